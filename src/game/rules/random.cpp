@@ -1,0 +1,2 @@
+#include "game/rules/random.h"
+// Everything is inline; this unit keeps the library non-empty for tools that link it alone.
