@@ -1,0 +1,83 @@
+#include "runtime/assets.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace plum {
+
+namespace {
+
+std::map<std::string, std::filesystem::path, std::less<>> filesOf(
+    const std::filesystem::path& root, const nlohmann::json& section) {
+    std::map<std::string, std::filesystem::path, std::less<>> files;
+    for (const auto& [path, entry] : section.items())
+        files.emplace(path, root / entry.at("file").get<std::string>());
+    return files;
+}
+
+const nlohmann::json& sectionOf(const nlohmann::json& manifest, const char* key) {
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    auto it = manifest.find(key);
+    return it == manifest.end() ? kEmpty : *it;
+}
+
+}  // namespace
+
+Assets Assets::load(const std::filesystem::path& root) {
+    const auto file = root / "manifest.json";
+    std::ifstream in(file);
+    if (!in) throw AssetsError("cannot read the asset manifest " + file.string());
+    nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    if (manifest.is_discarded())
+        throw AssetsError("the asset manifest " + file.string() + " is not valid JSON");
+    return fromManifest(root, manifest);
+}
+
+Assets Assets::fromManifest(const std::filesystem::path& root, const nlohmann::json& manifest) {
+    Assets assets;
+    assets.root_ = root;
+    try {
+        for (const auto& [path, entry] : sectionOf(manifest, "sprites").items()) {
+            SpriteInfo info;
+            info.file = root / entry.at("file").get<std::string>();
+            info.file2x = root / entry.value("file2x", entry.at("file").get<std::string>());
+            const auto& size = entry.at("size");
+            info.size = {size.at(0).get<float>(), size.at(1).get<float>()};
+            if (entry.contains("border")) {
+                const auto& b = entry["border"];
+                info.border = SliceBorder{b.at(0).get<float>(), b.at(1).get<float>(),
+                                          b.at(2).get<float>(), b.at(3).get<float>()};
+            }
+            assets.sprites_.emplace(path, std::move(info));
+        }
+        assets.fonts_ = filesOf(root, sectionOf(manifest, "fonts"));
+        assets.sounds_ = filesOf(root, sectionOf(manifest, "sounds"));
+    } catch (const nlohmann::json::exception& e) {
+        throw AssetsError(std::string("the asset manifest has a malformed entry: ") + e.what());
+    }
+    return assets;
+}
+
+const SpriteInfo* Assets::sprite(std::string_view path) const {
+    auto it = sprites_.find(path);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+Vec2 Assets::nativeSize(std::string_view path) const {
+    const SpriteInfo* info = sprite(path);
+    return info ? info->size : Vec2{};
+}
+
+std::optional<std::filesystem::path> Assets::fontFile(std::string_view path) const {
+    auto it = fonts_.find(path);
+    if (it == fonts_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::filesystem::path> Assets::soundFile(std::string_view path) const {
+    auto it = sounds_.find(path);
+    if (it == sounds_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace plum

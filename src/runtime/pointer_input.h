@@ -1,0 +1,37 @@
+#pragma once
+// Pointer presses in design units (screen centre at 0, y up): finds the topmost element
+// under the point, hands down and up to the nearest node that takes pointer events, and
+// clicks a button when the release lands on the node that took the press.
+#include <optional>
+
+#include "runtime/geometry.h"
+
+namespace plum {
+
+class Node;
+class Stage;
+
+class PointerInput {
+public:
+    explicit PointerInput(Stage& stage) : stage_(stage) {}
+
+    // Topmost live, active hit target under p (images, and labels that take hits), with
+    // clipping panels respected; nullptr where only empty space is.
+    Node* hitTest(Vec2 p) const;
+    // The node that takes the events of a hit: the nearest ancestor-or-self with a
+    // pointer target.
+    static Node* handlerOf(Node* hit);
+
+    // Returns the node that took the press, or nullptr.
+    Node* press(Vec2 p);
+    // Returns the node that was clicked (press and release on the same node), or nullptr.
+    Node* release(Vec2 p);
+    // Called by the stage before it frees `node` and its subtree.
+    void forget(const Node* node);
+
+private:
+    Stage& stage_;
+    Node* pressed_ = nullptr;
+};
+
+}  // namespace plum

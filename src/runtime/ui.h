@@ -1,0 +1,98 @@
+#pragma once
+// The UI elements a node can carry: images (plain, sliced or a plain colour rectangle),
+// text labels, buttons and clipping panels. They hold what to draw; a backend draws them,
+// and PointerInput hit-tests them. Layout is the node's: centre, size and scale.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/node.h"
+
+namespace plum {
+
+// Receives pointer presses that hit its node (or a non-handling descendant of it).
+class PointerTarget {
+public:
+    virtual ~PointerTarget() = default;
+    virtual void onPointerDown() {}
+    virtual void onPointerUp() {}
+};
+
+class Image : public Component {
+public:
+    enum class Kind { Simple, Sliced };
+
+    std::string sprite;   // resource path; empty draws a rectangle of `color`
+    Color color;
+    Kind kind = Kind::Simple;
+    bool hitTarget = true;
+
+    // Set by a button while it is held: a sprite shown instead, and a tint multiplied in.
+    std::string pressedSprite;
+    Color pressedTint{1, 1, 1, 1};
+
+    const std::string& shownSprite() const { return pressedSprite.empty() ? sprite : pressedSprite; }
+    // Sizes the node to the sprite's native size from the asset manifest.
+    void setNativeSize();
+};
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class Label : public Component {
+public:
+    struct Outline {
+        Color color{0, 0, 0, 0.5f};
+        Vec2 distance{1, -1};  // design units
+    };
+
+    // Defaults of a fresh text element.
+    static constexpr int kDefaultFontSize = 14;
+    static constexpr int kDefaultBestFitMin = 10;
+    static constexpr int kDefaultBestFitMax = 40;
+
+    std::string font;      // resource path
+    std::string text;      // may hold <size=N> and <color=#RRGGBB> markup
+    int fontSize = kDefaultFontSize;
+    bool bestFit = false;  // shrink to fit the node's rectangle, never above bestFitMax
+    int bestFitMin = kDefaultBestFitMin;
+    int bestFitMax = kDefaultBestFitMax;
+    Color color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1};
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    bool richText = true;
+    bool hitTarget = true;
+    std::optional<Outline> outline;
+};
+
+class Button : public Component, public PointerTarget {
+public:
+    enum class Feedback { Tint, SpriteSwap };
+
+    Image* target = nullptr;            // the image that shows the pressed state
+    Feedback feedback = Feedback::Tint;
+    std::string pressedSprite;          // with SpriteSwap
+    bool interactable = true;
+
+    void addListener(std::function<void()> onClick) { listeners_.push_back(std::move(onClick)); }
+    // Calls the listeners, as a release over the pressed button does.
+    void click();
+    bool held() const { return held_; }
+
+    void onPointerDown() override;
+    void onPointerUp() override;
+
+private:
+    void showHeld(bool held);
+    std::vector<std::function<void()>> listeners_;
+    bool held_ = false;
+};
+
+// Clips everything below its node to the node's rectangle, in drawing and in hit tests.
+class ClipRect : public Component {};
+
+}  // namespace plum
