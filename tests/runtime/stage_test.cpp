@@ -27,6 +27,7 @@ private:
 
 TEST(Stage, HooksRunInLifecycleOrder) {
     test::TestStage t;
+    t.stage->setFixedStep(0.005);
     std::vector<std::string> journal;
     Node& n = t.stage->root().addChild("a");
     auto& rec = n.add<Recorder>(journal, "a");
