@@ -1,0 +1,252 @@
+#include "app/automation.h"
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include "app/game_app.h"
+#include "game/game.h"
+#include "reels/blink.h"
+#include "reels/effect.h"
+#include "reels/number.h"
+#include "reels/reel.h"
+#include "reels/item.h"
+#include "runtime/date_time.h"
+#include "runtime/stage.h"
+#include "runtime/ui.h"
+
+namespace plum {
+
+namespace {
+
+using json = nlohmann::json;
+
+// A failed request: the message becomes the answer's "error".
+struct RequestError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<Node*>& out) {
+    for (const auto& child : node.children()) {
+        if (!child->alive()) continue;
+        if (match(*child)) out.push_back(child.get());
+        collect(*child, match, out);
+    }
+}
+
+Node* resolvePath(Node& root, const std::string& path) {
+    Node* node = &root;
+    std::size_t start = 0;
+    while (node && start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos
+                                                                              : slash - start);
+        Node* next = nullptr;
+        const auto& children = node->children();
+        if (!step.empty() && step[0] == '#') {
+            std::size_t index = 0;
+            try {
+                index = std::stoul(step.substr(1));
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+            if (index < children.size() && children[index]->alive()) next = children[index].get();
+        } else {
+            for (const auto& c : children)
+                if (c->alive() && c->name() == step) {
+                    if (next) return nullptr;  // shared name: the path must use "#i"
+                    next = c.get();
+                }
+        }
+        node = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return node;
+}
+
+bool isWithin(const Node* node, const Node* ancestor) {
+    for (const Node* n = node; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+json vec(Vec2 v) { return json::array({v.x, v.y}); }
+
+}  // namespace
+
+json describeNode(const Node& node) {
+    json j;
+    j["name"] = node.name();
+    j["active"] = node.active;
+    j["pos"] = vec(node.position);
+    j["size"] = vec(node.size);
+    j["scale"] = vec(node.scale);
+    j["world"] = vec(node.worldCenter());
+    if (const auto* image = node.get<Image>()) j["sprite"] = image->shownSprite();
+    if (const auto* label = node.get<Label>()) j["text"] = label->text;
+    if (const auto* button = node.get<Button>()) j["interactable"] = button->interactable;
+    json children = json::array();
+    for (const auto& child : node.children())
+        if (child->alive()) children.push_back(describeNode(*child));
+    j["children"] = children;
+    return j;
+}
+
+std::string Automation::handle(const std::string& line, bool& quit) {
+    json id = nullptr;
+    json answer;
+    try {
+        const json request = json::parse(line);
+        if (!request.is_object()) throw RequestError("a request must be a JSON object");
+        if (request.contains("id")) id = request["id"];
+        if (!request.contains("op") || !request["op"].is_string())
+            throw RequestError("a request needs an \"op\" text");
+        answer = dispatch(request["op"].get<std::string>(), request, quit);
+        answer["ok"] = true;
+    } catch (const json::exception& e) {
+        answer = {{"ok", false}, {"error", std::string("bad request: ") + e.what()}};
+    } catch (const RequestError& e) {
+        answer = {{"ok", false}, {"error", e.what()}};
+    }
+    answer["id"] = id;
+    return answer.dump();
+}
+
+json Automation::dispatch(const std::string& op, const json& request, bool& quit) {
+    Stage& stage = app_.stage();
+    if (op == "run") {
+        if (!request.contains("seconds") || !request["seconds"].is_number())
+            throw RequestError("run needs \"seconds\"");
+        const double seconds = request["seconds"].get<double>();
+        if (!(seconds >= 0) || seconds > 86400) throw RequestError("seconds must be 0 to 86400");
+        const long frames = std::lround(seconds * stage.targetFrameRate());
+        driver_.runFrames(frames);
+        return {{"time", stage.time()}, {"frames", frames}};
+    }
+    if (op == "state") return state();
+    if (op == "tree") return {{"root", describeNode(stage.root())}};
+    if (op == "log") return {{"lines", app_.log().takeNew()}};
+    if (op == "clock") {
+        if (!request.contains("utc") || !request["utc"].is_string())
+            throw RequestError("clock needs \"utc\"");
+        const auto t = parseIso(request["utc"].get<std::string>());
+        if (!t) throw RequestError("utc must be YYYY-MM-DDTHH:MM:SS[.fffffff]Z");
+        stage.clock().set(*t);
+        return {{"utc", formatIso(stage.clock().now())}};
+    }
+    if (op == "pause" || op == "resume") {
+        stage.pause(op == "pause");
+        return json::object();
+    }
+    if (op == "tap") return tap(request);
+    if (op == "screenshot") {
+        if (!request.contains("file") || !request["file"].is_string())
+            throw RequestError("screenshot needs \"file\"");
+        if (auto error = driver_.screenshot(request["file"].get<std::string>()))
+            throw RequestError(*error);
+        return json::object();
+    }
+    if (op == "quit") {
+        app_.quit();
+        quit = true;
+        return json::object();
+    }
+    throw RequestError("unknown op \"" + op + "\"");
+}
+
+json Automation::state() {
+    const Game& game = app_.game();
+    json j;
+    j["game"] = json::parse(game.stateJson());
+    json reels = json::array();
+    for (const auto& machine : game._reels)
+        for (const Reel* reel : machine) {
+            json items = json::array();
+            for (const Item* item : reel->items) items.push_back(item->index);
+            reels.push_back({{"isSpinning", reel->isSpinning},
+                             {"speed", reel->speed},
+                             {"_stop", reel->_stop},
+                             {"items", items}});
+        }
+    j["reels"] = reels;
+    if (const Number* n = game.creditNumber)
+        j["credits"] = {{"_number", n->_number}, {"_current", n->_current}, {"timer", n->timer}};
+    json covers = json::array();
+    for (int k = 0; k < Game::REEL_COUNT; ++k) {
+        Node* cover = game.gameView ? game.gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
+        const Effect* effect = cover ? cover->get<Effect>() : nullptr;
+        covers.push_back(effect ? json{{"isRunningEffect", effect->isRunningEffect}, {"timer", effect->timer}}
+                                : json(nullptr));
+    }
+    json effects = {{"isRunLineEffect", game.isRunLineEffect},
+                    {"isRunEffect", game.isRunEffect},
+                    {"timerEffect", game.timerEffect},
+                    {"banner", game.show ? json(game.show->get<Image>()->sprite) : json(nullptr)},
+                    {"covers", covers}};
+    if (game.freeCredit)
+        if (const Blink* blink = game.freeCredit->get<Blink>())
+            effects["blink"] = {{"isBlinking", blink->isBlinking}, {"isPaused", blink->isPaused}};
+    j["effects"] = effects;
+    return j;
+}
+
+Node* Automation::findTapTarget(const json& request, std::string& error) {
+    Node& root = app_.stage().root();
+    std::vector<Node*> found;
+    if (request.contains("path")) {
+        if (Node* n = resolvePath(root, request["path"].get<std::string>())) found.push_back(n);
+    } else if (request.contains("name")) {
+        const std::string name = request["name"].get<std::string>();
+        collect(root, [&](Node& n) { return n.name() == name; }, found);
+    } else if (request.contains("sprite")) {
+        const std::string sprite = request["sprite"].get<std::string>();
+        collect(root, [&](Node& n) {
+            const auto* image = n.get<Image>();
+            return image && image->sprite == sprite;
+        }, found);
+    } else if (request.contains("text")) {
+        const std::string text = request["text"].get<std::string>();
+        collect(root, [&](Node& n) {
+            const auto* label = n.get<Label>();
+            return label && label->text == text;
+        }, found);
+    } else {
+        error = "tap needs one of name, path, sprite, text, or x and y";
+        return nullptr;
+    }
+    if (found.empty()) {
+        error = "no element matches";
+        return nullptr;
+    }
+    if (found.size() > 1) {
+        error = std::to_string(found.size()) + " elements match; use a path";
+        return nullptr;
+    }
+    if (!found[0]->activeInTree()) {
+        error = "the element " + found[0]->path() + " is inactive";
+        return nullptr;
+    }
+    return found[0];
+}
+
+json Automation::tap(const json& request) {
+    PointerInput& pointer = app_.stage().pointer();
+    Vec2 point;
+    if (request.contains("x") || request.contains("y")) {
+        point = {request.at("x").get<float>(), request.at("y").get<float>()};
+    } else {
+        std::string error;
+        Node* target = findTapTarget(request, error);
+        if (!target) throw RequestError(error);
+        point = target->worldCenter();
+        Node* hit = pointer.hitTest(point);
+        if (hit && !isWithin(hit, target) && PointerInput::handlerOf(hit) != target)
+            throw RequestError("the element " + target->path() + " is covered by " + hit->path());
+    }
+    Node* took = pointer.press(point);
+    pointer.release(point);
+    return {{"hit", took ? json(took->path()) : json(nullptr)}};
+}
+
+}  // namespace plum

@@ -1,0 +1,72 @@
+#include "app/game_app.h"
+
+#include <random>
+
+#include "game/encrypted_prefs.h"
+#include "game/game.h"
+#include "runtime/preferences.h"
+
+namespace plum {
+
+namespace {
+
+template <class F>
+auto startupStep(F step) {
+    try {
+        return step();
+    } catch (const StartupError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
+    }
+}
+
+std::uint32_t seedFrom(const Options& options) {
+    if (options.seed) return *options.seed;
+    std::random_device device;
+    return device();
+}
+
+}  // namespace
+
+GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime)
+    : options_(options),
+      settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
+      content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
+      serviceIds_(startupStep([&] { return gameServiceIdsFrom(settings_.raw); })),
+      assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
+      random_(seedFrom(options)) {
+    prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
+    encrypted_ = std::make_unique<EncryptedPrefs>(*prefs_, settings_.store);
+
+    const Ticks start = options.clock.value_or(WallClock::systemNow());
+    if (followGameTime) {
+        clock_ = std::make_unique<WallClock>(start, [this] { return stage_ ? stage_->timeNs() : 0; });
+    } else {
+        clock_ = std::make_unique<WallClock>();
+        if (options.clock) clock_->set(*options.clock);
+    }
+
+    stage_ = std::make_unique<Stage>(
+        StageServices{log_, *clock_, audio, assets_, random_, options.screen});
+    stage_->addFlushListener([this] { prefs_->commit(); });
+
+    // The four empty container views the controller finds by name.
+    for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
+        stage_->root().addChild(name);
+
+    Node& controller = stage_->root().addChild("Game");
+    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_});
+    for (const auto& view : stage_->root().children())
+        if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
+    stage_->startPending();
+    stage_->flush();  // the start hook's writes land before the first frame
+}
+
+GameApp::~GameApp() {
+    stage_.reset();  // components first: they may still reach the store
+}
+
+void GameApp::quit() { stage_->flush(); }
+
+}  // namespace plum

@@ -1,0 +1,64 @@
+#pragma once
+// Everything one run of the game is made of, wired together: settings, content, assets,
+// the preferences and the encrypted store on top of them, the stage with its four empty
+// container views, and the controller. main() makes one; the end-to-end tests may too.
+#include <memory>
+#include <stdexcept>
+
+#include "app/options.h"
+#include "app/settings.h"
+#include "game/content.h"
+#include "game/rules/random.h"
+#include "runtime/assets.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
+#include "runtime/wall_clock.h"
+#include "services/game_service_ids.h"
+
+namespace plum {
+
+class AudioOutput;
+class EncryptedPrefs;
+class Game;
+class Preferences;
+
+// A start-up failure the player must be told about; the program exits with code 2.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class GameApp {
+public:
+    // `followGameTime`: the wall clock advances with game time (headless) rather than with
+    // the system clock. Throws StartupError.
+    GameApp(const Options& options, AudioOutput& audio, bool followGameTime);
+    ~GameApp();
+
+    Stage& stage() { return *stage_; }
+    Game& game() { return *game_; }
+    Log& log() { return log_; }
+    const Assets& assets() const { return assets_; }
+    const Options& options() const { return options_; }
+    EncryptedPrefs& store() { return *encrypted_; }
+    Preferences& preferences() { return *prefs_; }
+
+    // Writes what is pending to the preferences: on quit.
+    void quit();
+
+private:
+    Options options_;
+    Log log_;
+    Settings settings_;
+    GameContent content_;
+    GameServiceIds serviceIds_;
+    Assets assets_;
+    Random random_;
+    std::unique_ptr<WallClock> clock_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<EncryptedPrefs> encrypted_;
+    std::unique_ptr<Stage> stage_;
+    Game* game_ = nullptr;
+};
+
+}  // namespace plum

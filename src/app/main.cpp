@@ -1,0 +1,79 @@
+// plumparade: reads the command line, picks the backend, runs the game.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/game_app.h"
+#include "app/headless_driver.h"
+#include "app/options.h"
+#include "game/game.h"
+#include "platform/headless/recording_audio.h"
+
+namespace {
+
+std::optional<std::string> readEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::filesystem::path executableDir(const char* argv0) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0);
+    return exe.parent_path();
+}
+
+// Answers requests from stdin until it ends or a "quit" comes.
+int runAutomation(plum::GameApp& app, plum::AutomationDriver& driver) {
+    plum::Automation automation(app, driver);
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        std::cout << automation.handle(line, quit) << '\n' << std::flush;
+    }
+    if (!quit) app.quit();
+    return 0;
+}
+
+int runHeadless(const plum::Options& options) {
+    plum::RecordingAudio audio;
+    plum::GameApp app(options, audio, /*followGameTime=*/true);
+    audio.setTimeSource([&app] { return app.stage().timeNs(); });
+    plum::HeadlessDriver driver(app.stage());
+    if (options.automation) return runAutomation(app, driver);
+    driver.runFrames(*options.frames);
+    app.quit();
+    std::cout << app.game().stateJson() << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = plum::parseOptions(args, executableDir(argv[0]), readEnv);
+    if (!parsed.options) {
+        std::cerr << "plumparade: " << parsed.error << "\n\n" << plum::usageText();
+        return 2;
+    }
+    const plum::Options& options = *parsed.options;
+    if (options.help) {
+        std::cout << plum::usageText();
+        return 0;
+    }
+    try {
+        if (options.headless) return runHeadless(options);
+        std::cerr << "plumparade: this build has no window yet; run it with --headless "
+                     "(and --automation or --frames N)\n";
+        return 2;
+    } catch (const plum::StartupError& e) {
+        std::cerr << "plumparade: " << e.what() << '\n';
+        return 2;
+    }
+}

@@ -1,0 +1,123 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <regex>
+
+#include "runtime/date_time.h"
+
+namespace plum {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<Screen> parseScreen(const std::string& text) {
+    static const std::regex form(R"(([0-9]{1,5})x([0-9]{1,5})@([0-9]{1,4}(\.[0-9]+)?))");
+    std::smatch m;
+    if (!std::regex_match(text, m, form)) return std::nullopt;
+    Screen s;
+    s.width = std::stoi(m[1]);
+    s.height = std::stoi(m[2]);
+    s.dpi = std::stof(m[3]);
+    if (s.width <= 0 || s.height <= 0) return std::nullopt;
+    return s;
+}
+
+std::filesystem::path xdgFolder(std::optional<std::string> (*env)(const char*), const char* var,
+                                const char* fallback) {
+    if (auto v = env(var); v && !v->empty()) return std::filesystem::path(*v) / "plumparade";
+    const auto home = env("HOME");
+    return std::filesystem::path(home ? *home : ".") / fallback / "plumparade";
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: plumparade [options]\n"
+           "  --headless            no window or audio device; game time advances only when told\n"
+           "                        (needs exactly one of --automation and --frames)\n"
+           "  --automation          JSON requests on stdin, one answer per line on stdout\n"
+           "  --frames N            run N frames, then quit\n"
+           "  --screenshot FILE     with --frames: write a PNG of the last frame\n"
+           "  --data-dir DIR        saved state (default $XDG_DATA_HOME/plumparade)\n"
+           "  --cache-dir DIR       cache (default $XDG_CACHE_HOME/plumparade)\n"
+           "  --settings FILE       deployment settings (default: config/settings.json)\n"
+           "  --assets DIR          the asset folder (default: next to the program)\n"
+           "  --seed N              seed of the random generator\n"
+           "  --screen WxH@DPI      the simulated screen (default 1080x1920@480)\n"
+           "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
+           "  --help                this text\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args,
+                           const std::filesystem::path& exeDir,
+                           std::optional<std::string> (*env)(const char*)) {
+    Options o;
+    o.assetsDir = exeDir / "assets";
+    o.settingsFile = exeDir / "config" / "settings.json";
+    o.dataDir = xdgFolder(env, "XDG_DATA_HOME", ".local/share");
+    o.cacheDir = xdgFolder(env, "XDG_CACHE_HOME", ".cache");
+
+    auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--automation") {
+            o.automation = true;
+        } else if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--frames" || arg == "--data-dir" || arg == "--cache-dir" ||
+                   arg == "--settings" || arg == "--assets" || arg == "--seed" ||
+                   arg == "--screen" || arg == "--clock" || arg == "--screenshot") {
+            const auto v = value();
+            if (!v) return fail(arg + " needs a value");
+            if (arg == "--frames") {
+                long n = 0;
+                if (!parseNumber(*v, n) || n < 0) return fail("--frames takes a whole number >= 0");
+                o.frames = n;
+            } else if (arg == "--seed") {
+                std::uint32_t n = 0;
+                if (!parseNumber(*v, n)) return fail("--seed takes a whole number from 0 to 4294967295");
+                o.seed = n;
+            } else if (arg == "--screen") {
+                const auto s = parseScreen(*v);
+                if (!s) return fail("--screen takes WIDTHxHEIGHT@DPI, for example 1080x1920@480");
+                o.screen = *s;
+                o.screenGiven = true;
+            } else if (arg == "--clock") {
+                const auto t = parseIso(*v);
+                if (!t) return fail("--clock takes YYYY-MM-DDTHH:MM:SS[.fffffff]Z");
+                o.clock = *t;
+            } else if (arg == "--data-dir") {
+                o.dataDir = *v;
+            } else if (arg == "--cache-dir") {
+                o.cacheDir = *v;
+            } else if (arg == "--settings") {
+                o.settingsFile = *v;
+            } else if (arg == "--assets") {
+                o.assetsDir = *v;
+            } else {
+                o.screenshot = *v;
+            }
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (o.help) return {o, {}};
+    if (o.headless && o.automation == o.frames.has_value())
+        return fail("--headless needs exactly one of --automation and --frames");
+    if (!o.screenshot.empty() && !o.frames) return fail("--screenshot goes with --frames");
+    return {o, {}};
+}
+
+}  // namespace plum

@@ -1,0 +1,123 @@
+#include "game/game.h"
+
+#include "game/encrypted_prefs.h"
+#include "game/saved_values.h"
+#include "runtime/date_time.h"
+#include "runtime/stage.h"
+#include "game/rules/random.h"
+
+namespace plum {
+
+Game* Game::theGame = nullptr;
+
+namespace {
+constexpr Ticks kMinute = 60 * TICKS_PER_SECOND;
+constexpr Ticks kHour = 60 * kMinute;
+}  // namespace
+
+// Construction: the content values, and the achievement identifiers by win type - 1.
+Game::Game(GameContext context) : context_(context) {
+    const GameContent& c = context.content;
+    buttonSound = c.buttonSound;
+    stopSound = c.stopSound;
+    winSound = c.winSound;
+    loseSound = c.loseSound;
+    creditSound = c.creditSound;
+    reelSound = c.reelSound;
+    androidGameId = c.androidGameId;
+    enableTestMode = c.enableTestMode;
+
+    const GameServiceIds& ids = context.serviceIds;
+    achievementID = {ids.achievement_super_cherry, ids.achievement_triple_cherry,
+                     ids.achievement_triple_7,     ids.achievement_triple_3bar,
+                     ids.achievement_triple_2bar,  ids.achievement_triple_1bar};
+}
+
+Game::~Game() {
+    if (theGame == this) theGame = nullptr;
+}
+
+int Game::R(int lo, int hi) { return stage()->random().range(lo, hi); }
+
+// Creation hook: screen metrics and runtime settings, then the two audio sources.
+void Game::onCreate() {
+    stage()->setGravity({0, 0});
+    computeScreenMetrics();
+    stage()->setTargetFrameRate(60);
+    stage()->setFixedStep(0.005);
+
+    audioSource = &node().add<AudioSource>();
+    reelSource = &node().add<AudioSource>();
+    reelSource->volume = 1;
+    reelSource->loop = true;
+    reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+}
+
+// Start hook: load the saved state, build the rules' arrays and the screens.
+void Game::onStart() {
+    theGame = this;
+    EncryptedPrefs& prefs = context_.prefs;
+    WallClock& clock = stage()->clock();
+
+    isSound = parseBool(prefs.GetString("isSound", "True"), true);
+    isReview = parseBool(prefs.GetString(reviewKey(), "False"), false);
+
+    // Each default is the text of its instant, so a first start and a later one read the
+    // same whole-second form; an unreadable text falls back to that same default.
+    auto dueTime = [&](const char* key, Ticks fromNow) {
+        const std::string fallback = formatGeneralDateTime(clock.now() + fromNow);
+        const std::string text = prefs.GetString(key, fallback);
+        if (auto parsed = parseGeneralDateTime(text)) return *parsed;
+        return *parseGeneralDateTime(fallback);
+    };
+    hourly = dueTime("hourly", 10 * kMinute);
+    daily = dueTime("daily", kHour);
+    video = dueTime("ad", 0);
+    prefs.SetString("hourly", formatGeneralDateTime(hourly));
+    prefs.SetString("daily", formatGeneralDateTime(daily));
+    prefs.SetString("ad", formatGeneralDateTime(video));
+
+    spin_count = prefs.GetInt("SpinCount", 0);
+    credit = prefs.GetInt("Credit", CREDITS);
+    bet = prefs.GetInt("Bet", MAXBET);
+
+    win = 0;
+    lucky_timer = 0;
+    isSpinning = false;
+    isRunEffect = false;
+    timerEffect = 0;
+
+    reel.clear();
+    for (const auto& strip : rules::kStrips) reel.emplace_back(strip.begin(), strip.end());
+    paylines = {{1, 1, 1}};
+    reel_item.assign(MACHINE, {});
+    reel_index.assign(MACHINE, std::vector<int>(REEL_COUNT, 0));
+    reel_status.assign(MACHINE, std::vector<int>(REEL_COUNT, 0));
+    win_type.assign(MACHINE, std::vector<int>(1, 0));
+    payline_win.assign(MACHINE, std::vector<Slot<std::vector<int>>>(1));
+    machine_status.assign(MACHINE, 0);
+    machine_win.assign(MACHINE, 0);
+
+    const std::array<int, 3> lengths{static_cast<int>(reel[0].size()),
+                                     static_cast<int>(reel[1].size()),
+                                     static_cast<int>(reel[2].size())};
+    const auto stops = parseReelEntry(prefs.GetString(reelKey(), "0|0|0"), lengths);
+    reel_index[0].assign(stops.begin(), stops.end());
+
+    Node& root = stage()->root();
+    gameView = root.find("GameView");
+    freeView = root.find("FreeView");
+    infoView = root.find("InfoView");
+    bannerView = root.find("BannerView");
+    paylineImages.assign(MACHINE, {});
+
+    InitGameView();
+
+    const int openCount = prefs.GetInt("OpenCount", 0);
+    prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
+}
+
+// Frame hook: the big-win banner.
+void Game::onFrame(float dt) { animateBanner(dt); }
+
+}  // namespace plum

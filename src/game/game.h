@@ -1,0 +1,175 @@
+#pragma once
+// The controller of the whole game: one component on one node of the stage, reached by
+// every other component through Game::theGame. It owns the game-state record and its
+// member functions live with the subsystem they belong to:
+//
+//   game/game.cpp            construction, creation and start hooks, frame and pause hooks
+//   game/pay_evaluation.cpp  GetWin
+//   game/spin_cycle.cpp      StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
+//   game/game_state.cpp      the record as JSON for the automation protocol
+//   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
+//   ui/game_view.cpp         InitGameView and the button handlers it binds
+//   reels/win_effects.cpp    RunLineEffect and the big-win banner
+//
+// Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
+// style (credit, spin_count, isSpinning, _reels).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/content.h"
+#include "game/rules/machine.h"
+#include "runtime/audio.h"
+#include "runtime/geometry.h"
+#include "runtime/node.h"
+#include "runtime/routine.h"
+#include "runtime/ui.h"
+#include "runtime/wall_clock.h"
+#include "services/game_service_ids.h"
+
+namespace plum {
+
+class EncryptedPrefs;
+class Number;
+class Reel;
+
+// What the controller is given by the program that makes it.
+struct GameContext {
+    EncryptedPrefs& prefs;
+    const GameContent& content;
+    const GameServiceIds& serviceIds;
+};
+
+// An array slot that may be empty (shown as null in the automation state).
+template <class T>
+using Slot = std::optional<T>;
+
+class Game : public Component {
+public:
+    // --- Constants ---
+    static constexpr const char* PROJECT_NAME = "Plum Parade";
+    static constexpr const char* PROJECT_ID = "plumparade";
+    static constexpr const char* PROJECT_VERSION = "1.3.3";
+    static constexpr const char* COMMON_FONT = "Fonts/Rambla-Bold";
+    static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
+    static constexpr const char* APP_ID = "com.fernbright.plumparade";
+    static constexpr const char* REVIEW_URL_ANDROID = "market://details?id=com.fernbright.plumparade";
+    static constexpr const char* DEVELOPER_URL_ANDROID = "market://search?q=pub:Fern Bright";
+    static constexpr int CREDITS = 300;
+    static constexpr int HOURLY_REWARD = 50;
+    static constexpr int DAILY_REWARD = 250;
+    static constexpr int AD_REWARD = 30;
+    static constexpr int MACHINE = 1;
+    static constexpr int REEL_COUNT = rules::REEL_COUNT;
+    static constexpr int PAYLINES = 1;
+    static constexpr int MAXBET = rules::MAXBET;
+    static constexpr int MULTIPLE = rules::MULTIPLE;
+
+    // Saved keys whose names carry the version or the machine number.
+    static std::string reviewKey() { return std::string("isReview") + PROJECT_VERSION; }
+    static std::string bannerKey() { return std::string("banner") + PROJECT_VERSION; }
+    static std::string reelKey() { return "Reel" + std::to_string(MACHINE); }
+
+    // The single instance, set as the first step of the start hook.
+    static Game* theGame;
+
+    explicit Game(GameContext context);
+    ~Game() override;
+
+    // --- Hooks ---
+    void onCreate() override;
+    void onStart() override;
+    void onFrame(float dt) override;
+
+    // --- Rules ---
+    int GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machine,
+               std::vector<Slot<std::vector<int>>>& payline_win_of_machine,
+               std::vector<int>& win_type_of_machine, int payline, int bet);
+
+    // --- Spin cycle and bet controls ---
+    void StartSpin();
+    void OnMaxBet();
+    void OnBetOne();
+    void SpinReels();
+    void OnReelBroke(int value);
+    void OnReelStopped(int value);
+    void StopSpin();
+    void UpdateResult();
+    void OnNumberAnimationEnded();
+    void PlaySound(const SoundClip& clip, float volumn, float delay);
+
+    // --- Screens ---
+    void InitGameView();
+    void OnSetting();
+    void OnFreeCredits();
+    void OnLeaderBoard();
+    void ShowInfoView();
+
+    // --- Win effects ---
+    Routine RunLineEffect(int machine, int payline);
+
+    // The record as JSON: every field that is a number, bool, text, date-time or an array
+    // of these, under its own name.
+    std::string stateJson() const;
+
+    // --- Fields, in the record's order ---
+    float S_WIDTH = 0, S_HEIGHT = 0, W_WIDTH = 0, W_HEIGHT = 0, BANNER_HEIGHT = 0;
+    SoundClip buttonSound, stopSound, winSound, loseSound, creditSound;
+    std::vector<SoundClip> reelSound;
+    AudioSource* audioSource = nullptr;
+    AudioSource* reelSource = nullptr;
+    Node* gameView = nullptr;
+    Node* freeView = nullptr;
+    Node* infoView = nullptr;
+    Node* bannerView = nullptr;
+    Node* show = nullptr;
+    bool isSound = true;
+    bool isReview = false;
+    bool isSpinning = false;
+    bool isFreeView = false;
+    bool isWatchAd = false;
+    bool isRunLineEffect = false;
+    bool isRunEffect = false;
+    float timerEffect = 0;
+    int spin_count = 0;
+    int lucky_timer = 0;
+    std::vector<std::vector<Reel*>> _reels;
+    Number* creditNumber = nullptr;
+    Label* winNumber = nullptr;
+    Label* betNumber = nullptr;
+    Node* freeCredit = nullptr;
+    std::vector<std::vector<Image*>> paylineImages;
+    Ticks hourly = 0, daily = 0, video = 0;
+    std::int64_t ticks = 0;
+    bool isHourly = false, isDaily = false, isVideoReady = false;
+    int credit = 0;
+    int bet = 0;
+    int win = 0;
+    std::vector<std::vector<int>> reel;   // the strips
+    std::vector<std::vector<int>> paylines;
+    std::vector<std::vector<int>> reel_index;
+    std::vector<std::array<Slot<std::vector<int>>, 3>> reel_item;
+    std::vector<std::vector<int>> win_type;
+    std::vector<std::vector<Slot<std::vector<int>>>> payline_win;
+    std::vector<std::vector<int>> reel_status;
+    std::vector<int> machine_status;
+    std::vector<int> machine_win;
+    std::string bannerLink;
+    bool isBanner = false;
+    std::array<std::string, 6> achievementID;
+    std::string androidGameId;
+    bool enableTestMode = false;
+
+private:
+    void computeScreenMetrics();
+    void showBanner(const char* sprite);
+    void animateBanner(float dt);
+    // R(lo, hi) of the game's generator.
+    int R(int lo, int hi);
+
+    GameContext context_;
+};
+
+}  // namespace plum

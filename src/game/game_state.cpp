@@ -1,0 +1,81 @@
+// The controller's record for the automation protocol's "state": every field that is a
+// number, bool, text, date-time or array of these, under its own name. Date-times are
+// ISO 8601 UTC with seven decimals; empty slots are null.
+#include <nlohmann/json.hpp>
+
+#include "game/game.h"
+#include "runtime/date_time.h"
+
+namespace plum {
+
+namespace {
+
+template <class T>
+nlohmann::json slotJson(const Slot<T>& slot) {
+    return slot ? nlohmann::json(*slot) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+std::string Game::stateJson() const {
+    nlohmann::json j;
+    j["S_WIDTH"] = S_WIDTH;
+    j["S_HEIGHT"] = S_HEIGHT;
+    j["W_WIDTH"] = W_WIDTH;
+    j["W_HEIGHT"] = W_HEIGHT;
+    j["BANNER_HEIGHT"] = BANNER_HEIGHT;
+    j["isSound"] = isSound;
+    j["isReview"] = isReview;
+    j["isSpinning"] = isSpinning;
+    j["isFreeView"] = isFreeView;
+    j["isWatchAd"] = isWatchAd;
+    j["isRunLineEffect"] = isRunLineEffect;
+    j["isRunEffect"] = isRunEffect;
+    j["timerEffect"] = timerEffect;
+    j["spin_count"] = spin_count;
+    j["lucky_timer"] = lucky_timer;
+    j["hourly"] = formatIso(hourly);
+    j["daily"] = formatIso(daily);
+    j["video"] = formatIso(video);
+    j["ticks"] = ticks;
+    j["isHourly"] = isHourly;
+    j["isDaily"] = isDaily;
+    j["isVideoReady"] = isVideoReady;
+    j["credit"] = credit;
+    j["bet"] = bet;
+    j["win"] = win;
+    j["reel"] = reel;
+    j["paylines"] = paylines;
+    j["reel_index"] = reel_index;
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& machine : reel_item) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& slot : machine) rows.push_back(slotJson(slot));
+        items.push_back(rows);
+    }
+    j["reel_item"] = items;
+    j["win_type"] = win_type;
+    nlohmann::json lines = nlohmann::json::array();
+    for (const auto& machine : payline_win) {
+        nlohmann::json perLine = nlohmann::json::array();
+        for (const auto& slot : machine) perLine.push_back(slotJson(slot));
+        lines.push_back(perLine);
+    }
+    j["payline_win"] = lines;
+    j["reel_status"] = reel_status;
+    j["machine_status"] = machine_status;
+    j["machine_win"] = machine_win;
+    j["bannerLink"] = bannerLink;
+    j["isBanner"] = isBanner;
+    j["achievementID"] = achievementID;
+    j["androidGameId"] = androidGameId;
+    j["enableTestMode"] = enableTestMode;
+    j["PROJECT_NAME"] = PROJECT_NAME;
+    j["PROJECT_ID"] = PROJECT_ID;
+    j["PROJECT_VERSION"] = PROJECT_VERSION;
+    j["CREDITS"] = CREDITS;
+    j["MAXBET"] = MAXBET;
+    return j.dump();
+}
+
+}  // namespace plum

@@ -1,0 +1,23 @@
+#pragma once
+// The cover flash: a lit frame over a reel cover that fades from alpha 0.1 up to 1 and
+// back over `duration` seconds of frames, then goes away.
+#include <string>
+
+#include "runtime/node.h"
+
+namespace plum {
+
+class Effect : public Component {
+public:
+    Node* cover = nullptr;  // the current overlay
+    float timer = 0;
+    float duration = 2;
+    int times = 1;
+    bool isRunningEffect = false;
+
+    void runEffect(const std::string& file);
+    void stopEffect();
+    void onFrame(float dt) override;
+};
+
+}  // namespace plum

@@ -1,0 +1,44 @@
+#include "reels/item.h"
+
+#include <string>
+
+#include "reels/triangle_wave.h"
+#include "runtime/ui.h"
+
+namespace plum {
+
+void Item::runEffect() {
+    if (isRunningEffect) stopEffect();
+    Node& overlay = node().addChild("effect");
+    auto& image = overlay.add<Image>();
+    image.sprite = "Images/item_" + std::to_string(type) + "_on";
+    image.setNativeSize();
+    image.hitTarget = false;
+    cover = &overlay;
+    timerEffect = 0;
+    isRunningEffect = true;
+}
+
+void Item::stopEffect() {
+    if (!isRunningEffect) return;
+    if (cover) cover->destroy();
+    cover = nullptr;
+    node().scale = {REST_SCALE, REST_SCALE};
+    timerEffect = 0;
+    isRunningEffect = false;
+}
+
+void Item::onFrame(float dt) {
+    if (!isRunningEffect) return;
+    if (timerEffect > FLASH_SECONDS) {
+        stopEffect();
+        return;
+    }
+    timerEffect += dt;
+    const float p = Tri(4 * timerEffect);
+    const float s = REST_SCALE + 0.05f * p;
+    node().scale = {s, s};
+    if (cover) cover->get<Image>()->color = Color::white(0.7f * p);
+}
+
+}  // namespace plum

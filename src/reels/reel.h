@@ -1,0 +1,54 @@
+#pragma once
+// One reel: a column of symbol cells that scrolls down behind its clipping panel on the
+// fixed step, stops on a commanded strip position and reports to the controller twice:
+// when its stop is fixed (with the rows still to run) and when it is at rest.
+#include <functional>
+#include <vector>
+
+#include "runtime/node.h"
+#include "runtime/routine.h"
+
+namespace plum {
+
+class Item;
+
+class Reel : public Component {
+public:
+    static constexpr float ITEM_HEIGHT = 80;
+    static constexpr float ITEM_TIME = 0.03f;
+    // Motion, in design units per second (positive moves the cells down).
+    static constexpr float START_SPEED = -600;
+    static constexpr float FULL_SPEED = 2666.6667f;    // ITEM_HEIGHT / ITEM_TIME
+    static constexpr float APPROACH_SPEED = 160;       // the last two rows
+    static constexpr float ACCELERATION = 5333.3335f;  // per second
+    static constexpr float WRAP_HEIGHT = -240;         // -3 x ITEM_HEIGHT
+
+    bool isSpinning = false;
+    float speed = 0;
+    int _machine = 0;
+    int _index = 0;
+    int _stop = 0;              // strip position to stop on, -1 while none is set
+    std::vector<Item*> items;   // bottom up; list position 2 is the payline row
+
+    void initReel(int j, int i, const std::vector<int>& reel, int shift);
+    void spinReel(float delay);
+    void stopReel(float delay, int index);
+    void runEffect(int adjust);
+    void stopEffect(int adjust);
+
+    void onFixedStep(float dt) override;
+
+    int id() const { return _machine * 10 + _index; }
+
+    // Where the two reports go; by default to the controller. Tests of a lone reel set them.
+    std::function<void(int)> onBroke;
+    std::function<void(int)> onStopped;
+
+private:
+    Routine startReel(float delay);
+    Routine breakReel(float delay, int index);
+    int rowsToStop() const;
+    void snapToRest();
+};
+
+}  // namespace plum

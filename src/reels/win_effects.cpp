@@ -1,0 +1,50 @@
+// The controller's share of the win effects: the line flash routine, which restarts the
+// cell flash on every winning cell each 0.5 s while the win is counted in, and the big-win
+// banner, which grows, holds and shrinks over 2 s in the middle of the game view.
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+#include "reels/reel.h"
+#include "runtime/ui.h"
+
+namespace plum {
+
+Routine Game::RunLineEffect(int machine, int payline) {
+    if (!isRunLineEffect) co_return;
+    const auto& rows = payline_win[machine][payline];
+    if (rows) {
+        for (int i = 0; i < REEL_COUNT; ++i) {
+            if ((*rows)[i] >= 0) _reels[machine][i]->runEffect(paylines[payline][i] + (*rows)[i] - 2);
+        }
+    }
+    co_await WaitSeconds{0.5};
+    startRoutine(RunLineEffect(machine, 0));
+}
+
+void Game::showBanner(const char* sprite) {
+    Node& banner = gameView->addChild();
+    auto& image = banner.add<Image>();
+    image.sprite = sprite;
+    image.setNativeSize();
+    image.hitTarget = false;
+    banner.scale = {0, 0};
+    show = &banner;
+    timerEffect = 0;
+    isRunEffect = true;
+}
+
+void Game::animateBanner(float dt) {
+    if (!isRunEffect) return;
+    if (timerEffect > 2) {
+        if (show) show->destroy();
+        show = nullptr;
+        isRunEffect = false;
+        return;
+    }
+    timerEffect += dt;
+    const float s = std::min(1.0f, 2 * (1 - std::fabs(timerEffect - 1)));
+    if (show) show->scale = {s, s};
+}
+
+}  // namespace plum

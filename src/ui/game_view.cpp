@@ -1,0 +1,166 @@
+// The main game screen, built once at start: background, the three reels in their clipping
+// panels with covers and payline, the bet, winnings and credits displays, and the buttons.
+#include <algorithm>
+
+#include "game/game.h"
+#include "reels/blink.h"
+#include "reels/effect.h"
+#include "reels/number.h"
+#include "reels/reel.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
+#include "ui/label_factory.h"
+
+namespace plum {
+
+namespace {
+
+const Color kPanelColor = Color::rgb255(21, 14, 45);
+const Color kGhostColor = Color::rgb255(100, 90, 90, 0.5f);
+const Color kValueColor = Color::rgb255(255, 0, 0);
+const Color kOutlineColor = Color::rgb255(150, 0, 0);
+const Color kCaptionColor = Color::rgb255(255, 255, 255);
+
+Node& addImage(Node& parent, const std::string& sprite, Image::Kind kind, Vec2 size, Vec2 pos,
+               const char* name = "") {
+    Node& node = parent.addChild(name);
+    auto& image = node.add<Image>();
+    image.sprite = sprite;
+    image.kind = kind;
+    node.size = size;
+    node.position = pos;
+    return node;
+}
+
+Node& addNativeImage(Node& parent, const std::string& sprite, Vec2 pos) {
+    Node& node = parent.addChild();
+    auto& image = node.add<Image>();
+    image.sprite = sprite;
+    image.setNativeSize();
+    node.position = pos;
+    return node;
+}
+
+// A button whose image is its target graphic; pressed feedback swaps in `pressed`, or,
+// without one, the default darkening.
+Node& addButton(Node& parent, const char* sprite, const char* pressed, Vec2 pos,
+                std::function<void()> onClick) {
+    Node& node = addNativeImage(parent, sprite, pos);
+    auto& button = node.add<Button>();
+    button.target = node.get<Image>();
+    if (pressed) {
+        button.feedback = Button::Feedback::SpriteSwap;
+        button.pressedSprite = pressed;
+    }
+    button.addListener(std::move(onClick));
+    return node;
+}
+
+// The three labels of a display box; returns the value label.
+Label& addDisplayLabels(Node& box, const char* ghost, float width, TextAnchor align,
+                        const std::string& value, const char* caption) {
+    auto ghostNode = CreateLabel(Game::NUMBER_FONT, ghost, 45, kGhostColor, {width, 100}, align, 1);
+    ghostNode->position = {0, 5};
+    box.attach(std::move(ghostNode));
+
+    auto valueNode = CreateLabel(Game::NUMBER_FONT, value, 45, kValueColor, {width, 100}, align, 1);
+    valueNode->position = {0, 5};
+    Label& valueLabel = *valueNode->get<Label>();
+    valueLabel.outline = Label::Outline{kOutlineColor, {1, -1}};
+    box.attach(std::move(valueNode));
+
+    auto captionNode = CreateLabel(Game::COMMON_FONT, caption, 25, kCaptionColor, {200, 100},
+                                   TextAnchor::MiddleCenter, 1);
+    captionNode->position = {0, 40};
+    box.attach(std::move(captionNode));
+    return valueLabel;
+}
+
+}  // namespace
+
+void Game::InitGameView() {
+    // Rows of the screen: room beyond 1136 units is shared out, a tall banner takes its part.
+    const float S = (W_HEIGHT - 1136) * 0.5f - (BANNER_HEIGHT - 100);
+    const float D = std::max(0.0f, S / 3) - S;
+    const float yR = D * 0.25f - 100;
+    const float yN = D * 0.5f - 305;
+    const float yB = D - 400;
+
+    Node& panel = gameView->addChild();
+    panel.size = {W_WIDTH, W_HEIGHT};
+    panel.add<Image>().color = kPanelColor;
+
+    const Vec2 bgNative = stage()->assets().nativeSize("Images/bg");
+    const float bgHeight = bgNative.y + (W_HEIGHT - 1136) * 0.5f;
+    addImage(panel, "Images/bg", Image::Kind::Sliced, {bgNative.x, bgHeight},
+             {0, bgHeight / 2 - W_HEIGHT / 2});
+
+    addButton(panel, "Images/bt_setting", nullptr, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
+              [this] { OnSetting(); });
+
+    _reels.assign(MACHINE, {});
+    for (int i = 0; i < REEL_COUNT; ++i) {
+        Node& window = addImage(panel, "Images/reel", Image::Kind::Sliced, {170, 280},
+                                {190.0f * static_cast<float>(i) - 190, yR}, "Panel");
+        window.add<ClipRect>();
+        Node& reelNode = window.addChild("Reel_0_" + std::to_string(i));
+        auto& r = reelNode.add<Reel>();
+        r.initReel(0, i, reel[i], reel_index[0][i]);
+        reelNode.size = {200, 200};
+        _reels[0].push_back(&r);
+    }
+    for (int k = 0; k < REEL_COUNT; ++k) {
+        Node& cover = addImage(panel, "Images/reel_cover", Image::Kind::Sliced, {190, 280},
+                               {190.0f * static_cast<float>(k) - 190, yR},
+                               ("ReelCover_0_" + std::to_string(k)).c_str());
+        cover.add<Effect>();
+    }
+
+    paylineImages[0].clear();
+    Node& payline = addNativeImage(panel, "Images/line_0", {0, yR});
+    payline.scale = {1.2f, 1.2f};
+    paylineImages[0].push_back(payline.get<Image>());
+
+    Node& betBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {64, 56}, {215, yN});
+    Node& winBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {150, 56}, {80, yN});
+    Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {-150, yN});
+
+    addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB}, [this] { StartSpin(); });
+    addButton(panel, "Images/bt_betmax", "Images/bt_betmax_on", {100, yB}, [this] { OnMaxBet(); });
+    addButton(panel, "Images/bt_betone", "Images/bt_betone_on", {-10, yB}, [this] { OnBetOne(); });
+    addButton(panel, "Images/bt_leader", "Images/bt_leader_on", {-120, yB},
+              [this] { OnLeaderBoard(); });
+    Node& free = addButton(panel, "Images/bt_free", "Images/bt_free_on", {-230, yB},
+                           [this] { OnFreeCredits(); });
+    free.add<Blink>().startBlink("Images/bt_free_fire");
+    freeCredit = &free;
+
+    betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(bet), "BET");
+    winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(win),
+                                  "WINNINGS");
+    Label& credits = addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "",
+                                      "CREDITS");
+    creditNumber = &credits.node().add<Number>();
+    creditNumber->SetNumber(credit);
+    creditNumber->SetAudio(audioSource, creditSound);
+}
+
+void Game::OnSetting() {
+    PlaySound(buttonSound, 1, 0);
+    ShowInfoView();
+}
+
+// The info screen joins with its own screens; until then the settings button only sounds.
+void Game::ShowInfoView() {}
+
+void Game::OnFreeCredits() {
+    stage()->log().write("OnFreeCredits");
+    PlaySound(buttonSound, 1, 0);
+}
+
+void Game::OnLeaderBoard() {
+    stage()->log().write("OnLeaderBoard");
+    PlaySound(buttonSound, 1, 0);
+}
+
+}  // namespace plum

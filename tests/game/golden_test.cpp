@@ -1,0 +1,53 @@
+// One seeded session pinned to a hash: the outcomes of a few hundred spins and the saved
+// state they leave. A change to the rules, the draws, the reel motion or the saves moves
+// the hash; change the committed value only in a commit that says why.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include "game/encrypted_prefs.h"
+#include "reels/reel.h"
+#include "reels/item.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 15]);
+    }
+    return out;
+}
+
+constexpr const char* kGoldenSession = "to be pinned";
+
+TEST(Golden, SeededSessionOfThreeHundredSpins) {
+    test::GameFixture f(20261223);
+    Game& g = f.game();
+    std::string record;
+    for (int spin = 0; spin < 300; ++spin) {
+        if (g.credit < g.bet) break;
+        f.tapSprite("Images/bt_spin");
+        ASSERT_TRUE(f.runUntilIdle());
+        record += std::to_string(g.reel_index[0][0]) + "," + std::to_string(g.reel_index[0][1]) +
+                  "," + std::to_string(g.reel_index[0][2]) + ":" + std::to_string(g.win_type[0][0]) +
+                  ":" + std::to_string(g.win) + ":" + std::to_string(g.credit) + ":" +
+                  std::to_string(g.lucky_timer) + ";";
+        for (const auto& r : g._reels[0]) ASSERT_EQ(r->items[2]->index, g.reel_index[0][r->_index]);
+    }
+    EncryptedPrefs& store = f.app->store();
+    for (const char* key : {"Credit", "Bet", "WinAll", "SpinCount", "OpenCount"})
+        record += std::string(key) + "=" + std::to_string(store.GetInt(key, -1)) + ";";
+    record += "Reel1=" + store.GetString("Reel1", "") + ";time=" + std::to_string(f.stage().timeNs());
+    EXPECT_EQ(sha256Hex(record), kGoldenSession) << record.substr(0, 400);
+}
+
+}  // namespace
+}  // namespace plum

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "reels/blink.h"
+#include "reels/effect.h"
+#include "reels/number.h"
+#include "reels/reel.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+struct MetricsCase {
+    Screen screen;
+    float wWidth, wHeight, banner;
+    float yReels, yDisplays, yButtons;
+};
+
+class ScreenMetrics : public ::testing::TestWithParam<MetricsCase> {};
+
+TEST_P(ScreenMetrics, FrameBannerAndRows) {
+    const MetricsCase c = GetParam();
+    test::GameFixture f(1, c.screen);
+    const Game& g = f.game();
+    EXPECT_NEAR(g.W_WIDTH, c.wWidth, 0.01);
+    EXPECT_NEAR(g.W_HEIGHT, c.wHeight, 0.01);
+    EXPECT_NEAR(g.BANNER_HEIGHT, c.banner, 0.01);
+    EXPECT_NEAR(f.stage().cameraHalfHeight(), c.wHeight / 2, 0.01);
+    EXPECT_EQ(f.stage().targetFrameRate(), 60);
+    EXPECT_DOUBLE_EQ(f.stage().fixedStepSeconds(), 0.005);
+    EXPECT_EQ(f.stage().gravity(), (Vec2{0, 0}));
+    Node* panel = f.game().gameView->find("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->position.y, c.yReels, 0.01);
+    Node* spin = test::GameFixture::findSprite(f.stage().root(), "Images/bt_spin");
+    EXPECT_NEAR(spin->position.y, c.yButtons, 0.01);
+    Node* box = test::GameFixture::findSprite(f.stage().root(), "Images/number_bg");
+    EXPECT_NEAR(box->position.y, c.yDisplays, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenMetrics,
+    ::testing::Values(
+        MetricsCase{{1080, 1920, 480}, 640, 1137.78f, 88.89f, -102.0f, -309.0f, -408.0f},
+        MetricsCase{{1080, 2340, 420}, 640, 1386.67f, 140.0f, -114.22f, -333.44f, -456.89f},
+        MetricsCase{{1536, 2048, 320}, 852, 1136, 99.844f, -100.026f, -305.052f, -400.104f},
+        MetricsCase{{640, 1136, 160}, 640, 1136, 90.0f, -101.667f, -308.333f, -406.667f},
+        MetricsCase{{1080, 1920, 0}, 640, 1137.778f, 0.0f, -116.815f, -338.63f, -467.259f}));
+
+TEST(GameView, ElementsSitWhereTheLayoutSays) {
+    test::GameFixture f;
+    Game& g = f.game();
+    Node& panel = *g.gameView->children().front();
+    EXPECT_EQ(panel.size, (Vec2{g.W_WIDTH, g.W_HEIGHT}));
+    EXPECT_EQ(panel.get<Image>()->color, Color::rgb255(21, 14, 45));
+
+    auto sprite = [&](const char* s) { return test::GameFixture::findSprite(panel, s); };
+    Node* bg = sprite("Images/bg");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->get<Image>()->kind, Image::Kind::Sliced);
+    EXPECT_NEAR(bg->worldRect().bottom, -g.W_HEIGHT / 2, 0.01);  // on the screen's bottom edge
+
+    Node* setting = sprite("Images/bt_setting");
+    EXPECT_NEAR(setting->position.x, g.W_WIDTH / 2 - 35, 0.01);
+    EXPECT_NEAR(setting->position.y, g.W_HEIGHT / 2 - 35, 0.01);
+    EXPECT_EQ(setting->get<Button>()->feedback, Button::Feedback::Tint);
+
+    const std::vector<std::pair<const char*, float>> buttons{
+        {"Images/bt_spin", 220}, {"Images/bt_betmax", 100}, {"Images/bt_betone", -10},
+        {"Images/bt_leader", -120}, {"Images/bt_free", -230}};
+    for (const auto& [s, x] : buttons) {
+        Node* b = sprite(s);
+        ASSERT_NE(b, nullptr) << s;
+        EXPECT_FLOAT_EQ(b->position.x, x) << s;
+        const Button* button = b->get<Button>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->pressedSprite, std::string(s) + "_on");
+    }
+    EXPECT_EQ(g.freeCredit, sprite("Images/bt_free"));
+    EXPECT_TRUE(g.freeCredit->get<Blink>()->isBlinking);
+
+    for (int i = 0; i < 3; ++i) {
+        Node* reelNode = panel.find("Reel_0_" + std::to_string(i));
+        ASSERT_NE(reelNode, nullptr);
+        Node* window = reelNode->parent();
+        EXPECT_EQ(window->name(), "Panel");
+        EXPECT_NE(window->get<ClipRect>(), nullptr);
+        EXPECT_EQ(window->size, (Vec2{170, 280}));
+        EXPECT_FLOAT_EQ(window->position.x, 190.0f * i - 190);
+        EXPECT_EQ(reelNode->size, (Vec2{200, 200}));
+        EXPECT_EQ(g._reels[0][i], reelNode->get<Reel>());
+        Node* cover = panel.find("ReelCover_0_" + std::to_string(i));
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->size, (Vec2{190, 280}));
+        EXPECT_NE(cover->get<Effect>(), nullptr);
+    }
+    Node* line = sprite("Images/line_0");
+    EXPECT_EQ(line->scale, (Vec2{1.2f, 1.2f}));
+    EXPECT_EQ(g.paylineImages[0].front(), line->get<Image>());
+
+    // Drawing order: panels, then covers, then the payline over both.
+    const auto& children = panel.children();
+    auto indexOf = [&](const Node* n) {
+        return std::find_if(children.begin(), children.end(),
+                            [n](const auto& c) { return c.get() == n; }) - children.begin();
+    };
+    EXPECT_LT(indexOf(panel.find("Panel")), indexOf(panel.find("ReelCover_0_0")));
+    EXPECT_LT(indexOf(panel.find("ReelCover_0_2")), indexOf(line));
+}
+
+TEST(GameView, DisplayBoxesHoldGhostValueAndCaption) {
+    test::GameFixture f;
+    Game& g = f.game();
+    const Node& credits = g.creditNumber->node();
+    const Node& box = *credits.parent();
+    EXPECT_EQ(box.size, (Vec2{252, 56}));
+    EXPECT_EQ(box.position.x, -150);
+    ASSERT_EQ(box.children().size(), 3u);
+    const Label* ghost = box.children()[0]->get<Label>();
+    EXPECT_EQ(ghost->text, "888,888,888");
+    EXPECT_EQ(ghost->font, Game::NUMBER_FONT);
+    EXPECT_EQ(ghost->anchor, TextAnchor::MiddleRight);
+    EXPECT_EQ(credits.get<Label>()->text, "300");
+    EXPECT_TRUE(credits.get<Label>()->outline.has_value());
+    EXPECT_FALSE(credits.get<Label>()->hitTarget);
+    const Node& caption = *box.children()[2];
+    EXPECT_EQ(caption.get<Label>()->text, "CREDITS");
+    EXPECT_EQ(caption.position, (Vec2{0, 40}));
+    EXPECT_EQ(caption.get<Label>()->fontSize, 25);
+    EXPECT_EQ(caption.get<Label>()->bestFitMax, 25);
+    EXPECT_EQ(g.betNumber->node().parent()->size, (Vec2{64, 56}));
+    EXPECT_EQ(g.winNumber->node().parent()->size, (Vec2{150, 56}));
+}
+
+TEST(GameView, TapsReachButtonsThroughLabels) {
+    test::GameFixture f;
+    // The bet display's labels are transparent; the settings button plays its sound.
+    f.audio->clear();
+    Node* setting = f.tapSprite("Images/bt_setting");
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
+    f.tapSprite("Images/bt_leader");
+    EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
+    EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber->node().worldCenter()),
+              f.game().betNumber->node().parent());
+}
+
+}  // namespace
+}  // namespace plum

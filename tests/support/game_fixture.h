@@ -1,0 +1,121 @@
+#pragma once
+// A whole game, in-process and headless: a fresh data folder, the repo's assets, test
+// settings, a fixed seed, screen and clock. Taps go through the normal pointer path.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/options.h"
+#include "game/game.h"
+#include "platform/headless/recording_audio.h"
+#include "runtime/date_time.h"
+#include "runtime/stage.h"
+#include "runtime/ui.h"
+
+namespace plum::test {
+
+inline std::filesystem::path sourceDir() {
+    const char* dir = std::getenv("PLUM_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+// A folder removed when the test ends.
+struct TempDir {
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plumtest-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+// Development-only secrets of the right form.
+inline const char* kTestSettings = R"({
+  "store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaaa0001",
+            "passphrase_b": "testpassphrasebbbbbbbbbbbbbbbb0002",
+            "salt": "0011223344556677"},
+  "games_service": {"leaderboard_total_wins": "lb_total", "achievement_triple_7": "ach_7",
+                    "achievement_triple_1bar": "ach_1bar", "achievement_triple_2bar": "ach_2bar",
+                    "achievement_super_cherry": "ach_super", "achievement_triple_cherry": "ach_cherry",
+                    "achievement_triple_3bar": "ach_3bar"}
+})";
+
+class GameFixture {
+public:
+    explicit GameFixture(std::uint32_t seed = 1, Screen screen = {1080, 1920, 480},
+                         const std::string& clock = "2026-06-01T12:00:00Z") {
+        settingsFile = dir.path / "settings.json";
+        std::ofstream(settingsFile) << kTestSettings;
+        options.headless = true;
+        options.frames = 0;
+        options.dataDir = dir.path / "data";
+        options.cacheDir = dir.path / "cache";
+        options.settingsFile = settingsFile;
+        options.assetsDir = sourceDir() / "assets";
+        options.seed = seed;
+        options.screen = screen;
+        options.clock = parseIso(clock);
+        start();
+    }
+
+    // Starts (again) on the same data folder, as a new launch does.
+    void start() {
+        app.reset();
+        audio = std::make_unique<RecordingAudio>();
+        app = std::make_unique<GameApp>(options, *audio, true);
+        audio->setTimeSource([this] { return app->stage().timeNs(); });
+    }
+
+    Stage& stage() { return app->stage(); }
+    Game& game() { return app->game(); }
+
+    void run(double seconds) {
+        const long frames = std::lround(seconds * stage().targetFrameRate());
+        for (long i = 0; i < frames; ++i) stage().runTargetFrame();
+    }
+
+    // Taps the element with this sprite (normal sprite, not the pressed one).
+    Node* tapSprite(const std::string& sprite) {
+        Node* target = findSprite(stage().root(), sprite);
+        if (!target) return nullptr;
+        const Vec2 p = target->worldCenter();
+        Node* took = stage().pointer().press(p);
+        stage().pointer().release(p);
+        return took;
+    }
+
+    static Node* findSprite(Node& node, const std::string& sprite) {
+        for (const auto& child : node.children()) {
+            if (!child->alive()) continue;
+            if (const auto* image = child->get<Image>(); image && image->sprite == sprite)
+                return child.get();
+            if (Node* found = findSprite(*child, sprite)) return found;
+        }
+        return nullptr;
+    }
+
+    // Runs frames until the spin has ended (or `limit` seconds pass).
+    bool runUntilIdle(double limit = 30) {
+        for (long i = 0; i < std::lround(limit * 60); ++i) {
+            if (!game().isSpinning) return true;
+            stage().runTargetFrame();
+        }
+        return !game().isSpinning;
+    }
+
+    TempDir dir;
+    std::filesystem::path settingsFile;
+    Options options;
+    std::unique_ptr<RecordingAudio> audio;
+    std::unique_ptr<GameApp> app;
+};
+
+}  // namespace plum::test
