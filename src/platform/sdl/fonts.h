@@ -1,0 +1,51 @@
+#pragma once
+// Fonts by resource path through SDL2_ttf: each font file is read once, and opened from
+// memory at every pixel size a label asks for.
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sdl/text_layout.h"
+
+namespace plum {
+class Assets;
+class Log;
+}  // namespace plum
+
+namespace plum::sdl {
+
+class Fonts {
+  public:
+    Fonts(const Assets& assets, Log& log);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // The font at `pixelSize`; null when the path is unknown or the file is unreadable.
+    TTF_Font* font(const std::string& path, int pixelSize);
+
+    // Measures with one font, as text layout needs.
+    class Measure : public TextMeasure {
+      public:
+        Measure(Fonts& fonts, std::string path) : fonts_(fonts), path_(std::move(path)) {}
+        Metrics metrics(int pixelSize) override;
+        int width(std::string_view text, int pixelSize) override;
+
+      private:
+        Fonts& fonts_;
+        std::string path_;
+    };
+
+  private:
+    const std::vector<char>* data(const std::string& path);
+
+    const Assets& assets_;
+    Log& log_;
+    std::map<std::string, std::vector<char>> files_;  // empty: could not be read
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+}  // namespace plum::sdl

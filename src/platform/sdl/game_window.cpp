@@ -1,0 +1,200 @@
+#include "platform/sdl/game_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/offscreen.h"
+#include "runtime/stage.h"
+
+namespace plum::sdl {
+
+namespace {
+
+// Share of the desktop a fitted window takes at most.
+constexpr float kDesktopShare = 0.9f;
+
+}  // namespace
+
+WindowSize fitToDesktop(WindowSize screen, WindowSize usable) {
+    const float fit = std::min(
+        {1.0f, kDesktopShare * static_cast<float>(usable.width) / static_cast<float>(screen.width),
+         kDesktopShare * static_cast<float>(usable.height) / static_cast<float>(screen.height)});
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * fit))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * fit)))};
+}
+
+std::optional<std::string> GameWindow::startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+    return std::nullopt;
+}
+
+std::optional<WindowSize> GameWindow::desktopSize() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+    return WindowSize{usable.w, usable.h};
+}
+
+std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSize size,
+                                             const Assets& assets, Log& log, std::string& error) {
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    RendererPtr renderer(SDL_CreateRenderer(
+        window.get(), -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    if (!renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<GameWindow>(
+        new GameWindow(std::move(window), std::move(renderer), assets, log));
+}
+
+GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
+    : window_(std::move(window)),
+      renderer_(std::move(renderer)),
+      stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)) {}
+
+GameWindow::~GameWindow() {
+    stageRenderer_.reset();  // textures before their renderer
+    frame_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string GameWindow::rendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) return "unknown";
+    return info.name;
+}
+
+WindowSize GameWindow::outputSize() const {
+    WindowSize s;
+    SDL_GetRendererOutputSize(renderer_.get(), &s.width, &s.height);
+    return s;
+}
+
+Vec2 GameWindow::toOutput(float x, float y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    const WindowSize out = outputSize();
+    return {x * static_cast<float>(out.width) / static_cast<float>(std::max(1, w)),
+            y * static_cast<float>(out.height) / static_cast<float>(std::max(1, h))};
+}
+
+void GameWindow::pointer(Stage& stage, Vec2 output, bool down) {
+    const WindowSize out = outputSize();
+    const ViewTransform t = StageRenderer::transformFor(stage, out.width, out.height);
+    const Vec2 design = t.toDesign(output.x, output.y);
+    if (down) {
+        stage.pointer().press(design);
+    } else {
+        stage.pointer().release(design);
+    }
+}
+
+bool GameWindow::handleEvents(Stage& stage, const std::function<void(KeyCommand)>& onKey) {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events too; their mouse copies are left out.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    pointer(
+                        stage,
+                        toOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                        e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                const bool down = e.type == SDL_FINGERDOWN;
+                if (down ? finger_.has_value() : finger_ != e.tfinger.fingerId) break;
+                finger_ = down ? std::optional(e.tfinger.fingerId) : std::nullopt;
+                const WindowSize out = outputSize();
+                pointer(stage,
+                        {e.tfinger.x * static_cast<float>(out.width),
+                         e.tfinger.y * static_cast<float>(out.height)},
+                        down);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat || !onKey) break;
+                if (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN ||
+                    e.key.keysym.sym == SDLK_KP_ENTER)
+                    onKey(KeyCommand::Spin);
+                else if (e.key.keysym.sym == SDLK_ESCAPE)
+                    onKey(KeyCommand::Back);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) stage.pause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) stage.pause(false);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                frame_.reset();
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void GameWindow::present(Stage& stage) {
+    SDL_Renderer* r = renderer_.get();
+    const WindowSize out = outputSize();
+    const PixelRect viewport = StageRenderer::transformFor(stage, out.width, out.height).viewport();
+    const WindowSize frameSize{viewport.w, viewport.h};
+    if (!frame_ || !(frameSize == frameSize_)) {
+        frame_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       std::max(1, frameSize.width),
+                                       std::max(1, frameSize.height)));
+        frameSize_ = frameSize;
+        stageRenderer_->forgetFrame();
+    }
+    if (frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0) {
+        stageRenderer_->draw(stage, frameSize.width, frameSize.height);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        const SDL_Rect dst{viewport.x, viewport.y, viewport.w, viewport.h};
+        SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, frame_.get(), nullptr, &dst);
+    } else {
+        // No texture to keep the frame in: compose the whole window every frame.
+        frame_.reset();
+        stageRenderer_->forgetFrame();
+        stageRenderer_->draw(stage, out.width, out.height);
+    }
+    SDL_RenderPresent(r);
+}
+
+std::optional<std::string> GameWindow::screenshot(const std::filesystem::path& file) {
+    SDL_Renderer* r = renderer_.get();
+    WindowSize size = frameSize_;
+    const bool fromFrame = frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0;
+    if (!fromFrame) size = outputSize();
+    SurfacePtr shot = makeSurface(size.width, size.height);
+    std::optional<std::string> error;
+    if (!shot ||
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0)
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+    if (fromFrame) SDL_SetRenderTarget(r, nullptr);
+    if (error) return error;
+    return savePng(*shot, file);
+}
+
+}  // namespace plum::sdl

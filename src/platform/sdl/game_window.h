@@ -1,0 +1,82 @@
+#pragma once
+// The game's window: portrait, resizable, showing the design frame letterboxed in it. It
+// turns mouse and touch into the stage's pointer presses and releases through the same
+// transform it draws with, and desktop keys into commands. The frame is drawn into a
+// texture that keeps its pixels from one frame to the next, so only what changed is
+// composed again (see draw_list.h), then copied into the window.
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/stage_renderer.h"
+
+namespace plum {
+class Assets;
+class Log;
+class Stage;
+}  // namespace plum
+
+namespace plum::sdl {
+
+// What desktop keys ask for: Space and Enter spin; Escape goes back (closes the topmost
+// popup).
+enum class KeyCommand { Spin, Back };
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The largest size of the screen's shape that fits in `usable` (the desktop less its
+// panels) with a margin, never larger than the screen itself.
+WindowSize fitToDesktop(WindowSize screen, WindowSize usable);
+
+class GameWindow {
+  public:
+    // Opens a window of `size`, with the video subsystem; empty with `error` set when there
+    // is no display or no renderer.
+    static std::unique_ptr<GameWindow> open(const std::string& title, WindowSize size,
+                                            const Assets& assets, Log& log, std::string& error);
+    // The usable desktop size of the first display, once video is up.
+    static std::optional<WindowSize> desktopSize();
+    // Starts the video subsystem; the reason when there is no display.
+    static std::optional<std::string> startVideo();
+
+    ~GameWindow();
+
+    // Handles what happened since the last call: presses and releases go to the stage's
+    // pointer input, keys to `onKey`, minimising and restoring pause and resume the stage.
+    // False once the player closed the window.
+    bool handleEvents(Stage& stage, const std::function<void(KeyCommand)>& onKey);
+
+    // Draws the stage and shows it.
+    void present(Stage& stage);
+
+    // Writes the last drawn frame (the design frame, without bars) as a PNG.
+    std::optional<std::string> screenshot(const std::filesystem::path& file);
+
+    SDL_Window* window() { return window_.get(); }
+    std::string rendererName() const;
+
+  private:
+    GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log);
+    WindowSize outputSize() const;
+    // A window position in points to output pixels.
+    Vec2 toOutput(float x, float y) const;
+    void pointer(Stage& stage, Vec2 output, bool down);
+
+    WindowPtr window_;
+    RendererPtr renderer_;
+    std::unique_ptr<StageRenderer> stageRenderer_;
+    TexturePtr frame_;
+    WindowSize frameSize_;
+    std::optional<SDL_FingerID> finger_;  // the one finger that presses
+};
+
+}  // namespace plum::sdl

@@ -1,0 +1,55 @@
+#pragma once
+// Sound through SDL2_mixer. Each audio source plays its own clip on a channel reserved for
+// it (looping when asked), so playing or stopping it never touches another source's sound;
+// one-shots take any free channel of the rest, the oldest one when all are busy. Each clip
+// is loaded once per resource path. Without an audio device everything is silent and the
+// game goes on.
+#include <SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "runtime/audio.h"
+
+namespace plum {
+class Assets;
+class Log;
+}  // namespace plum
+
+namespace plum::sdl {
+
+class MixerAudio : public AudioOutput {
+  public:
+    static constexpr int kChannels = 24;
+    static constexpr int kReservedChannels = 8;  // sources beyond this share reserved ones
+
+    // Opens the default audio device.
+    MixerAudio();
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Where clips are found and where the one line about a missing device goes. Until
+    // this is called nothing plays.
+    void connect(const Assets& assets, Log& log);
+    bool hasDevice() const { return open_; }
+
+    void playOneShot(int source, const SoundClip& clip, float volume) override;
+    void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
+    void stopClip(int source) override;
+
+    // The channel reserved for a source (tests).
+    int channelOf(int source);
+
+  private:
+    Mix_Chunk* chunk(const SoundClip& clip);
+
+    bool open_ = false;
+    std::string error_;
+    const Assets* assets_ = nullptr;
+    Log* log_ = nullptr;
+    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
+    std::map<int, int> reserved_;
+};
+
+}  // namespace plum::sdl

@@ -1,0 +1,70 @@
+#pragma once
+// Sprites by resource path, ready to draw at the size they are drawn at. Each raster (1x,
+// or 2x where one design unit covers more than one pixel) is decoded once per path; from it
+// a texture of exactly the output size is made, plain or nine-sliced, and kept while it is
+// drawn, so every frame copies pixels one to one instead of scaling them again (the
+// software renderer scales slowly and without filtering). Scaling works on premultiplied
+// alpha, so transparent edges do not darken.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/texture.h"
+
+namespace plum {
+class Assets;
+class Log;
+}  // namespace plum
+
+namespace plum::sdl {
+
+class SpriteTextures {
+  public:
+    SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log& log);
+
+    // The sprite drawn `width` x `height` pixels, sliced with the manifest's borders when
+    // `sliced` (and the sprite has borders), where one design unit of the sprite covers
+    // `unitPixels` output pixels. Null when the sprite cannot be loaded.
+    const Texture* get(const std::string& path, bool sliced, int width, int height,
+                       float unitPixels);
+
+    // Drops textures that were not drawn lately: at once when another size of the same
+    // sprite was drawn this frame (an animation), else after a while.
+    void endFrame();
+
+    std::size_t textureCount() const { return scaled_.size(); }
+
+  private:
+    struct Raster {
+        SurfacePtr premultiplied;  // null: could not be loaded
+        int scale = 1;             // raster pixels per 1x pixel
+    };
+    using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, raster
+    struct Entry {
+        Texture texture;
+        std::int64_t lastUsed = 0;
+    };
+
+    const Raster& raster(const std::string& path, bool twice);
+    SurfacePtr scale(const Raster& raster, const std::string& path, bool sliced, int width,
+                     int height, float unitPixels) const;
+
+    SDL_Renderer& renderer_;
+    const Assets& assets_;
+    Log& log_;
+    std::map<std::pair<std::string, int>, Raster> rasters_;
+    std::map<Key, Entry> scaled_;
+    std::set<std::string> usedThisFrame_;
+    std::int64_t frame_ = 0;
+};
+
+// Straight alpha to premultiplied and back, in place, on ARGB8888 surfaces.
+void premultiply(SDL_Surface& surface);
+void unpremultiply(SDL_Surface& surface);
+
+}  // namespace plum::sdl

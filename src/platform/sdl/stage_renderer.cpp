@@ -1,0 +1,116 @@
+#include "platform/sdl/stage_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/stage.h"
+#include "runtime/ui.h"
+
+namespace plum::sdl {
+
+namespace {
+
+// Above this share of the frame, composing the whole frame once is cheaper than parts.
+constexpr double kWholeFrameShare = 0.6;
+
+Uint8 byteOf(float channel) {
+    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+StageRenderer::StageRenderer(SDL_Renderer& renderer, const Assets& assets, Log& log)
+    : renderer_(renderer),
+      fonts_(assets, log),
+      sprites_(renderer, assets, log),
+      labels_(renderer, fonts_) {}
+
+ViewTransform StageRenderer::transformFor(const Stage& stage, int width, int height) {
+    const Screen& screen = stage.screen();
+    return ViewTransform(designFrameSize(stage.cameraHalfHeight(), screen.width, screen.height),
+                         width, height);
+}
+
+void StageRenderer::draw(Stage& stage, int width, int height) {
+    transform_ = transformFor(stage, width, height);
+    const PixelRect target{0, 0, width, height};
+    std::vector<DrawOp> ops;
+    collect(stage.root(), transform_.viewport(), ops);
+
+    std::vector<PixelRect> areas;
+    if (reuse_ && target == previousTarget_)
+        areas = mergeAreas(changedAreas(previous_, ops));
+    else
+        areas = {target};
+    long long pixels = 0;
+    for (const auto& a : areas) pixels += static_cast<long long>(a.w) * a.h;
+    if (pixels > kWholeFrameShare * width * height) {
+        areas = {target};
+        pixels = static_cast<long long>(width) * height;
+    }
+    for (const auto& area : areas) drawOps(renderer_, ops, area);
+    composedPixels_ = pixels;
+    previous_ = std::move(ops);
+    previousTarget_ = target;
+    sprites_.endFrame();
+    labels_.endFrame();
+}
+
+void StageRenderer::collect(const Node& node, const PixelRect& clip, std::vector<DrawOp>& ops) {
+    if (!node.active || !node.alive()) return;
+    PixelRect inner = clip;
+    if (node.get<ClipRect>()) inner = clip.intersect(transform_.toPixels(node.worldRect()));
+    if (inner.empty()) return;
+    if (const auto* image = node.get<Image>()) addImage(node, *image, inner, ops);
+    if (const auto* label = node.get<Label>()) addLabel(node, *label, inner, ops);
+    for (const auto& child : node.children()) collect(*child, inner, ops);
+}
+
+void StageRenderer::addImage(const Node& node, const Image& image, const PixelRect& clip,
+                             std::vector<DrawOp>& ops) {
+    const Color c{image.color.r * image.pressedTint.r, image.color.g * image.pressedTint.g,
+                  image.color.b * image.pressedTint.b, image.color.a * image.pressedTint.a};
+    const PixelRect dst = transform_.toPixels(node.worldRect());
+    if (dst.empty() || byteOf(c.a) == 0 || dst.intersect(clip).empty()) return;
+    DrawOp op;
+    op.dst = dst;
+    op.clip = clip;
+    op.color = {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
+    const std::string& sprite = image.shownSprite();
+    if (sprite.empty()) {
+        op.blend = op.color.a < 255;
+        ops.push_back(op);
+        return;
+    }
+    const Vec2 scale = node.worldScale();
+    const float unitPixels =
+        transform_.pixelsPerUnit() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Texture* t =
+        sprites_.get(sprite, image.kind == Image::Kind::Sliced, dst.w, dst.h, unitPixels);
+    if (!t) return;
+    op.texture = t->texture.get();
+    op.textureId = t->id;
+    op.src = {0, 0, t->width, t->height};
+    op.blend = !t->opaque || op.color.a < 255;
+    ops.push_back(op);
+}
+
+void StageRenderer::addLabel(const Node& node, const Label& label, const PixelRect& clip,
+                             std::vector<DrawOp>& ops) {
+    const PixelRect box = transform_.toPixels(node.worldRect());
+    const float pixelScale = transform_.pixelsPerUnit() * std::fabs(node.worldScale().y);
+    const auto placed = labels_.get(label, box.w, box.h, pixelScale);
+    if (!placed) return;
+    DrawOp op;
+    op.texture = placed->texture->texture.get();
+    op.textureId = placed->texture->id;
+    op.src = {0, 0, placed->texture->width, placed->texture->height};
+    op.dst = {box.x + placed->x, box.y + placed->y, placed->texture->width,
+              placed->texture->height};
+    op.clip = clip;
+    op.blend = true;
+    if (op.dst.intersect(clip).empty()) return;
+    ops.push_back(op);
+}
+
+}  // namespace plum::sdl
