@@ -1,0 +1,104 @@
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/sdl/mixer_audio.h"
+#include "runtime/assets.h"
+#include "runtime/log.h"
+
+namespace plum::sdl {
+namespace {
+
+// A second of silence as a 16-bit mono WAV file.
+void writeSilence(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050, bytes = rate * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    const std::string zeros(bytes, '\0');
+    out.write(zeros.data(), bytes);
+}
+
+struct Audio : ::testing::Test {
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("plum_audio_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        writeSilence(dir / "beep.wav");
+        assets = Assets::fromManifest(dir, {{"sounds", {{"Sounds/beep", {{"file", "beep.wav"}}}}}});
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::filesystem::path dir;
+    Assets assets = Assets::fromManifest(".", nlohmann::json::object());
+    Log log{false};
+    const SoundClip beep{"Sounds/beep"};
+};
+
+TEST_F(Audio, EachSourcePlaysItsClipOnItsOwnChannelAndOneShotsTakeTheRest) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice()) << "the dummy audio driver should open";
+    audio.connect(assets, log);
+    EXPECT_TRUE(log.all().empty());
+
+    audio.playClip(0, beep, 1, true);
+    audio.playClip(1, beep, 0.5f, false);
+    const int first = audio.channelOf(0), second = audio.channelOf(1);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(Mix_Playing(first));
+    EXPECT_TRUE(Mix_Playing(second));
+    EXPECT_EQ(Mix_Volume(second, -1), MIX_MAX_VOLUME / 2);
+
+    // One-shots never cut a source's clip, even when there are more of them than channels.
+    for (int i = 0; i < MixerAudio::kChannels + 4; ++i) audio.playOneShot(0, beep, 0.25f);
+    EXPECT_TRUE(Mix_Playing(first));
+    EXPECT_TRUE(Mix_Playing(second));
+    EXPECT_EQ(Mix_Playing(-1), MixerAudio::kChannels - MixerAudio::kReservedChannels + 2);
+
+    audio.stopClip(0);
+    EXPECT_FALSE(Mix_Playing(first));
+    EXPECT_TRUE(Mix_Playing(second));
+}
+
+TEST_F(Audio, WithoutADeviceItIsSilentAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MixerAudio audio;
+    EXPECT_FALSE(audio.hasDevice());
+    audio.connect(assets, log);
+    audio.playClip(0, beep, 1, true);
+    audio.playOneShot(0, beep, 1);
+    audio.stopClip(0);
+    ASSERT_EQ(log.all().size(), 1u);
+    EXPECT_NE(log.all()[0].find("No audio device"), std::string::npos);
+}
+
+TEST_F(Audio, AClipThatCannotBeFoundIsReportedOnceAndSkipped) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio;
+    ASSERT_TRUE(audio.hasDevice());
+    audio.connect(assets, log);
+    for (int i = 0; i < 3; ++i) audio.playOneShot(0, SoundClip{"Sounds/missing"}, 1);
+    EXPECT_EQ(log.all().size(), 1u);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+}  // namespace
+}  // namespace plum::sdl

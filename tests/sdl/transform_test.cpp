@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/sdl/game_window.h"
+#include "platform/sdl/view_transform.h"
+
+namespace plum::sdl {
+namespace {
+
+struct Fit {
+    const char* what;
+    Vec2 design;
+    int outW, outH;
+    PixelRect viewport;
+    float ppu;
+};
+
+class TransformFit : public ::testing::TestWithParam<Fit> {};
+
+TEST_P(TransformFit, FillsTheOutputKeepingTheAspectWithBars) {
+    const Fit& f = GetParam();
+    const ViewTransform t(f.design, f.outW, f.outH);
+    EXPECT_EQ(t.viewport(), f.viewport) << f.what;
+    EXPECT_NEAR(t.pixelsPerUnit(), f.ppu, 1e-4) << f.what;
+    // The frame's corners land on the viewport's corners.
+    const PixelRect whole =
+        t.toPixels(Rect{-f.design.x / 2, -f.design.y / 2, f.design.x / 2, f.design.y / 2});
+    EXPECT_EQ(whole, f.viewport) << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, TransformFit,
+    ::testing::Values(
+        Fit{"same shape", {640, 1137.7778f}, 1080, 1920, {0, 0, 1080, 1920}, 1.6875f},
+        Fit{"half size", {640, 1137.7778f}, 540, 960, {0, 0, 540, 960}, 0.84375f},
+        Fit{"wide window: bars left and right", {640, 1136}, 1000, 568, {340, 0, 320, 568}, 0.5f},
+        Fit{"tall window: bars above and below",
+            {640, 1136},
+            320,
+            1000,
+            {0, 216, 320, 568},
+            0.5f}));
+
+TEST(Transform, MapsYUpAroundTheCentreAndBackThroughTheBars) {
+    const ViewTransform t({640, 1136}, 1000, 568);  // bars of 340 pixels left and right
+    const Vec2 centre = t.toPixels(Vec2{0, 0});
+    EXPECT_FLOAT_EQ(centre.x, 500);
+    EXPECT_FLOAT_EQ(centre.y, 284);
+    const Vec2 spin = t.toPixels(Vec2{220, -400});
+    EXPECT_FLOAT_EQ(spin.x, 500 + 110);
+    EXPECT_FLOAT_EQ(spin.y, 284 + 200);
+    for (Vec2 p : {Vec2{220, -400}, Vec2{-320, 568}, Vec2{13.5f, -7.25f}}) {
+        const Vec2 px = t.toPixels(p);
+        const Vec2 back = t.toDesign(px.x, px.y);
+        EXPECT_NEAR(back.x, p.x, 1e-3);
+        EXPECT_NEAR(back.y, p.y, 1e-3);
+    }
+    // In a frame of the viewport's size the bars are gone.
+    const Vec2 inFrame = t.inViewport().toPixels(Vec2{0, 0});
+    EXPECT_FLOAT_EQ(inFrame.x, 160);
+    EXPECT_FLOAT_EQ(inFrame.y, 284);
+}
+
+TEST(Transform, NeighbouringRectanglesShareTheirPixelEdge) {
+    const ViewTransform t({640, 1137.7778f}, 1080, 1920);
+    for (float cut = -100.3f; cut < 100; cut += 13.7f) {
+        const PixelRect left = t.toPixels(Rect{-200, -10, cut, 10});
+        const PixelRect right = t.toPixels(Rect{cut, -10, 200, 10});
+        EXPECT_EQ(left.x + left.w, right.x) << cut;
+    }
+}
+
+TEST(Transform, DesignFrameHasTheScreensAspect) {
+    const Vec2 size = designFrameSize(568.8889f, 1080, 1920);
+    EXPECT_NEAR(size.x, 640, 1e-3);
+    EXPECT_NEAR(size.y, 1137.7778f, 1e-3);
+}
+
+TEST(WindowFit, ShrinksTheScreenToTheDesktopKeepingItsShape) {
+    EXPECT_EQ(fitToDesktop({1080, 1920}, {1920, 1050}), (WindowSize{532, 945}));
+    EXPECT_EQ(fitToDesktop({1080, 1920}, {1440, 2500}), (WindowSize{1080, 1920}));
+    EXPECT_EQ(fitToDesktop({1080, 1920}, {500, 2500}), (WindowSize{450, 800}));
+}
+
+}  // namespace
+}  // namespace plum::sdl
