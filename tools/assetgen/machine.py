@@ -164,7 +164,7 @@ def draw_reel_cover(svg):
     neighbouring covers join into one 20-wide divider."""
     w, h = 64, 128
     for y0, y1 in ((0, 48), (h, h - 48)):
-        shade = svg.vertical([(0, INK, 0.75), (0.35, INK, 0.3), (1, INK, 0)], y0, y1)
+        shade = svg.vertical([(0, INK, 0.85), (0.4, INK, 0.35), (1, INK, 0)], y0, y1)
         svg.rect(0, min(y0, y1), w, 48, 0, shade)
     for x0, x1 in ((10, 18), (w - 10, w - 18)):
         shade = svg.linear([(0, INK, 0.45), (1, INK, 0)], x0, 0, x1, 0)

@@ -6,7 +6,7 @@ the reels sit on y = -100, the number boxes on -305 and the buttons on -400 (y u
 centre). Sliced sprites are nine-sliced as the game draws them. Texts use the fonts' system
 copies, since a preview needs no shipping fonts.
 
-    python3 tools/assetgen/preview.py OUT_DIR      writes main, win, free, info and confirm .png
+    python3 tools/assetgen/preview.py OUT_DIR [ZOOM]   main, win, free, info and confirm .png
 """
 
 import base64
@@ -80,12 +80,12 @@ class Screen:
         self.out.append(f'<clipPath id="{cid}"><rect x="{W / 2 + x - w / 2}" '
                         f'y="{H / 2 - y - h / 2}" width="{w}" height="{h}"/></clipPath>')
 
-    def write(self, path):
+    def write(self, path, zoom=1):
         svg = path[:-4] + ".svg"
         with open(svg, "w", encoding="utf-8") as f:
             f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}">'
                     f'{"".join(self.out)}</svg>')
-        subprocess.run(["rsvg-convert", "-o", path, svg], check=True)
+        subprocess.run(["rsvg-convert", "-z", str(zoom), "-o", path, svg], check=True)
         os.remove(svg)
 
 
@@ -184,15 +184,20 @@ def confirm():
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         raise SystemExit(__doc__.strip().splitlines()[-1].strip())
     out = sys.argv[1]
+    zoom = float(sys.argv[2]) if len(sys.argv) == 3 else 1
     os.makedirs(out, exist_ok=True)
-    main_screen([(3, 1, 0), (0, 4, 5), (2, 0, 3)]).write(os.path.join(out, "main.png"))
-    main_screen([(5, 2, 0), (1, 2, 4), (0, 2, 3)], lit=True).write(os.path.join(out, "win.png"))
-    free_view().write(os.path.join(out, "free.png"))
-    info_view().write(os.path.join(out, "info.png"))
-    confirm().write(os.path.join(out, "confirm.png"))
+    screens = {
+        "main": main_screen([(3, 1, 0), (0, 4, 5), (2, 0, 3)]),
+        "win": main_screen([(5, 2, 0), (1, 2, 4), (0, 2, 3)], lit=True),
+        "free": free_view(),
+        "info": info_view(),
+        "confirm": confirm(),
+    }
+    for name, screen in screens.items():
+        screen.write(os.path.join(out, name + ".png"), zoom)
 
 
 if __name__ == "__main__":
