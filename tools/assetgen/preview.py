@@ -127,11 +127,18 @@ def main_screen(reels, lit=False):
     return s
 
 
-def free_view():
+def _popup(panel, size, close_below_top):
+    """The main screen dimmed under a popup panel raised by half the banner reserve (50),
+    with its close button near the top-right corner."""
     s = main_screen([(3, 1, 0), (0, 4, 5), (2, 0, 3)])
     s.dim()
-    s.sprite("popup_freecredits", 0, 50, (540, 850))
-    s.sprite("bt_close", 263, 50 + 365)
+    s.sprite(panel, 0, 50, size)
+    s.sprite("bt_close", size[0] / 2 - 7, 50 + size[1] / 2 - close_below_top)
+    return s
+
+
+def free_view():
+    s = _popup("popup_freecredits", (540, 850), 60)
     s.sprite("number_bg", 0, 300, (252, 56))
     s.text("1,257", 0, 305, 30, "rgb(255,0,0)", "DSEG14 Classic", outline="rgb(150,0,0)")
     s.text("CURRENT CREDITS", 0, 342, 25, GREY)
@@ -149,10 +156,7 @@ def free_view():
 
 
 def info_view():
-    s = main_screen([(3, 1, 0), (0, 4, 5), (2, 0, 3)])
-    s.dim()
-    s.sprite("popup_empty", 0, 50, (540, 740))
-    s.sprite("bt_close", 263, 50 + 363)
+    s = _popup("popup_empty", (540, 740), 7)
     rows = (("Check your Achievements!", 275, 210, "bt_blue", "Achievements", None),
             ("Check your Total Wins and Rank!", 125, 60, "bt_blue", "Leaderboard", None),
             ("Check some exciting games!", -250, -310, "bt_green", "More Games", (316, 60)))

@@ -50,19 +50,15 @@ class Svg:
 
     def linear(self, stops, x1, y1, x2, y2):
         """A linear gradient in sprite pixels; stops are (offset, colour[, alpha])."""
-        gid = self.new_id("lg")
-        self.defs.append(
-            f'<linearGradient id="{gid}" gradientUnits="userSpaceOnUse" x1="{fmt(x1)}" '
-            f'y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}">{_stops(stops)}</linearGradient>\n'
-        )
-        return f"url(#{gid})"
+        return self._define(
+            "lg", f'<linearGradient id="@" gradientUnits="userSpaceOnUse" x1="{fmt(x1)}" '
+            f'y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}">{_stops(stops)}</linearGradient>')
 
     def vertical(self, stops, y1, y2):
         return self.linear(stops, 0, y1, 0, y2)
 
     def radial(self, stops, cx, cy, r, fx=None, fy=None, sy=1.0):
         """A radial gradient; sy squashes it vertically around its centre."""
-        gid = self.new_id("rg")
         focus = ""
         if fx is not None:
             focus = f' fx="{fmt(fx)}" fy="{fmt(fy)}"'
@@ -70,27 +66,25 @@ class Svg:
         if sy != 1.0:
             squash = (f' gradientTransform="translate(0 {fmt(cy)}) scale(1 {fmt(sy)}) '
                       f'translate(0 {fmt(-cy)})"')
-        self.defs.append(
-            f'<radialGradient id="{gid}" gradientUnits="userSpaceOnUse" cx="{fmt(cx)}" '
-            f'cy="{fmt(cy)}" r="{fmt(r)}"{focus}{squash}>{_stops(stops)}</radialGradient>\n'
-        )
-        return f"url(#{gid})"
+        return self._define(
+            "rg", f'<radialGradient id="@" gradientUnits="userSpaceOnUse" cx="{fmt(cx)}" '
+            f'cy="{fmt(cy)}" r="{fmt(r)}"{focus}{squash}>{_stops(stops)}</radialGradient>')
 
     # Filters ------------------------------------------------------------------------------
 
     def blur(self, deviation):
         """A Gaussian blur filter with room around the shape for the spread."""
-        fid = self.new_id("bl")
-        self.defs.append(
-            f'<filter id="{fid}" x="-50%" y="-50%" width="200%" height="200%">'
-            f'<feGaussianBlur stdDeviation="{fmt(deviation)}"/></filter>\n'
-        )
-        return f"url(#{fid})"
+        return self._define("bl", '<filter id="@" x="-50%" y="-50%" width="200%" height="200%">'
+                            f'<feGaussianBlur stdDeviation="{fmt(deviation)}"/></filter>')
 
     def clip(self, element):
-        cid = self.new_id("cp")
-        self.defs.append(f'<clipPath id="{cid}">{element}</clipPath>\n')
-        return f"url(#{cid})"
+        return self._define("cp", f'<clipPath id="@">{element}</clipPath>')
+
+    def _define(self, kind, element):
+        """Adds a definition whose id is written as @; returns the paint or reference."""
+        ident = self.new_id(kind)
+        self.defs.append(element.replace('id="@"', f'id="{ident}"', 1) + "\n")
+        return f"url(#{ident})"
 
     # Shapes -------------------------------------------------------------------------------
 
