@@ -11,9 +11,11 @@ from style import GOLD, INK, PANEL, WHITE, sparkle, word_art
 from svgkit import hexc, mix, polygon
 
 BG_W, BG_H = 640, 1136
-# Rows 640..680 lie behind the reels, where only vertical edges cross: the background
-# stretches there when the frame is taller than 1136.
-BG_BORDER = (0, BG_H - 680, 0, 640)
+# The background stretches in rows 828..838, just below the reel bezel, when the frame is
+# taller than 1136. On such a frame the game moves the reels up with the top part (less a
+# sixth of the spare height) and the number boxes and buttons up by less, so the bezel must
+# end above the stretch and nothing below it may need to line up with them.
+BG_BORDER = (0, BG_H - 838, 0, 828)
 FACE = hexc("#2d1a5c")
 FACE_EDGE = hexc("#180d36")
 FLAT_GOLD = hexc("#f2b83a")
@@ -49,19 +51,16 @@ def _rails(svg):
 
 
 def _bezel(svg):
-    """The dark recess that frames the three reels."""
-    svg.rect(18, 508, BG_W - 36, 314, 20, f"rgb{INK}")
-    svg.rect(20, 510, BG_W - 40, 310, 18, f"rgb{hexc('#0b0620')}", stroke=f"rgb{FLAT_GOLD}",
+    """The dark recess that frames the three reels (covers at y 528..808)."""
+    svg.rect(18, 508, BG_W - 36, 316, 20, f"rgb{INK}")
+    svg.rect(20, 510, BG_W - 40, 312, 18, f"rgb{hexc('#0b0620')}", stroke=f"rgb{FLAT_GOLD}",
              stroke_width=4)
-    svg.rect(23, 513, BG_W - 46, 304, 15, "none", stroke=f"rgb{LIGHT_GOLD}",
+    svg.rect(23, 513, BG_W - 46, 306, 15, "none", stroke=f"rgb{LIGHT_GOLD}",
              stroke_width=1, stroke_opacity=0.8)
 
 
-def _deck(svg):
-    """Plates under the number boxes and a tray for the buttons."""
-    tray = svg.vertical([(0, hexc("#120a2a")), (1, hexc("#2a1858"))], 910, 1028)
-    svg.rect(26, 910, BG_W - 52, 118, 26, tray, stroke=f"rgb{hexc('#5b3aa0')}", stroke_width=2)
-    svg.rect(28, 1012, BG_W - 56, 14, 7, "white", fill_opacity=0.05)
+def _foot(svg):
+    """The strip behind the banner advert, under a gold trim."""
     foot = svg.vertical([(0, hexc("#1a0f3a")), (1, PANEL)], 1040, BG_H)
     svg.rect(4, 1040, BG_W - 8, BG_H - 1040, 0, foot)
     trim = svg.vertical([(0, LIGHT_GOLD), (0.5, FLAT_GOLD), (1, hexc("#8a5200"))], 1036, 1044)
@@ -147,7 +146,7 @@ def draw_bg(svg):
     _cabinet(svg)
     _rails(svg)
     _bezel(svg)
-    _deck(svg)
+    _foot(svg)
 
 
 def draw_reel(svg):
