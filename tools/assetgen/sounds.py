@@ -16,7 +16,7 @@ RATE = 22050
 LOOP = 16 * 660  # samples: 16 cell ticks of 660 samples (0.0299 s, about one row of a reel)
 
 
-def _write(path, samples, peak=0.7):
+def _write(path, samples, peak):
     """Scales the loudest sample to `peak` of full scale and writes the file."""
     top = max(abs(s) for s in samples) or 1.0
     frames = b"".join(struct.pack("<h", round(s / top * peak * 32767)) for s in samples)
@@ -136,19 +136,28 @@ def _rush(rng, level):
     return out
 
 
-ONE_SHOTS = {"button": button, "stop": stop, "win": win, "lose": lose, "credit": credit}
+# Name: (synthesis, peak level). The levels balance the volumes the game plays them at:
+# the win at 0.3, the credit tick at 0.5, the others at 1.
+ONE_SHOTS = {
+    "button": (button, 0.5),
+    "stop": (stop, 0.6),
+    "win": (win, 0.95),
+    "lose": (lose, 0.3),
+    "credit": (credit, 0.6),
+}
 REEL_LOOPS = 4
+REEL_PEAK = 0.45
 
 
 def write_all(sounds_dir):
     """Writes every sound; returns their names (Sounds/<name>)."""
     os.makedirs(sounds_dir, exist_ok=True)
     names = []
-    for name, make in ONE_SHOTS.items():
-        _write(os.path.join(sounds_dir, name + ".wav"), make())
+    for name, (make, peak) in ONE_SHOTS.items():
+        _write(os.path.join(sounds_dir, name + ".wav"), make(), peak)
         names.append(name)
     for variant in range(REEL_LOOPS):
         name = f"reel_{variant}"
-        _write(os.path.join(sounds_dir, name + ".wav"), reel(variant), peak=0.5)
+        _write(os.path.join(sounds_dir, name + ".wav"), reel(variant), REEL_PEAK)
         names.append(name)
     return names
