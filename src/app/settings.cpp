@@ -19,7 +19,7 @@ std::string readWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in || in.bad()) fail(file, "cannot be read");
+    if (!in) fail(file, "cannot be read");
     return text.str();
 }
 
