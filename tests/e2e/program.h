@@ -23,7 +23,7 @@ namespace plum::test {
 
 inline std::filesystem::path programPath() {
     const char* dir = std::getenv("PLUM_BIN_DIR");
-    return std::filesystem::path(dir ? dir : ".") / "plumparade";
+    return std::filesystem::path(dir ? dir : PLUM_BIN_DIR_DEFAULT) / "plumparade";
 }
 
 class Program {
