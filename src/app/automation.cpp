@@ -71,6 +71,21 @@ bool isWithin(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// Whether `a` comes after `b` in drawing order (a depth-first walk from the root).
+bool drawnAfter(Node& root, const Node* a, const Node* b) {
+    const Node* firstSeen = nullptr;
+    std::function<void(Node&)> walk = [&](Node& n) {
+        if (firstSeen) return;
+        if (&n == a || &n == b) {
+            firstSeen = &n;
+            return;
+        }
+        for (const auto& c : n.children()) walk(*c);
+    };
+    walk(root);
+    return firstSeen == b;
+}
+
 json vec(Vec2 v) { return json::array({v.x, v.y}); }
 
 }  // namespace
@@ -241,7 +256,8 @@ json Automation::tap(const json& request) {
         if (!target) throw RequestError(error);
         point = target->worldCenter();
         Node* hit = pointer.hitTest(point);
-        if (hit && !isWithin(hit, target) && PointerInput::handlerOf(hit) != target)
+        if (hit && !isWithin(hit, target) && PointerInput::handlerOf(hit) != target &&
+            drawnAfter(app_.stage().root(), hit, target))
             throw RequestError("the element " + target->path() + " is covered by " + hit->path());
     }
     Node* took = pointer.press(point);

@@ -2,6 +2,7 @@
 
 #include "game/encrypted_prefs.h"
 #include "game/saved_values.h"
+#include "reels/number.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "game/rules/random.h"
@@ -117,7 +118,18 @@ void Game::onStart() {
     prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
 }
 
-// Frame hook: the big-win banner.
-void Game::onFrame(float dt) { animateBanner(dt); }
+// Frame hook: the big-win banner, then the end of a count-up that was cut short.
+void Game::onFrame(float dt) {
+    animateBanner(dt);
+    endInterruptedCount();
+}
+
+// A win is being counted in while the reels rest and the spin is still on. If something set
+// the credits display directly meanwhile (a collected reward does), the count ends without
+// its callback; the spin is ended here instead, as the callback would have.
+void Game::endInterruptedCount() {
+    const bool counting = isSpinning && !machine_status.empty() && machine_status[0] == 0;
+    if (counting && creditNumber && creditNumber->idle()) OnNumberAnimationEnded();
+}
 
 }  // namespace plum

@@ -166,6 +166,7 @@ private:
     void computeScreenMetrics();
     void showBanner(const char* sprite);
     void animateBanner(float dt);
+    void endInterruptedCount();
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 

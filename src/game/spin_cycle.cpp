@@ -2,6 +2,7 @@
 #include "game/game.h"
 #include "game/saturating.h"
 #include "game/saved_values.h"
+#include "game/rules/random.h"
 #include "reels/number.h"
 #include "reels/reel.h"
 #include "reels/effect.h"

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "reels/item.h"
+#include "runtime/stage.h"
 #include "runtime/ui.h"
 
 namespace plum {
@@ -81,11 +82,17 @@ int Reel::rowsToStop() const {
     return (_stop - items[2]->index + length) % length;
 }
 
-void Reel::snapToRest() {
+void Reel::placeCells() {
     for (std::size_t p = 0; p < items.size(); ++p) {
         Node& cell = items[p]->node();
-        cell.position = {cell.position.x, (static_cast<float>(p) - 2) * ITEM_HEIGHT};
+        const double rest = (static_cast<double>(p) - 2) * ITEM_HEIGHT;
+        cell.position.y = static_cast<float>(rest - rowOffset_);
     }
+}
+
+void Reel::snapToRest() {
+    rowOffset_ = 0;
+    placeCells();
     isSpinning = false;
     _stop = -1;
     const int value = _machine * 10 + _index;
@@ -106,20 +113,20 @@ void Reel::onFixedStep(float dt) {
     const float target = (n == 1 || n == 2) ? APPROACH_SPEED : FULL_SPEED;
     speed = moveTowards(speed, target, ACCELERATION * dt);
 
-    const float step = speed * dt;
-    for (std::size_t p = 0; p < items.size(); ++p) {
-        Node& cell = items[p]->node();
-        const float point = (static_cast<float>(p) - 3) * ITEM_HEIGHT;
-        cell.position.y = moveTowards(cell.position.y, point, step);
-    }
+    // Toward the point one row below; a negative speed moves away from it (upward). A step
+    // that would reach or pass the point stops on it: the rest is dropped.
+    const double stepSeconds = stage() ? stage()->fixedStepSeconds() : dt;
+    rowOffset_ = std::min<double>(ITEM_HEIGHT, rowOffset_ + static_cast<double>(speed) * stepSeconds);
+    placeCells();
 
-    Node& first = items.front()->node();
-    if (first.position.y <= WRAP_HEIGHT) {
-        const float top = items.back()->node().position.y;
+    // The bottom cell has reached the wrap height: it goes to the top, and every cell now
+    // has the next row down as its place.
+    if (items.front()->node().position.y <= WRAP_HEIGHT) {
         Item* wrapped = items.front();
         items.erase(items.begin());
         items.push_back(wrapped);
-        first.position.y = top + ITEM_HEIGHT;
+        rowOffset_ = 0;
+        placeCells();
     }
 }
 

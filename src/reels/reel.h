@@ -49,6 +49,13 @@ private:
     Routine breakReel(float delay, int index);
     int rowsToStop() const;
     void snapToRest();
+    void placeCells();
+
+    // How far the column has moved down from its rest place, in design units: 0 at rest,
+    // ITEM_HEIGHT when every cell has reached the place one row below. The cells move in
+    // lock step, so one offset, kept in double precision, places them all and makes a
+    // row at full speed take exactly six 5 ms steps (13.33 units each).
+    double rowOffset_ = 0;
 };
 
 }  // namespace plum

@@ -7,6 +7,7 @@
 #include "reels/effect.h"
 #include "reels/number.h"
 #include "reels/reel.h"
+#include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "ui/label_factory.h"

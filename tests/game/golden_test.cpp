@@ -26,7 +26,8 @@ std::string sha256Hex(const std::string& text) {
     return out;
 }
 
-constexpr const char* kGoldenSession = "to be pinned";
+constexpr const char* kGoldenSession =
+    "fe8e9fecf89a5b9e11ba76d39984935aaf9934e21537abb6d3c19a4577b9942c";
 
 TEST(Golden, SeededSessionOfThreeHundredSpins) {
     test::GameFixture f(20261223);

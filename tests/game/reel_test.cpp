@@ -29,7 +29,7 @@ struct LoneReel : ::testing::Test {
         reel->onBroke = [this](int v) { broke.push_back(v); };
         reel->onStopped = [this](int v) {
             stopped.push_back(v);
-            stoppedAtStep.push_back(steps);
+            stoppedAtStep.push_back(steps + 1);  // the step under way counts
         };
         t.stage->startPending();
     }

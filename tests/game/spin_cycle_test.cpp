@@ -202,7 +202,9 @@ TEST(Sound, OffMeansSilent) {
     ASSERT_TRUE(f.runUntilIdle());
     for (const auto& e : f.audio->events()) {
         // Only the counters' tick ignores the setting.
-        if (e.kind == RecordingAudio::Kind::OneShot) EXPECT_EQ(e.clip, "Sounds/credit");
+        if (e.kind == RecordingAudio::Kind::OneShot) {
+            EXPECT_EQ(e.clip, "Sounds/credit");
+        }
         EXPECT_NE(e.kind, RecordingAudio::Kind::Clip);
     }
 }

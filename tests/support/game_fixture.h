@@ -39,8 +39,8 @@ struct TempDir {
 
 // Development-only secrets of the right form.
 inline const char* kTestSettings = R"({
-  "store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaaa0001",
-            "passphrase_b": "testpassphrasebbbbbbbbbbbbbbbb0002",
+  "store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaa0001",
+            "passphrase_b": "testpassphrasebbbbbbbbbbbbbbb0002",
             "salt": "0011223344556677"},
   "games_service": {"leaderboard_total_wins": "lb_total", "achievement_triple_7": "ach_7",
                     "achievement_triple_1bar": "ach_1bar", "achievement_triple_2bar": "ach_2bar",

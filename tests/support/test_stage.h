@@ -18,10 +18,12 @@ struct TestStage {
         : log(false),
           clock(utc, [this] { return stage ? stage->timeNs() : 0; }),
           assets(Assets::fromManifest(".", manifest)),
-          random(1),
-          stage(std::make_unique<Stage>(StageServices{log, clock, audio, assets, random, screen})) {
+          random(1) {
+        stage = std::make_unique<Stage>(StageServices{log, clock, audio, assets, random, screen});
         audio.setTimeSource([this] { return stage->timeNs(); });
     }
+
+    ~TestStage() { stage.reset(); }  // before the services it uses
 
     // Runs frames at the target frame rate for about `seconds` of game time.
     void run(double seconds) {
@@ -29,12 +31,12 @@ struct TestStage {
         for (long i = 0; i < frames; ++i) stage->runTargetFrame();
     }
 
+    std::unique_ptr<Stage> stage;  // first, so the clock sees it empty until it exists
     Log log;
     WallClock clock;
     RecordingAudio audio;
     Assets assets;
     Random random;
-    std::unique_ptr<Stage> stage;
 };
 
 }  // namespace plum::test

@@ -1,0 +1,90 @@
+#include "app/settings.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace plum {
+namespace {
+
+constexpr std::size_t PASSPHRASE_LENGTH = 33;
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& problem) {
+    throw SettingsError("settings file \"" + file.string() + "\": " + problem);
+}
+
+std::string readWhole(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) fail(file, "missing or not a file");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) fail(file, "cannot be read");
+    return text.str();
+}
+
+nlohmann::json parseJson(const std::filesystem::path& file, const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's message quotes the text near the error, which may be a secret; the
+        // byte offset alone locates it.
+        fail(file, "not valid JSON (error at byte " + std::to_string(e.byte) + ")");
+    }
+}
+
+const std::string& requireText(const std::filesystem::path& file, const nlohmann::json& store,
+                               const char* key, const char* form) {
+    const auto it = store.find(key);
+    if (it == store.end() || !it->is_string()) {
+        fail(file, std::string("\"store.") + key + "\" must be a text of " + form);
+    }
+    return it->get_ref<const std::string&>();
+}
+
+bool isPassphrase(const std::string& text) {
+    if (text.size() != PASSPHRASE_LENGTH) return false;
+    for (const char ch : text) {
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))) return false;
+    }
+    return true;
+}
+
+std::string passphrase(const std::filesystem::path& file, const nlohmann::json& store,
+                       const char* key) {
+    const char* form = "33 characters a-z and 0-9";
+    const std::string& text = requireText(file, store, key, form);
+    if (!isPassphrase(text)) fail(file, std::string("\"store.") + key + "\" must be " + form);
+    return text;
+}
+
+std::array<unsigned char, 8> salt(const std::filesystem::path& file, const nlohmann::json& store) {
+    const char* form = "16 hex digits (8 bytes)";
+    const std::string& text = requireText(file, store, "salt", form);
+    std::array<unsigned char, 8> bytes{};
+    bool ok = text.size() == 2 * bytes.size();
+    for (std::size_t i = 0; ok && i < bytes.size(); ++i) {
+        const char* first = text.data() + 2 * i;
+        const auto [end, error] = std::from_chars(first, first + 2, bytes[i], 16);
+        ok = error == std::errc() && end == first + 2;
+    }
+    if (!ok) fail(file, std::string("\"store.salt\" must be ") + form);
+    return bytes;
+}
+
+}  // namespace
+
+Settings loadSettings(const std::filesystem::path& file) {
+    Settings settings;
+    settings.raw = parseJson(file, readWhole(file));
+    const auto store = settings.raw.find("store");
+    if (!settings.raw.is_object() || store == settings.raw.end() || !store->is_object()) {
+        fail(file, "\"store\" must be an object with passphrase_a, passphrase_b and salt");
+    }
+    settings.store.passphraseA = passphrase(file, *store, "passphrase_a");
+    settings.store.passphraseB = passphrase(file, *store, "passphrase_b");
+    settings.store.salt = salt(file, *store);
+    return settings;
+}
+
+}  // namespace plum

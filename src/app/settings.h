@@ -1,0 +1,27 @@
+#pragma once
+// The deployment settings file: JSON with the store secrets under "store" and sections of
+// later subsystems beside it. Errors name the file, the key and the expected form, but never
+// a value, since the values are secrets.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "game/encrypted_prefs.h"
+
+namespace plum {
+
+struct Settings {
+    StoreSecrets store;
+    nlohmann::json raw;  // the whole file; other subsystems read their own sections
+};
+
+class SettingsError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks the file. "store" must hold "passphrase_a" and "passphrase_b", 33
+// characters of a-z and 0-9 each, and "salt", 16 hex digits; unknown keys are ignored.
+Settings loadSettings(const std::filesystem::path& file);
+
+}  // namespace plum

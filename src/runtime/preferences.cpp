@@ -1,0 +1,164 @@
+#include "runtime/preferences.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+#include <utility>
+
+namespace plum {
+namespace {
+
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr const char* SELECT_VALUE = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* UPSERT_VALUE =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+std::string quoted(const std::filesystem::path& file) {
+    return "\"" + file.string() + "\"";
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file, std::string_view what,
+                       std::string_view reason) {
+    throw PreferencesError("preferences file " + quoted(file) + ": " + std::string(what) + " (" +
+                           std::string(reason) + ")");
+}
+
+// Reads the schema once, before anything writes, so that a file of another kind is refused
+// while it is still untouched.
+void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB) {
+        fail(file, "is not a preferences database, left unchanged", sqlite3_errmsg(db));
+    }
+    if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
+}
+
+void execute(sqlite3* db, const std::filesystem::path& file, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(file, "cannot be set up", sqlite3_errmsg(db));
+    }
+}
+
+// Binds a text without copying it; the caller steps the statement before the text goes away.
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // An empty view may have no data pointer, which SQLite would bind as NULL.
+    const char* data = text.empty() ? "" : text.data();
+    sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Steps a statement to its end and makes it ready for the next use.
+bool runToEnd(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+void Preferences::CloseConnection::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
+
+void Preferences::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file, Log& log,
+                                               std::chrono::milliseconds busyTimeout) {
+    std::error_code error;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    if (error) fail(file, "its folder cannot be created", error.message());
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) fail(file, "cannot be opened", raw ? sqlite3_errmsg(raw) : "no memory");
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+
+    requireDatabase(raw, file);
+    // The table is made (when missing) and the statements prepared, which checks the form of
+    // an existing table, before anything else changes the file.
+    execute(raw, file, SCHEMA);
+    Statements statements = prepareStatements(raw, file);
+    execute(raw, file, "PRAGMA journal_mode=WAL");
+    // In WAL mode NORMAL keeps every commit atomic and survives a crash of the program; only
+    // a power cut may lose the last commits. It spares a disk sync on each frame's commit.
+    execute(raw, file, "PRAGMA synchronous=NORMAL");
+    return std::unique_ptr<Preferences>(new Preferences(std::move(db), std::move(statements), log));
+}
+
+Preferences::Statements Preferences::prepareStatements(sqlite3* db,
+                                                       const std::filesystem::path& file) {
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            fail(file,
+                 "is not a preferences database (its prefs table has another form), left unchanged",
+                 sqlite3_errmsg(db));
+        }
+        return Statement(raw);
+    };
+    return Statements{prepare(SELECT_VALUE), prepare(UPSERT_VALUE), prepare("BEGIN IMMEDIATE"),
+                      prepare("COMMIT"), prepare("ROLLBACK")};
+}
+
+Preferences::Preferences(Connection db, Statements statements, Log& log)
+    : db_(std::move(db)), statements_(std::move(statements)), log_(&log) {}
+
+Preferences::~Preferences() {
+    if (hasPending()) log_->write("Preferences closed with writes not committed");
+}
+
+std::optional<std::string> Preferences::get(std::string_view key) const {
+    if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
+
+    sqlite3_stmt* select = statements_.select.get();
+    bindText(select, 1, key);
+    std::optional<std::string> value;
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        const int size = sqlite3_column_bytes(select, 0);
+        value.emplace(text ? text : "", static_cast<std::size_t>(size));
+    } else if (rc != SQLITE_DONE) {
+        log_->write(std::string("Preferences read failed (") + sqlite3_errmsg(db_.get()) + ")");
+    }
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
+    return value;
+}
+
+void Preferences::set(std::string key, std::string value) {
+    pending_.insert_or_assign(std::move(key), std::move(value));
+}
+
+bool Preferences::commit() {
+    if (pending_.empty()) return true;
+    if (runToEnd(statements_.begin.get()) && writePending() && runToEnd(statements_.commit.get())) {
+        pending_.clear();
+        return true;
+    }
+    // Keep the reason before the rollback replaces SQLite's last error.
+    const std::string reason = sqlite3_errmsg(db_.get());
+    if (!sqlite3_get_autocommit(db_.get())) runToEnd(statements_.rollback.get());
+    log_->write("Preferences commit failed, writes kept for retry (" + reason + ")");
+    return false;
+}
+
+bool Preferences::writePending() {
+    sqlite3_stmt* upsert = statements_.upsert.get();
+    for (const auto& [key, value] : pending_) {
+        bindText(upsert, 1, key);
+        bindText(upsert, 2, value);
+        if (!runToEnd(upsert)) return false;
+    }
+    return true;
+}
+
+}  // namespace plum

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/program.h"
+#include "game/encrypted_prefs.h"
+#include "runtime/log.h"
+#include "runtime/preferences.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+struct Session : ::testing::Test {
+    test::TempDir dir;
+    std::unique_ptr<test::Program> program;
+
+    void SetUp() override {
+        const auto settings = dir.path / "settings.json";
+        std::ofstream(settings) << test::kTestSettings;
+        program = std::make_unique<test::Program>(std::vector<std::string>{
+            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--settings",
+            settings.string(), "--seed", "99", "--clock", "2026-06-01T12:00:00Z"});
+    }
+    json ask(json request) {
+        json answer = program->request(request);
+        EXPECT_EQ(answer["id"], request.value("id", json(nullptr)));
+        return answer;
+    }
+    json ok(json request) {
+        json answer = ask(request);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        return answer;
+    }
+    // The saved state, read back with the same secrets once the program has quit.
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<EncryptedPrefs> store;
+    EncryptedPrefs& openStore() {
+        Log log(false);
+        prefs = Preferences::open(dir.path / "data" / "prefs.sqlite", log);
+        StoreSecrets secrets{"testpassphraseaaaaaaaaaaaaaaa0001",
+                             "testpassphrasebbbbbbbbbbbbbbb0002",
+                             {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
+        store = std::make_unique<EncryptedPrefs>(*prefs, secrets);
+        return *store;
+    }
+};
+
+TEST_F(Session, FirstStartStateAndTheBasicOps) {
+    const json state = ok({{"id", 1}, {"op", "state"}});
+    const json& g = state["game"];
+    EXPECT_EQ(g["credit"], 300);
+    EXPECT_EQ(g["bet"], 3);
+    EXPECT_EQ(g["spin_count"], 0);
+    EXPECT_EQ(g["isSound"], true);
+    EXPECT_EQ(g["hourly"], "2026-06-01T12:10:00.0000000Z");
+    EXPECT_EQ(g["daily"], "2026-06-01T13:00:00.0000000Z");
+    EXPECT_EQ(g["video"], "2026-06-01T12:00:00.0000000Z");
+    EXPECT_EQ(g["reel_index"], json::parse("[[0,0,0]]"));
+    EXPECT_EQ(g["reel_item"], json::parse("[[null,null,null]]"));
+    EXPECT_EQ(g["payline_win"], json::parse("[[null]]"));
+    EXPECT_EQ(state["reels"][1]["items"][2], 0);
+
+    const json run = ok({{"id", "r"}, {"op", "run"}, {"seconds", 1.5}});
+    EXPECT_EQ(run["frames"], 90);
+    EXPECT_DOUBLE_EQ(run["time"].get<double>(), 1.5);
+
+    const json tree = ok({{"op", "tree"}});
+    EXPECT_EQ(tree["root"]["children"][0]["name"], "GameView");
+
+    ok({{"op", "clock"}, {"utc", "2026-07-01T00:00:00Z"}});
+    ok({{"op", "pause"}});
+    ok({{"op", "resume"}});
+    EXPECT_TRUE(ok({{"op", "log"}})["lines"].is_array());
+}
+
+TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
+    program->sendRaw("this is not json\n");
+    json answer = json::parse(program->readLine());
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_TRUE(answer["id"].is_null());
+    answer = ask({{"id", 2}, {"op", "fly"}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("fly"), std::string::npos);
+
+    answer = ask({{"id", 3}, {"op", "tap"}, {"name", "Panel"}});
+    EXPECT_NE(answer["error"].get<std::string>().find("3 elements match"), std::string::npos);
+    answer = ask({{"id", 4}, {"op", "tap"}, {"name", "Nothing"}});
+    EXPECT_EQ(answer["error"], "no element matches");
+    answer = ask({{"id", 6}, {"op", "tap"}, {"name", "Reel_0_1"}});
+    EXPECT_NE(answer["error"].get<std::string>().find("covered"), std::string::npos) << answer;
+
+    answer = ok({{"id", 7}, {"op", "tap"}, {"sprite", "Images/bt_betone"}});
+    EXPECT_EQ(answer["hit"], "GameView/#0/#14");
+    EXPECT_EQ(ok({{"op", "state"}})["game"]["bet"], 1);
+    answer = ok({{"id", 8}, {"op", "tap"}, {"text", "WINNINGS"}});
+    EXPECT_TRUE(answer["hit"].is_null());  // a label over a box: the box takes no presses
+    answer = ok({{"id", 9}, {"op", "tap"}, {"x", 0}, {"y", 2000}});
+    EXPECT_TRUE(answer["hit"].is_null());
+    EXPECT_EQ(ok({{"op", "quit"}}).size(), 2u);
+    EXPECT_EQ(program->finish(), 0);
+}
+
+// Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
+// reels rest on the drawn stops, and each count-up lasts what its ticks say.
+TEST_F(Session, LongSessionKeepsTheBooksBalanced) {
+    int spins = 0;
+    for (int i = 0; i < 200; ++i) {
+        json state = ok({{"op", "state"}});
+        if (state["game"]["credit"].get<int>() < 3) break;
+        ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+        state = ok({{"op", "state"}});
+        ASSERT_TRUE(state["game"]["isSpinning"].get<bool>());
+        const json drawn = state["game"]["reel_index"][0];
+        const int win = state["game"]["win"];
+        // Reels: run until all three rest.
+        double restedAt = -1;
+        for (int k = 0; k < 400 && restedAt < 0; ++k) {
+            const json r = ok({{"op", "run"}, {"seconds", 0.05}});
+            state = ok({{"op", "state"}});
+            if (state["game"]["machine_status"][0] == 0) restedAt = r["time"];
+        }
+        ASSERT_GE(restedAt, 0) << "the reels never came to rest";
+        for (int reel = 0; reel < 3; ++reel) EXPECT_EQ(state["reels"][reel]["items"][2], drawn[reel]);
+        double endedAt = restedAt;
+        while (state["game"]["isSpinning"].get<bool>()) {
+            endedAt = ok({{"op", "run"}, {"seconds", 0.1}})["time"];
+            state = ok({{"op", "state"}});
+            ASSERT_LT(endedAt - restedAt, 12.0);
+        }
+        if (win > 0) {
+            std::int64_t d = win;
+            int ticks = 0;
+            while (d > 0) {
+                d -= d > 1000 ? 321 : d > 100 ? 31 : d > 50 ? 3 : 1;
+                ++ticks;
+            }
+            // Both ends are seen to within a polling step (0.05 s at rest, 0.1 s counting).
+            EXPECT_NEAR(endedAt - restedAt, ticks * 0.1, 0.1 + 0.15 + 1e-6) << "win " << win;
+        }
+        ++spins;
+    }
+    EXPECT_GE(spins, 100);
+    ok({{"op", "quit"}});
+    ASSERT_EQ(program->finish(), 0);
+
+    EncryptedPrefs& saved = openStore();
+    const int spinCount = saved.GetInt("SpinCount", -1);
+    EXPECT_EQ(spinCount, spins);
+    EXPECT_EQ(saved.GetInt("Credit", -1), 300 + saved.GetInt("WinAll", -1) - 3 * spinCount);
+    EXPECT_EQ(saved.GetInt("OpenCount", -1), 1);
+}
+
+}  // namespace
+}  // namespace plum

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/game_fixture.h"
+#include "e2e/program.h"
+
+namespace plum {
+namespace {
+
+struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+class CommandLine : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(CommandLine, RefusesWithUsageAndCodeTwo) {
+    std::string err;
+    EXPECT_EQ(test::runToEnd(GetParam().args, nullptr, &err), 2);
+    EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
+    EXPECT_NE(err.find("usage:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(Bad{{"--bogus"}, "unknown option --bogus"},
+                      Bad{{"--headless"}, "exactly one of --automation and --frames"},
+                      Bad{{"--headless", "--automation", "--frames", "3"}, "exactly one of"},
+                      Bad{{"--headless", "--frames", "x"}, "--frames takes"},
+                      Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
+                      Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"},
+                          "--clock takes"},
+                      Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
+                      Bad{{"--headless", "--frames"}, "--frames needs a value"}));
+
+TEST(CommandLine, HelpPrintsUsage) {
+    std::string out;
+    EXPECT_EQ(test::runToEnd({"--help"}, &out), 0);
+    EXPECT_NE(out.find("--headless"), std::string::npos);
+}
+
+struct Startup : ::testing::Test {
+    test::TempDir dir;
+    std::vector<std::string> args(const std::filesystem::path& settings) {
+        return {"--headless", "--frames", "2", "--data-dir", (dir.path / "data").string(),
+                "--settings", settings.string(), "--seed", "1"};
+    }
+    std::filesystem::path writeSettings(const std::string& text) {
+        const auto file = dir.path / "settings.json";
+        std::ofstream(file) << text;
+        return file;
+    }
+};
+
+TEST_F(Startup, FramesRunPrintsTheState) {
+    std::string out;
+    ASSERT_EQ(test::runToEnd(args(writeSettings(test::kTestSettings)), &out), 0);
+    const auto state = nlohmann::json::parse(out);
+    EXPECT_EQ(state["credit"], 300);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "prefs.sqlite"));
+}
+
+TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
+    std::filesystem::create_directories(dir.path / "data");
+    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    const std::string junk = "this is not a database, and it stays as it is\n";
+    std::ofstream(prefs) << junk;
+    std::string err;
+    EXPECT_EQ(test::runToEnd(args(writeSettings(test::kTestSettings)), nullptr, &err), 2);
+    EXPECT_NE(err.find("prefs.sqlite"), std::string::npos) << err;
+    std::stringstream kept;
+    kept << std::ifstream(prefs).rdbuf();
+    EXPECT_EQ(kept.str(), junk);
+}
+
+TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {
+    const std::vector<std::string> broken{
+        "not json",
+        R"({"store": {"passphrase_a": "tooshort", "passphrase_b": "testpassphrasebbbbbbbbbbbbbbb0002", "salt": "0011223344556677"}})",
+        R"({"store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaa0001", "passphrase_b": "testpassphrasebbbbbbbbbbbbbbb0002", "salt": "00112233445566ZZ"}})"};
+    for (const auto& text : broken) {
+        std::string err;
+        EXPECT_EQ(test::runToEnd(args(writeSettings(text)), nullptr, &err), 2) << text;
+        EXPECT_EQ(err.find("tooshort"), std::string::npos) << err;
+        EXPECT_EQ(err.find("testpassphrase"), std::string::npos) << err;
+        EXPECT_EQ(err.find("00112233445566ZZ"), std::string::npos) << err;
+    }
+    std::string err;
+    EXPECT_EQ(test::runToEnd(args(dir.path / "missing.json"), nullptr, &err), 2);
+    EXPECT_NE(err.find("missing.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plum

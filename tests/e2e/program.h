@@ -1,0 +1,133 @@
+#pragma once
+// Runs the built program as a child process: either to completion (exit code and output),
+// or as an automation session answering one JSON request per line.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace plum::test {
+
+inline std::filesystem::path programPath() {
+    const char* dir = std::getenv("PLUM_BIN_DIR");
+    return std::filesystem::path(dir ? dir : PLUM_BIN_DIR_DEFAULT) / "plumparade";
+}
+
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int in[2], out[2], err[2];
+        if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        const std::string exe = programPath().string();
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " + exe);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+        errors_ = err[0];
+        fcntl(errors_, F_SETFL, O_NONBLOCK);
+    }
+    Program(const Program&) = delete;
+    ~Program() {
+        if (toChild_ >= 0) close(toChild_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(fromChild_);
+        close(errors_);
+    }
+
+    // Sends one request and returns its answer.
+    nlohmann::json request(const nlohmann::json& req) {
+        const std::string line = req.dump() + "\n";
+        if (write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            throw std::runtime_error("the program stopped reading");
+        nlohmann::json answer = nlohmann::json::parse(readLine());
+        stderrText += drainErrors();  // keep the child's error pipe from filling up
+        return answer;
+    }
+    void sendRaw(const std::string& text) {
+        if (write(toChild_, text.data(), text.size()) < 0) throw std::runtime_error("write failed");
+    }
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (true) {
+            const ssize_t n = read(fromChild_, &c, 1);
+            if (n <= 0) throw std::runtime_error("the program closed its output: " + drainErrors());
+            if (c == '\n') return line;
+            line.push_back(c);
+        }
+    }
+    // Closes its input and waits for the exit code.
+    int finish() {
+        if (toChild_ >= 0) close(toChild_);
+        toChild_ = -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string readAllOutput() {
+        std::string all;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fromChild_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+        return all;
+    }
+    std::string drainErrors() {
+        std::string all;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(errors_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+        return all;
+    }
+
+    std::string stderrText;
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1, errors_ = -1;
+    bool exited_ = false;
+};
+
+// Runs the program to its end with no input; returns the exit code, fills out and err.
+inline int runToEnd(std::vector<std::string> args, std::string* out = nullptr,
+                    std::string* err = nullptr) {
+    Program p(std::move(args));
+    const int code = p.finish();
+    const std::string o = p.readAllOutput();
+    const std::string e = p.drainErrors();
+    if (out) *out = o;
+    if (err) *err = e;
+    return code;
+}
+
+}  // namespace plum::test

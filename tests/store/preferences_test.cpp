@@ -1,0 +1,169 @@
+#include "runtime/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "store_test_support.h"
+
+namespace {
+
+using plum::Log;
+using plum::Preferences;
+using plum::PreferencesError;
+using plum::testing::Peek;
+using plum::testing::TempFolder;
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Preferences> open(
+        std::chrono::milliseconds busyTimeout = Preferences::DEFAULT_BUSY_TIMEOUT) {
+        return Preferences::open(file_, log_, busyTimeout);
+    }
+
+    // Lines of the log that report a failed commit.
+    std::vector<std::string> commitFailures() const {
+        std::vector<std::string> lines;
+        for (const auto& line : log_.all()) {
+            if (line.starts_with("Preferences commit failed")) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    TempFolder folder_;
+    std::filesystem::path file_ = folder_ / "data/nested/prefs.sqlite";
+    Log log_{false};
+};
+
+TEST_F(PreferencesTest, ReadsSeeWritesBeforeTheyAreCommitted) {
+    auto prefs = open();
+    Peek peek(file_);
+    prefs->set("Credit", "300");
+    prefs->set("Credit", "250");  // the later write of a frame wins
+    EXPECT_EQ(prefs->get("Credit"), "250");
+    EXPECT_TRUE(prefs->hasPending());
+    EXPECT_EQ(peek.rows(), 0);
+
+    ASSERT_TRUE(prefs->commit());
+    EXPECT_FALSE(prefs->hasPending());
+    EXPECT_EQ(peek.value("Credit"), "250");
+
+    prefs->set("Credit", "200");
+    EXPECT_EQ(prefs->get("Credit"), "200");  // pending beats stored
+    EXPECT_EQ(peek.value("Credit"), "250");
+    EXPECT_EQ(prefs->get("missing"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, KeepsAnyTextAcrossReopening) {
+    const std::vector<std::pair<std::string, std::string>> entries{
+        {"", "value of the empty key"},
+        {"empty value", ""},
+        {"it's'; DROP TABLE prefs; --", "quote ' and \" kept"},
+        {"Grüße ★", "text with\na line break"},
+        {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+    };
+    {
+        auto prefs = open();
+        for (const auto& [key, value] : entries) prefs->set(key, value);
+        ASSERT_TRUE(prefs->commit());
+    }
+    auto reopened = open();
+    for (const auto& [key, value] : entries) EXPECT_EQ(reopened->get(key), value) << key;
+    EXPECT_EQ(reopened->get("nul"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, UsesWriteAheadJournal) {
+    auto prefs = open();
+    EXPECT_EQ(Peek(file_).text("PRAGMA journal_mode"), "wal");
+}
+
+// A trigger makes the third write of the transaction fail, after two have been written.
+TEST_F(PreferencesTest, FailedCommitLandsNothingAndTheRetryLandsEverything) {
+    auto prefs = open();
+    Peek peek(file_);
+    peek.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'z' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    prefs->set("a", "secret-a");
+    prefs->set("b", "secret-b");
+    prefs->set("z", "secret-z");
+
+    EXPECT_FALSE(prefs->commit());
+    EXPECT_EQ(peek.rows(), 0);
+    EXPECT_TRUE(prefs->hasPending());
+    EXPECT_EQ(prefs->get("a"), "secret-a");
+    const auto failures = commitFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].find("secret"), std::string::npos) << failures[0];
+
+    prefs->set("c", "secret-c");  // a later frame's write joins the retry
+    peek.exec("DROP TRIGGER refuse");
+    EXPECT_TRUE(prefs->commit());
+    EXPECT_EQ(peek.rows(), 4);
+    EXPECT_EQ(peek.value("z"), "secret-z");
+    EXPECT_FALSE(prefs->hasPending());
+}
+
+TEST_F(PreferencesTest, LockedFileFailsCommitsUntilTheLockIsGone) {
+    auto prefs = open(std::chrono::milliseconds(50));
+    Peek peek(file_);
+    peek.exec("BEGIN IMMEDIATE");
+    EXPECT_TRUE(prefs->commit());  // nothing pending: no transaction, so no lock needed
+
+    prefs->set("Bet", "2");
+    EXPECT_FALSE(prefs->commit());
+    EXPECT_EQ(commitFailures().size(), 1u);
+    EXPECT_EQ(prefs->get("Bet"), "2");
+
+    peek.exec("COMMIT");
+    EXPECT_TRUE(prefs->commit());
+    EXPECT_EQ(peek.value("Bet"), "2");
+}
+
+struct ForeignFile {
+    const char* what;
+    std::string bytes;
+};
+
+std::string randomBytes(std::size_t count) {
+    std::mt19937 engine(7);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(engine());
+    return bytes;
+}
+
+// A SQLite file whose prefs table has other columns, made with the second connection.
+std::string foreignDatabase(const TempFolder& folder) {
+    const auto file = folder / "foreign.sqlite";
+    Peek(file).exec("CREATE TABLE prefs(name TEXT, data BLOB)");
+    return plum::testing::readBytes(file);
+}
+
+TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
+    TempFolder folder;
+    const std::vector<ForeignFile> files{
+        {"short text", "hello"},
+        {"text", std::string(300, 'x')},
+        {"random bytes", randomBytes(8192)},
+        {"SQLite header then junk", std::string("SQLite format 3\0", 16) + randomBytes(4080)},
+        {"other SQLite table", foreignDatabase(folder)},
+    };
+    for (const auto& foreign : files) {
+        SCOPED_TRACE(foreign.what);
+        const auto file = folder / "prefs.sqlite";
+        plum::testing::writeBytes(file, foreign.bytes);
+        Log log(false);
+        try {
+            Preferences::open(file, log);
+            ADD_FAILURE() << "opened";
+        } catch (const PreferencesError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find("not a preferences database"), std::string::npos) << message;
+        }
+        EXPECT_EQ(plum::testing::readBytes(file), foreign.bytes);
+        EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite-wal"));
+    }
+}
+
+}  // namespace

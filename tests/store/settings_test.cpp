@@ -1,0 +1,104 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "store_test_support.h"
+
+namespace {
+
+using plum::SettingsError;
+using plum::testing::TempFolder;
+
+constexpr const char* kPassA = "aaaa1111bbbb2222cccc3333dddd4444e";
+constexpr const char* kPassB = "zzzz9999yyyy8888xxxx7777wwww6666v";
+
+std::string settingsText(const std::string& a, const std::string& b, const std::string& salt) {
+    return R"({"store": {"passphrase_a": )" + a + R"(, "passphrase_b": )" + b + R"(, "salt": )" +
+           salt + R"(}, "ads": {"unit": "banner-1"}})";
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+TEST(Settings, ReadsTheStoreSecretsAndKeepsTheWholeFile) {
+    TempFolder folder;
+    const auto file = folder / "settings.json";
+    plum::testing::writeBytes(file,
+                              settingsText(quoted(kPassA), quoted(kPassB), "\"00ff10Ab7c8D9e01\""));
+    const plum::Settings settings = plum::loadSettings(file);
+    EXPECT_EQ(settings.store.passphraseA, kPassA);
+    EXPECT_EQ(settings.store.passphraseB, kPassB);
+    const std::array<unsigned char, 8> salt{0x00, 0xff, 0x10, 0xab, 0x7c, 0x8d, 0x9e, 0x01};
+    EXPECT_EQ(settings.store.salt, salt);
+    EXPECT_EQ(settings.raw.at("ads").at("unit"), "banner-1");
+}
+
+TEST(Settings, CommittedDevelopmentCopyIsValid) {
+    const char* source = std::getenv("PLUM_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "PLUM_SOURCE_DIR names the source tree";
+    EXPECT_NO_THROW(plum::loadSettings(std::filesystem::path(source) / "config/settings.json"));
+}
+
+struct BadSettings {
+    const char* what;
+    std::string text;  // the file's content; empty: no file at all
+    const char* key;   // what the message must name
+};
+
+// Every bad file holds the secret kPassB, which no message may show.
+const std::string kSecret = quoted(kPassB);
+const std::string kSalt = "\"0011223344556677\"";
+
+const BadSettings kBadSettings[] = {
+    {"missing file", "", "missing"},
+    {"not JSON", R"({"store": {"passphrase_b": )" + kSecret + ", oops", "JSON"},
+    {"not an object", "[" + kSecret + "]", "store"},
+    {"no store", R"({"other": )" + kSecret + "}", "store"},
+    {"store not an object", R"({"store": )" + kSecret + "}", "store"},
+    {"passphrase_a missing", R"({"store": {"passphrase_b": )" + kSecret + "}}", "passphrase_a"},
+    {"passphrase_a too short", settingsText(quoted(kPassB).erase(1, 1), kSecret, kSalt),
+     "passphrase_a"},
+    {"passphrase_a too long", settingsText(quoted(std::string(kPassB) + "x"), kSecret, kSalt),
+     "passphrase_a"},
+    {"passphrase_a upper case", settingsText(quoted("A" + std::string(kPassB + 1)), kSecret, kSalt),
+     "passphrase_a"},
+    {"passphrase_a with a dash",
+     settingsText(quoted("-" + std::string(kPassB + 1)), kSecret, kSalt), "passphrase_a"},
+    {"passphrase_b a number", settingsText(kSecret, "123", kSalt), "passphrase_b"},
+    {"salt missing",
+     R"({"store": {"passphrase_a": )" + kSecret + R"(, "passphrase_b": )" + kSecret + "}}", "salt"},
+    {"salt too short", settingsText(kSecret, kSecret, "\"001122334455667\""), "salt"},
+    {"salt too long", settingsText(kSecret, kSecret, "\"001122334455667788\""), "salt"},
+    {"salt not hex", settingsText(kSecret, kSecret, "\"00112233445566zz\""), "salt"},
+    {"salt with sign", settingsText(kSecret, kSecret, "\"+0112233445566ff\""), "salt"},
+    {"salt a number", settingsText(kSecret, kSecret, "1122334455667788"), "salt"},
+};
+
+TEST(Settings, RejectsBadFilesNamingFileAndKeyButNoValue) {
+    TempFolder folder;
+    for (const BadSettings& bad : kBadSettings) {
+        SCOPED_TRACE(bad.what);
+        const auto file = folder / (std::string(bad.what) + ".json");
+        if (!bad.text.empty()) plum::testing::writeBytes(file, bad.text);
+        try {
+            plum::loadSettings(file);
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(bad.key), std::string::npos) << message;
+            EXPECT_EQ(message.find(kPassB), std::string::npos) << message;
+            EXPECT_EQ(message.find(std::string(kPassB).substr(4, 8)), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Settings, RejectsAFolderInPlaceOfTheFile) {
+    TempFolder folder;
+    EXPECT_THROW(plum::loadSettings(folder.path()), SettingsError);
+}
+
+}  // namespace
