@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "app/options.h"
 #include "game/game.h"
 #include "platform/headless/recording_audio.h"
+#ifdef PLUM_WITH_SDL
+#include "app/window_run.h"
+#include "platform/sdl/offscreen.h"
+#endif
 
 namespace {
 
@@ -45,10 +50,27 @@ int runHeadless(const plum::Options& options) {
     plum::RecordingAudio audio;
     plum::GameApp app(options, audio, /*followGameTime=*/true);
     audio.setTimeSource([&app] { return app.stage().timeNs(); });
+#ifdef PLUM_WITH_SDL
+    // Drawn only when a screenshot is asked for, at the simulated screen's size.
+    std::unique_ptr<plum::sdl::Offscreen> offscreen;
+    plum::HeadlessDriver driver(app.stage(), [&](const std::filesystem::path& file) {
+        if (!offscreen)
+            offscreen =
+                std::make_unique<plum::sdl::Offscreen>(app.stage(), app.assets(), app.log());
+        return offscreen->screenshot(file);
+    });
+#else
     plum::HeadlessDriver driver(app.stage());
+#endif
     if (options.automation) return runAutomation(app, driver);
     driver.runFrames(*options.frames);
     app.quit();
+    if (!options.screenshot.empty()) {
+        if (auto error = driver.screenshot(options.screenshot)) {
+            std::cerr << "plumparade: " << *error << '\n';
+            return 1;
+        }
+    }
     std::cout << app.game().stateJson() << '\n';
     return 0;
 }
@@ -69,9 +91,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.headless) return runHeadless(options);
-        std::cerr << "plumparade: this build has no window yet; run it with --headless "
+#ifdef PLUM_WITH_SDL
+        return plum::runWindow(options);
+#else
+        std::cerr << "plumparade: this build has no window; run it with --headless "
                      "(and --automation or --frames N)\n";
         return 2;
+#endif
     } catch (const plum::StartupError& e) {
         std::cerr << "plumparade: " << e.what() << '\n';
         return 2;

@@ -1,0 +1,178 @@
+#include "app/window_run.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/game_app.h"
+#include "game/game.h"
+#include "platform/sdl/game_window.h"
+#include "platform/sdl/mixer_audio.h"
+
+namespace plum {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Lines from a file descriptor, taken only when they are already there.
+class LineReader {
+  public:
+    explicit LineReader(int fd) : fd_(fd) {}
+
+    // The complete lines that arrived since the last call; never waits.
+    std::vector<std::string> take() {
+        pollfd p{fd_, POLLIN, 0};
+        while (!ended_ && poll(&p, 1, 0) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                ended_ = true;
+                break;
+            }
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = pending_.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(pending_.substr(start, nl - start));
+        pending_.erase(0, start);
+        return lines;
+    }
+    bool ended() const { return ended_; }
+
+  private:
+    int fd_;
+    std::string pending_;
+    bool ended_ = false;
+};
+
+// Keys call what the buttons call.
+void onKey(sdl::KeyCommand key) {
+    Game* game = Game::theGame;
+    if (!game) return;
+    switch (key) {
+        case sdl::KeyCommand::Spin:
+            game->StartSpin();
+            break;
+        case sdl::KeyCommand::Back:
+            // Escape will close the topmost popup; the main screen has none to close yet.
+            break;
+    }
+}
+
+// Frames in real time: each covers the time since the last one, and they are paced to the
+// stage's target frame rate.
+class WindowDriver : public AutomationDriver {
+  public:
+    WindowDriver(GameApp& app, sdl::GameWindow& window) : app_(app), window_(window) {}
+
+    // One frame: input, the stage's frame, drawing. False once the window is closed.
+    bool frame() {
+        const Clock::time_point start = Clock::now();
+        Stage& stage = app_.stage();
+        open_ = window_.handleEvents(stage, onKey) && open_;
+        stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
+        last_ = start;
+        window_.present(stage);
+        if (!shown_) {
+            shown_ = true;
+            app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
+        }
+        const auto period = std::chrono::nanoseconds(Stage::kNsPerSecond / stage.targetFrameRate());
+        std::this_thread::sleep_until(start + period);
+        return open_;
+    }
+    bool open() const { return open_; }
+
+    // "run": the window keeps drawing while `frames` frames' worth of real time passes.
+    void runFrames(long frames) override {
+        const auto until = Clock::now() + std::chrono::nanoseconds(frames * Stage::kNsPerSecond /
+                                                                   app_.stage().targetFrameRate());
+        while (open_ && Clock::now() < until) frame();
+    }
+    std::optional<std::string> screenshot(const std::filesystem::path& file) override {
+        return window_.screenshot(file);
+    }
+
+  private:
+    GameApp& app_;
+    sdl::GameWindow& window_;
+    Clock::time_point last_ = Clock::now();
+    bool open_ = true;
+    bool shown_ = false;
+};
+
+int runAutomation(GameApp& app, WindowDriver& driver) {
+    Automation automation(app, driver);
+    LineReader input(STDIN_FILENO);
+    bool quit = false;
+    while (!quit && driver.open()) {
+        for (const std::string& line : input.take()) {
+            if (line.empty()) continue;
+            std::cout << automation.handle(line, quit) << '\n' << std::flush;
+            if (quit) break;
+        }
+        if (quit || input.ended()) break;
+        driver.frame();
+    }
+    if (!quit) app.quit();
+    return 0;
+}
+
+int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
+    for (long i = 0; i < *options.frames && driver.frame(); ++i) {
+    }
+    app.quit();
+    if (!options.screenshot.empty()) {
+        if (auto error = driver.screenshot(options.screenshot)) {
+            std::cerr << "plumparade: " << *error << '\n';
+            return 1;
+        }
+    }
+    std::cout << app.game().stateJson() << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    if (options.automation && options.frames) {
+        std::cerr << "plumparade: --automation and --frames do not go together\n";
+        return 2;
+    }
+    if (auto error = sdl::GameWindow::startVideo()) {
+        std::cerr << "plumparade: no display to open a window on (" << *error
+                  << "); run it with --headless (and --automation or --frames N)\n";
+        return 2;
+    }
+    sdl::MixerAudio audio;
+    GameApp app(options, audio, /*followGameTime=*/false);
+    audio.connect(app.assets(), app.log());
+
+    // The window has the simulated screen's shape, as large as the desktop allows.
+    const sdl::WindowSize screen{options.screen.width, options.screen.height};
+    const auto desktop = sdl::GameWindow::desktopSize();
+    const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
+    std::string error;
+    auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    if (!window) {
+        std::cerr << "plumparade: " << error << '\n';
+        return 2;
+    }
+    WindowDriver driver(app, *window);
+    if (options.automation) return runAutomation(app, driver);
+    if (options.frames) return runFrames(app, driver, options);
+    while (driver.frame()) {
+    }
+    app.quit();
+    return 0;
+}
+
+}  // namespace plum
