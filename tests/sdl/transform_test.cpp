@@ -60,12 +60,14 @@ TEST(Transform, MapsYUpAroundTheCentreAndBackThroughTheBars) {
     EXPECT_FLOAT_EQ(inFrame.y, 284);
 }
 
-TEST(Transform, NeighbouringRectanglesShareTheirPixelEdge) {
+TEST(Transform, AMovingRectangleKeepsItsSizeInPixels) {
     const ViewTransform t({640, 1137.7778f}, 1080, 1920);
-    for (float cut = -100.3f; cut < 100; cut += 13.7f) {
-        const PixelRect left = t.toPixels(Rect{-200, -10, cut, 10});
-        const PixelRect right = t.toPixels(Rect{cut, -10, 200, 10});
-        EXPECT_EQ(left.x + left.w, right.x) << cut;
+    const PixelRect first = t.toPixels(Rect{-71.25f, -38, 71.25f, 38});
+    for (float y = -300; y < 300; y += 3.37f) {
+        const PixelRect r = t.toPixels(Rect{-71.25f, y - 38, 71.25f, y + 38});
+        EXPECT_EQ(r.w, first.w) << y;
+        EXPECT_EQ(r.h, first.h) << y;
+        EXPECT_NEAR(r.y, 960 - (y + 38) * 1.6875f, 0.5f) << y;
     }
 }
 

@@ -30,12 +30,9 @@ Vec2 ViewTransform::toPixels(Vec2 design) const {
 
 PixelRect ViewTransform::toPixels(const Rect& design) const {
     const Vec2 topLeft = toPixels(Vec2{design.left, design.top});
-    const Vec2 bottomRight = toPixels(Vec2{design.right, design.bottom});
-    const int left = static_cast<int>(std::lround(topLeft.x));
-    const int top = static_cast<int>(std::lround(topLeft.y));
-    const int right = static_cast<int>(std::lround(bottomRight.x));
-    const int bottom = static_cast<int>(std::lround(bottomRight.y));
-    return {left, top, right - left, bottom - top};
+    return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+            static_cast<int>(std::lround(design.width() * ppu_)),
+            static_cast<int>(std::lround(design.height() * ppu_))};
 }
 
 Vec2 ViewTransform::toDesign(float px, float py) const {

@@ -32,8 +32,8 @@ class ViewTransform {
 
     // A design point to output pixels (fractional).
     Vec2 toPixels(Vec2 design) const;
-    // A design rectangle to whole output pixels. Edges are rounded one by one, so
-    // rectangles that share an edge in design units share it in pixels too.
+    // A design rectangle to whole output pixels. The size is rounded on its own, so a
+    // moving rectangle keeps its size in pixels (and its texture) wherever it lies.
     PixelRect toPixels(const Rect& design) const;
     // An output pixel position back to design units.
     Vec2 toDesign(float px, float py) const;
