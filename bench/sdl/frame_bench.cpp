@@ -23,7 +23,8 @@ double threadCpuMs() {
 }
 
 bool reelsSpinning(const Game& g) {
-    return std::any_of(g._reels[0].begin(), g._reels[0].end(), [](const Reel* r) { return r->isSpinning; });
+    return std::any_of(g._reels[0].begin(), g._reels[0].end(),
+                       [](const Reel* r) { return r->isSpinning; });
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -63,7 +64,12 @@ void BM_FrameWhileReelsSpin(benchmark::State& state) {
     state.counters["p99_ms"] = percentile(frameMs, 0.99);
     state.counters["max_ms"] = percentile(frameMs, 1.0);
 }
-BENCHMARK(BM_FrameWhileReelsSpin)->ArgName("reuse")->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWhileReelsSpin)
+    ->ArgName("reuse")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plum

@@ -105,7 +105,8 @@ void BM_BareFirstFrame(benchmark::State& state) {
     const auto image = binDir() / "assets" / "Images" / "bg@2x.png";
     std::vector<Run> runs;
     for (auto _ : state) {
-        const Run r = runOnce({(binDir() / "sdl_bare").string(), "1080", "1920", image.string(), kFrames});
+        const Run r =
+            runOnce({(binDir() / "sdl_bare").string(), "1080", "1920", image.string(), kFrames});
         if (!r.ok) {
             state.SkipWithError("the bare program did not show a frame and end cleanly");
             break;

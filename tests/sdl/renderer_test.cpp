@@ -90,10 +90,14 @@ TEST_F(Renderer, ScalesThroughTheParentChainAndTakesTheTwiceRasterWhenPixelsAreS
         // Centred at -25 + 5 x scale, 10 x scale wide.
         const float left = -25, right = -25 + 10 * c.scale;
         const float ppu = static_cast<float>(c.pixels) / 100;
-        auto px = [&](float unitsX) { return static_cast<int>(static_cast<float>(c.pixels) + unitsX * ppu); };
+        auto px = [&](float unitsX) {
+            return static_cast<int>(static_cast<float>(c.pixels) + unitsX * ppu);
+        };
         const int y = c.pixels / 2;
-        EXPECT_TRUE(colorIs(out.surface(), px(left) + 2, y, c.raster)) << c.pixels << " " << c.scale;
-        EXPECT_TRUE(colorIs(out.surface(), px(right) - 2, y, c.raster)) << c.pixels << " " << c.scale;
+        EXPECT_TRUE(colorIs(out.surface(), px(left) + 2, y, c.raster))
+            << c.pixels << " " << c.scale;
+        EXPECT_TRUE(colorIs(out.surface(), px(right) - 2, y, c.raster))
+            << c.pixels << " " << c.scale;
         EXPECT_TRUE(colorIs(out.surface(), px(right) + 2, y, kBlack)) << c.pixels << " " << c.scale;
         EXPECT_TRUE(colorIs(out.surface(), px(left) - 2, y, kBlack)) << c.pixels << " " << c.scale;
     }

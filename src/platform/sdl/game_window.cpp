@@ -25,6 +25,15 @@ WindowSize fitToDesktop(WindowSize screen, WindowSize usable) {
 
 std::optional<std::string> GameWindow::startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+    // Without a display SDL falls back to drivers that show nothing; those count only
+    // when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+        !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "only SDL's " + driver + " video driver is available";
+    }
     return std::nullopt;
 }
 

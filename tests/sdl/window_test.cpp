@@ -1,0 +1,232 @@
+// The program with its window: under Xvfb, a real X click on SPIN in a letterboxed window
+// spins the reels, which stop on the positions drawn at the start of the spin; without a
+// display the program says to use --headless; headless screenshots at several screen
+// sizes show the same layout scaled.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "e2e/program.h"
+#include "platform/sdl/sdl_handles.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+bool onPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command and returns what it printed.
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 512> buffer;
+        while (fgets(buffer.data(), buffer.size(), p)) text += buffer.data();
+        pclose(p);
+    }
+    return text;
+}
+
+// Where the window sits and how large it is, from xdotool.
+struct Geometry {
+    int width = 0, height = 0;
+};
+Geometry geometryOf(const std::string& window) {
+    std::istringstream lines(output("xdotool getwindowgeometry --shell " + window));
+    Geometry g;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+    }
+    return g;
+}
+
+const json* findSprite(const json& node, const std::string& sprite) {
+    if (node.value("sprite", "") == sprite) return &node;
+    for (const auto& child : node["children"])
+        if (const json* found = findSprite(child, sprite)) return found;
+    return nullptr;
+}
+
+bool anyReelSpinning(const json& state) {
+    for (const auto& reel : state["reels"])
+        if (reel["isSpinning"].get<bool>()) return true;
+    return false;
+}
+
+std::vector<std::string> windowArgs(const test::TempDir& dir) {
+    return {"--automation",
+            "--screen",
+            "540x960@240",
+            "--seed",
+            "7",
+            "--data-dir",
+            (dir.path / "data").string(),
+            "--clock",
+            "2026-06-01T12:00:00Z"};
+}
+
+class InWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("PLUM_UNDER_XVFB")) {
+            if (!onPath("xvfb-run") || !onPath("xdotool"))
+                GTEST_SKIP() << "xvfb-run or xdotool is missing";
+            // Run this very test again inside a virtual X server.
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            const std::string command =
+                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
+                "' --gtest_filter=" + info->test_suite_name() + "." + info->name() + " 2>&1";
+            FILE* p = popen(command.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            std::string text;
+            std::array<char, 512> buffer;
+            while (fgets(buffer.data(), buffer.size(), p)) text += buffer.data();
+            const int status = pclose(p);
+            EXPECT_EQ(status, 0) << text;
+            skipBody_ = true;
+        }
+    }
+    bool skipBody_ = false;
+};
+
+TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
+    if (skipBody_) return;
+    test::TempDir dir;
+    test::Program game(windowArgs(dir));
+    const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
+    ASSERT_TRUE(first["ok"].get<bool>()) << first.dump();
+    const std::string window = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    ASSERT_FALSE(window.empty());
+    const std::string id = window.substr(0, window.find('\n'));
+    // Landscape: the portrait frame gets bars left and right.
+    std::system(("xdotool windowsize " + id + " 800 600").c_str());
+    game.request({{"op", "run"}, {"seconds", 0.5}});
+    const Geometry g = geometryOf(id);
+    ASSERT_EQ(g.width, 800);
+    ASSERT_EQ(g.height, 600);
+
+    json state = game.request({{"op", "state"}});
+    const float designW = state["game"]["W_WIDTH"].get<float>();
+    const float designH = state["game"]["W_HEIGHT"].get<float>();
+    const int creditBefore = state["game"]["credit"].get<int>();
+    const json tree = game.request({{"op", "tree"}});
+    const json* spin = findSprite(tree["root"], "Images/bt_spin");
+    ASSERT_NE(spin, nullptr);
+    const float x = (*spin)["world"][0].get<float>(), y = (*spin)["world"][1].get<float>();
+    auto click = [&](float px, float py) {
+        std::system(("xdotool mousemove --window " + id + " " +
+                     std::to_string(static_cast<int>(px)) + " " +
+                     std::to_string(static_cast<int>(py)) + " click 1")
+                        .c_str());
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+    };
+
+    // Where SPIN would be if the frame were stretched over the window: in the bar, nothing.
+    click(400 + x * 800 / designW, 300 - y * 600 / designH);
+    state = game.request({{"op", "state"}});
+    EXPECT_FALSE(state["game"]["isSpinning"].get<bool>());
+
+    // Where the letterboxed frame shows it.
+    const float ppu = std::min(800 / designW, 600 / designH);
+    click(400 + x * ppu, 300 - y * ppu);
+    state = game.request({{"op", "state"}});
+    EXPECT_TRUE(state["game"]["isSpinning"].get<bool>()) << state.dump();
+    bool sawSpinning = anyReelSpinning(state);
+    for (int i = 0; i < 100 && state["game"]["isSpinning"].get<bool>(); ++i) {
+        game.request({{"op", "run"}, {"seconds", 0.1}});
+        state = game.request({{"op", "state"}});
+        sawSpinning = sawSpinning || anyReelSpinning(state);
+    }
+    EXPECT_TRUE(sawSpinning);
+    ASSERT_FALSE(anyReelSpinning(state));
+    EXPECT_EQ(state["game"]["credit"].get<int>(),
+              creditBefore - state["game"]["bet"].get<int>() + state["game"]["win"].get<int>());
+    for (int i = 0; i < 3; ++i) {
+        // The payline row is the third cell from the bottom.
+        EXPECT_EQ(state["reels"][i]["items"][2], state["game"]["reel_index"][0][i]) << "reel " << i;
+    }
+    if (state["game"]["win"].get<int>() > 0) {
+        EXPECT_TRUE(state["effects"]["isRunLineEffect"].get<bool>() ||
+                    state["credits"]["_current"] != state["credits"]["_number"]);
+    }
+
+    const auto shot = dir.path / "window.png";
+    const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->h, 600);
+    EXPECT_NEAR(image->w, 600 * designW / designH, 1);
+    game.request({{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
+}
+
+TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    test::TempDir dir;
+    std::string err;
+    const int code = test::runToEnd({"--frames", "1", "--data-dir", (dir.path / "data").string()},
+                                    nullptr, &err);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+// The SPIN button's centre is green at every screen size: the layout scales with it.
+TEST(HeadlessScreenshots, ShowTheSameLayoutAtEveryScreenSize) {
+    for (const char* screen : {"540x960@240", "1080x1920@480", "1080x2340@420", "1536x2048@320"}) {
+        test::TempDir dir;
+        test::Program game({"--headless", "--automation", "--screen", screen, "--seed", "3",
+                            "--data-dir", (dir.path / "data").string()});
+        game.request({{"op", "run"}, {"seconds", 0.2}});
+        const json state = game.request({{"op", "state"}});
+        const json tree = game.request({{"op", "tree"}});
+        const json* spin = findSprite(tree["root"], "Images/bt_spin");
+        ASSERT_NE(spin, nullptr);
+        const auto shot = dir.path / "shot.png";
+        const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
+        ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        game.request({{"op", "quit"}});
+
+        sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
+        ASSERT_TRUE(image) << screen;
+        const float sw = state["game"]["S_WIDTH"].get<float>(),
+                    sh = state["game"]["S_HEIGHT"].get<float>();
+        EXPECT_EQ(image->w, static_cast<int>(sw)) << screen;
+        EXPECT_EQ(image->h, static_cast<int>(sh)) << screen;
+        // Most of the button's rectangle is its green face (the rest is its white caption).
+        const float ppu = sh / state["game"]["W_HEIGHT"].get<float>();
+        const float cx = sw / 2 + (*spin)["world"][0].get<float>() * ppu;
+        const float cy = sh / 2 - (*spin)["world"][1].get<float>() * ppu;
+        const float hw = (*spin)["size"][0].get<float>() * ppu / 2,
+                    hh = (*spin)["size"][1].get<float>() * ppu / 2;
+        sdl::SurfacePtr argb(SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        int green = 0, samples = 0;
+        for (float fy = -0.8f; fy <= 0.8f; fy += 0.2f)
+            for (float fx = -0.8f; fx <= 0.8f; fx += 0.2f, ++samples) {
+                const int px = static_cast<int>(cx + fx * hw), py = static_cast<int>(cy + fy * hh);
+                SDL_Color c;
+                SDL_GetRGBA(static_cast<const Uint32*>(argb->pixels)[py * argb->pitch / 4 + px],
+                            argb->format, &c.r, &c.g, &c.b, &c.a);
+                green += c.g > c.r + 40 && c.g > c.b + 40;
+            }
+        EXPECT_GT(green, samples / 2) << screen;
+    }
+}
+
+}  // namespace
+}  // namespace plum
