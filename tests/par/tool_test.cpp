@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -66,6 +68,24 @@ TEST(Tool, SimulationJsonDoesNotDependOnThreads) {
     for (nlohmann::json* j : {&one, &five})
         for (const char* timing : {"threads", "seconds", "spins_per_second"}) j->erase(timing);
     EXPECT_EQ(one, five);
+}
+
+// docs/numbers.md shows the tool's exact table; it must be the table the tool prints now.
+TEST(Tool, DocumentedNumbersAreCurrent) {
+    std::ifstream doc(std::string(PAR_SOURCE_DIR) + "/docs/numbers.md");
+    ASSERT_TRUE(doc) << "docs/numbers.md is missing";
+    std::stringstream text;
+    text << doc.rdbuf();
+    const std::string d = text.str();
+    const std::string fence = "```text\n";
+    const std::size_t begin = d.find(fence);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = d.find("```", begin + fence.size());
+    const std::string shown = d.substr(begin + fence.size(), end - begin - fence.size());
+    EXPECT_GT(shown.size(), 500u) << "the pay figures are missing";
+    const ToolRun r = runTool("--exact");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find(shown), std::string::npos) << "rerun the command in docs/numbers.md";
 }
 
 }  // namespace
