@@ -10,9 +10,17 @@ namespace plum {
 
 namespace {
 
-template <class T>
-nlohmann::json slotJson(const Slot<T>& slot) {
-    return slot ? nlohmann::json(*slot) : nlohmann::json(nullptr);
+// An array per machine of slots that may be empty.
+template <class Machines>
+nlohmann::json slotsJson(const Machines& machines) {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& machine : machines) {
+        nlohmann::json slots = nlohmann::json::array();
+        for (const auto& slot : machine)
+            slots.push_back(slot ? nlohmann::json(*slot) : nlohmann::json(nullptr));
+        all.push_back(slots);
+    }
+    return all;
 }
 
 }  // namespace
@@ -47,21 +55,9 @@ std::string Game::stateJson() const {
     j["reel"] = reel;
     j["paylines"] = paylines;
     j["reel_index"] = reel_index;
-    nlohmann::json items = nlohmann::json::array();
-    for (const auto& machine : reel_item) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (const auto& slot : machine) rows.push_back(slotJson(slot));
-        items.push_back(rows);
-    }
-    j["reel_item"] = items;
+    j["reel_item"] = slotsJson(reel_item);
     j["win_type"] = win_type;
-    nlohmann::json lines = nlohmann::json::array();
-    for (const auto& machine : payline_win) {
-        nlohmann::json perLine = nlohmann::json::array();
-        for (const auto& slot : machine) perLine.push_back(slotJson(slot));
-        lines.push_back(perLine);
-    }
-    j["payline_win"] = lines;
+    j["payline_win"] = slotsJson(payline_win);
     j["reel_status"] = reel_status;
     j["machine_status"] = machine_status;
     j["machine_win"] = machine_win;

@@ -95,24 +95,21 @@ public:
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    std::string readAllOutput() {
-        std::string all;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fromChild_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
-        return all;
-    }
-    std::string drainErrors() {
-        std::string all;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(errors_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
-        return all;
-    }
+    std::string readAllOutput() { return readAvailable(fromChild_); }
+    std::string drainErrors() { return readAvailable(errors_); }
 
     std::string stderrText;
 
 private:
+    // Everything readable now (non-blocking pipe) or until the end (blocking pipe).
+    static std::string readAvailable(int fd) {
+        std::string all;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+        return all;
+    }
+
     pid_t pid_ = -1;
     int toChild_ = -1, fromChild_ = -1, errors_ = -1;
     bool exited_ = false;

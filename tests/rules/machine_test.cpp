@@ -10,6 +10,15 @@ namespace {
 
 using namespace plum::rules;
 
+// Test names from each case's description.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 // A window from the three payline symbols, with the rows above and below blank unless given.
 Window line(int a, int b, int c) {
     return {{{BLANK, a, BLANK}, {BLANK, b, BLANK}, {BLANK, c, BLANK}}};
@@ -66,12 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 1, 0}},
         PayCase{"line rule beats the cherry count", {{{0, 1, 0}, {0, 2, 0}, {0, 2, 0}}}, 1, 3,
                 120, kLine}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    caseName<PayCase>);
 
 TEST(Window, WrapsAroundStripEnds) {
     EXPECT_EQ(windowOf(kStrips[0], 0), (ReelWindow{0, 1, 0}));
@@ -145,12 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreakCase{"rich player no at 3", 0, 50, 5000, 3, {3}, 30, 0, {{0, 1000}}},
         StreakCase{"early but rich skips the 20 percent", 0, 10, 1000, 1, {4}, 30, 0,
                    {{0, 1000}}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    caseName<StreakCase>);
 
 TEST(Stops, DrawsFollowTheirRanges) {
     Scripted full({29, 0});
