@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Builds the game and starts it. Extra arguments go to the program.
+# Builds the game and starts it in a window. Extra arguments go to the program (for
+# example --screen 720x1280@320 for another phone shape, or --headless --frames N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target plumparade
-if [ $# -gt 0 ]; then
-  exec build/default/bin/plumparade "$@"
-fi
-echo "The window comes with the SDL backend; for now the game plays five headless seconds:"
-exec build/default/bin/plumparade --headless --frames 300 --data-dir build/play-data
+exec build/default/bin/plumparade "$@"
