@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/sdl/rich_text.h"
 
 namespace plum::sdl {
@@ -44,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"malformed tags are text",
              "<color=red>x</color><size=-3>y<b>",
              {{"<color=red>x</color><size=-3>y<b>", 30, kBase}}},
-        Case{"a stray < before a tag",
-             "1 < 2<size=20>z",
-             {{"1 < 2", 30, kBase}, {"z", 20, kBase}}}));
+        Case{
+            "a stray < before a tag", "1 < 2<size=20>z", {{"1 < 2", 30, kBase}, {"z", 20, kBase}}}),
+    test::caseName<Case>);
 
 TEST(Markup, OffShowsTheTagsAsText) {
     EXPECT_EQ(parseRichText("<size=50>x</size>", 30, kBase, false),

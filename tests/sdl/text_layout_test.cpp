@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "case_name.h"
+
 namespace plum::sdl {
 namespace {
 
@@ -91,6 +93,7 @@ TEST(Layout, MixedSizesShareOneBaseline) {
 }
 
 struct Anchored {
+    const char* what;
     TextAnchor anchor;
     int x, y;
 };
@@ -107,15 +110,17 @@ TEST_P(Alignment, PlacesTheBlockInTheRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NineAnchors, Alignment,
-                         ::testing::Values(Anchored{TextAnchor::UpperLeft, 0, 0},
-                                           Anchored{TextAnchor::UpperCenter, 30, 0},
-                                           Anchored{TextAnchor::UpperRight, 60, 0},
-                                           Anchored{TextAnchor::MiddleLeft, 0, 20},
-                                           Anchored{TextAnchor::MiddleCenter, 30, 20},
-                                           Anchored{TextAnchor::MiddleRight, 60, 20},
-                                           Anchored{TextAnchor::LowerLeft, 0, 40},
-                                           Anchored{TextAnchor::LowerCenter, 30, 40},
-                                           Anchored{TextAnchor::LowerRight, 60, 40}));
+                         ::testing::Values(Anchored{"UpperLeft", TextAnchor::UpperLeft, 0, 0},
+                                           Anchored{"UpperCenter", TextAnchor::UpperCenter, 30, 0},
+                                           Anchored{"UpperRight", TextAnchor::UpperRight, 60, 0},
+                                           Anchored{"MiddleLeft", TextAnchor::MiddleLeft, 0, 20},
+                                           Anchored{"MiddleCenter", TextAnchor::MiddleCenter, 30,
+                                                    20},
+                                           Anchored{"MiddleRight", TextAnchor::MiddleRight, 60, 20},
+                                           Anchored{"LowerLeft", TextAnchor::LowerLeft, 0, 40},
+                                           Anchored{"LowerCenter", TextAnchor::LowerCenter, 30, 40},
+                                           Anchored{"LowerRight", TextAnchor::LowerRight, 60, 40}),
+                         test::caseName<Anchored>);
 
 TEST(Layout, AlignsEveryLineOnItsOwn) {
     TextStyle style{20, false, 10, 40, TextAnchor::UpperRight, 1};

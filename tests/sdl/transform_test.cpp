@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/view_transform.h"
 
@@ -33,12 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{"same shape", {640, 1137.7778f}, 1080, 1920, {0, 0, 1080, 1920}, 1.6875f},
         Fit{"half size", {640, 1137.7778f}, 540, 960, {0, 0, 540, 960}, 0.84375f},
         Fit{"wide window: bars left and right", {640, 1136}, 1000, 568, {340, 0, 320, 568}, 0.5f},
-        Fit{"tall window: bars above and below",
-            {640, 1136},
-            320,
-            1000,
-            {0, 216, 320, 568},
-            0.5f}));
+        Fit{"tall window: bars above and below", {640, 1136}, 320, 1000, {0, 216, 320, 568}, 0.5f}),
+    test::caseName<Fit>);
 
 TEST(Transform, MapsYUpAroundTheCentreAndBackThroughTheBars) {
     const ViewTransform t({640, 1136}, 1000, 568);  // bars of 340 pixels left and right
