@@ -102,6 +102,11 @@ class InWindow : public ::testing::Test {
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
+    // SDL loads and unloads the X11 and D-Bus libraries itself; what they keep at exit
+    // cannot be traced to a library any more, so the sanitizer build checks the program's
+    // leaks in the headless runs and not in this one.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
     test::TempDir dir;
     test::Program game(windowArgs(dir));
     const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
