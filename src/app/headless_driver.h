@@ -3,8 +3,12 @@
 // exactly 1 / target frame rate of game time. Screenshots are drawn on demand by whoever
 // can draw (the SDL backend's offscreen renderer, where the program is built with it).
 #include <functional>
+#include <iostream>
 
 #include "app/automation.h"
+#include "app/game_app.h"
+#include "app/options.h"
+#include "game/game.h"
 #include "runtime/stage.h"
 
 namespace plum {
@@ -28,5 +32,19 @@ class HeadlessDriver : public AutomationDriver {
     Stage& stage_;
     Screenshooter screenshooter_;
 };
+
+// The end of a `--frames N` run, whichever way its frames ran: the store is written, the
+// screenshot taken if asked for, and the controller's state printed. Returns the exit code.
+inline int finishFramesRun(GameApp& app, AutomationDriver& driver, const Options& options) {
+    app.quit();
+    if (!options.screenshot.empty()) {
+        if (auto error = driver.screenshot(options.screenshot)) {
+            std::cerr << "plumparade: " << *error << '\n';
+            return 1;
+        }
+    }
+    std::cout << app.game().stateJson() << '\n';
+    return 0;
+}
 
 }  // namespace plum

@@ -64,15 +64,7 @@ int runHeadless(const plum::Options& options) {
 #endif
     if (options.automation) return runAutomation(app, driver);
     driver.runFrames(*options.frames);
-    app.quit();
-    if (!options.screenshot.empty()) {
-        if (auto error = driver.screenshot(options.screenshot)) {
-            std::cerr << "plumparade: " << *error << '\n';
-            return 1;
-        }
-    }
-    std::cout << app.game().stateJson() << '\n';
-    return 0;
+    return plum::finishFramesRun(app, driver, options);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/automation.h"
 #include "app/game_app.h"
+#include "app/headless_driver.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
@@ -129,15 +130,7 @@ int runAutomation(GameApp& app, WindowDriver& driver) {
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {
     }
-    app.quit();
-    if (!options.screenshot.empty()) {
-        if (auto error = driver.screenshot(options.screenshot)) {
-            std::cerr << "plumparade: " << *error << '\n';
-            return 1;
-        }
-    }
-    std::cout << app.game().stateJson() << '\n';
-    return 0;
+    return finishFramesRun(app, driver, options);
 }
 
 }  // namespace
