@@ -21,8 +21,8 @@ struct BenchGame {
 void BM_GetWin(benchmark::State& state) {
     BenchGame b;
     Game& g = b.fixture->game();
-    std::array<Slot<std::vector<int>>, 3> window{std::vector<int>{0, 1, 0}, std::vector<int>{0, 2, 0},
-                                                 std::vector<int>{0, 2, 0}};
+    std::array<Slot<std::vector<int>>, 3> window{
+        std::vector<int>{0, 1, 0}, std::vector<int>{0, 2, 0}, std::vector<int>{0, 2, 0}};
     std::vector<Slot<std::vector<int>>> rows(1);
     std::vector<int> types(1);
     for (auto _ : state) {

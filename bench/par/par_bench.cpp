@@ -104,7 +104,7 @@ BENCHMARK(BM_ExactAnalysis)->Unit(benchmark::kMillisecond);
 
 // Console output plus the time per iteration of each benchmark, for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions the median stands for the benchmark.
         for (const Run& r : runs)
@@ -121,7 +121,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     s->second / b->second);
     }
 
-  private:
+private:
     std::map<std::string, double> seconds_;
 };
 

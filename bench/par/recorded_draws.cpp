@@ -13,7 +13,7 @@ namespace {
 
 // Passes draws through to the game's generator and notes each range asked.
 class RecordingRandom {
-  public:
+public:
     RecordingRandom(std::uint32_t seed, std::vector<std::pair<int, int>>& log)
         : rng_(seed), log_(log) {}
     int range(int lo, int hi) {
@@ -21,7 +21,7 @@ class RecordingRandom {
         return rng_.range(lo, hi);
     }
 
-  private:
+private:
     Random rng_;
     std::vector<std::pair<int, int>>& log_;
 };

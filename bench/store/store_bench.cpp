@@ -20,7 +20,7 @@ const plum::StoreSecrets kSecrets{"benchmark0secret0passphrase0aaaa",
 
 // A store on a fresh file, removed when the benchmark ends.
 class BenchStore {
-  public:
+public:
     BenchStore()
         : folder_(makeFolder()),
           prefs_(plum::Preferences::open(folder_ / "prefs.sqlite", log_)),
@@ -33,7 +33,7 @@ class BenchStore {
     plum::Preferences& prefs() { return *prefs_; }
     plum::EncryptedPrefs& store() { return store_; }
 
-  private:
+private:
     static std::filesystem::path makeFolder() {
         std::string pattern = std::filesystem::temp_directory_path() / "plum-bench-XXXXXX";
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

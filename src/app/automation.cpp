@@ -8,9 +8,9 @@
 #include "game/game.h"
 #include "reels/blink.h"
 #include "reels/effect.h"
+#include "reels/item.h"
 #include "reels/number.h"
 #include "reels/reel.h"
-#include "reels/item.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
@@ -39,8 +39,8 @@ Node* resolvePath(Node& root, const std::string& path) {
     std::size_t start = 0;
     while (node && start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                              : slash - start);
+        const std::string step =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         Node* next = nullptr;
         const auto& children = node->children();
         if (!step.empty() && step[0] == '#') {
@@ -86,7 +86,9 @@ bool drawnAfter(Node& root, const Node* a, const Node* b) {
     return firstSeen == b;
 }
 
-json vec(Vec2 v) { return json::array({v.x, v.y}); }
+json vec(Vec2 v) {
+    return json::array({v.x, v.y});
+}
 
 }  // namespace
 
@@ -189,10 +191,12 @@ json Automation::state() {
         j["credits"] = {{"_number", n->_number}, {"_current", n->_current}, {"timer", n->timer}};
     json covers = json::array();
     for (int k = 0; k < Game::REEL_COUNT; ++k) {
-        Node* cover = game.gameView ? game.gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
+        Node* cover =
+            game.gameView ? game.gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
         const Effect* effect = cover ? cover->get<Effect>() : nullptr;
-        covers.push_back(effect ? json{{"isRunningEffect", effect->isRunningEffect}, {"timer", effect->timer}}
-                                : json(nullptr));
+        covers.push_back(
+            effect ? json{{"isRunningEffect", effect->isRunningEffect}, {"timer", effect->timer}}
+                   : json(nullptr));
     }
     json effects = {{"isRunLineEffect", game.isRunLineEffect},
                     {"isRunEffect", game.isRunEffect},
@@ -213,19 +217,26 @@ Node* Automation::findTapTarget(const json& request, std::string& error) {
         if (Node* n = resolvePath(root, request["path"].get<std::string>())) found.push_back(n);
     } else if (request.contains("name")) {
         const std::string name = request["name"].get<std::string>();
-        collect(root, [&](Node& n) { return n.name() == name; }, found);
+        collect(
+            root, [&](Node& n) { return n.name() == name; }, found);
     } else if (request.contains("sprite")) {
         const std::string sprite = request["sprite"].get<std::string>();
-        collect(root, [&](Node& n) {
-            const auto* image = n.get<Image>();
-            return image && image->sprite == sprite;
-        }, found);
+        collect(
+            root,
+            [&](Node& n) {
+                const auto* image = n.get<Image>();
+                return image && image->sprite == sprite;
+            },
+            found);
     } else if (request.contains("text")) {
         const std::string text = request["text"].get<std::string>();
-        collect(root, [&](Node& n) {
-            const auto* label = n.get<Label>();
-            return label && label->text == text;
-        }, found);
+        collect(
+            root,
+            [&](Node& n) {
+                const auto* label = n.get<Label>();
+                return label && label->text == text;
+            },
+            found);
     } else {
         error = "tap needs one of name, path, sprite, text, or x and y";
         return nullptr;

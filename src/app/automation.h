@@ -4,10 +4,9 @@
 // {"id": same, "ok": false, "error": text}. Ops: run, state, tree, log, clock, pause,
 // resume, tap, quit (and screenshot where the backend draws).
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace plum {
 

@@ -41,7 +41,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     const Ticks start = options.clock.value_or(WallClock::systemNow());
     if (followGameTime) {
-        clock_ = std::make_unique<WallClock>(start, [this] { return stage_ ? stage_->timeNs() : 0; });
+        clock_ =
+            std::make_unique<WallClock>(start, [this] { return stage_ ? stage_->timeNs() : 0; });
     } else {
         clock_ = std::make_unique<WallClock>();
         if (options.clock) clock_->set(*options.clock);
@@ -67,6 +68,8 @@ GameApp::~GameApp() {
     stage_.reset();  // components first: they may still reach the store
 }
 
-void GameApp::quit() { stage_->flush(); }
+void GameApp::quit() {
+    stage_->flush();
+}
 
 }  // namespace plum

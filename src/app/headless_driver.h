@@ -14,7 +14,7 @@
 namespace plum {
 
 class HeadlessDriver : public AutomationDriver {
-  public:
+public:
     using Screenshooter = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
     explicit HeadlessDriver(Stage& stage, Screenshooter screenshooter = {})
@@ -28,7 +28,7 @@ class HeadlessDriver : public AutomationDriver {
         return screenshooter_(file);
     }
 
-  private:
+private:
     Stage& stage_;
     Screenshooter screenshooter_;
 };

@@ -87,7 +87,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
                 o.frames = n;
             } else if (arg == "--seed") {
                 std::uint32_t n = 0;
-                if (!parseNumber(*v, n)) return fail("--seed takes a whole number from 0 to 4294967295");
+                if (!parseNumber(*v, n))
+                    return fail("--seed takes a whole number from 0 to 4294967295");
                 o.seed = n;
             } else if (arg == "--screen") {
                 const auto s = parseScreen(*v);

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // Lines from a file descriptor, taken only when they are already there.
 class LineReader {
-  public:
+public:
     explicit LineReader(int fd) : fd_(fd) {}
 
     // The complete lines that arrived since the last call; never waits.
@@ -48,7 +48,7 @@ class LineReader {
     }
     bool ended() const { return ended_; }
 
-  private:
+private:
     int fd_;
     std::string pending_;
     bool ended_ = false;
@@ -71,7 +71,7 @@ void onKey(sdl::KeyCommand key) {
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
 class WindowDriver : public AutomationDriver {
-  public:
+public:
     WindowDriver(GameApp& app, sdl::GameWindow& window) : app_(app), window_(window) {}
 
     // One frame: input, the stage's frame, drawing. False once the window is closed.
@@ -102,7 +102,7 @@ class WindowDriver : public AutomationDriver {
         return window_.screenshot(file);
     }
 
-  private:
+private:
     GameApp& app_;
     sdl::GameWindow& window_;
     Clock::time_point last_ = Clock::now();

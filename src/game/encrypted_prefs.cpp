@@ -96,7 +96,7 @@ bool isUtf8(std::string_view text) {
 // The stored-entry form: derived secrets plus the libcrypto objects, fetched once and reused
 // by every access so that an access costs two digests and one cipher pass.
 class EntryCipher {
-  public:
+public:
     explicit EntryCipher(const StoreSecrets& secrets)
         : md5_(require(EVP_MD_fetch(nullptr, "MD5", nullptr), "MD5")),
           aes_(require(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), "AES-256-CBC")),
@@ -155,7 +155,7 @@ class EntryCipher {
         return text;
     }
 
-  private:
+private:
     // Encrypts the next part of the plaintext to out + written and advances written.
     bool encryptPart(unsigned char* out, int& written, std::string_view text) {
         int length = 0;

@@ -24,7 +24,7 @@ struct StoreSecrets {
 class EntryCipher;
 
 class EncryptedPrefs {
-  public:
+public:
     // Runs the two key derivations (PBKDF2-HMAC-SHA1, 1000 iterations each), once per
     // instance; the game makes one instance per process. Throws std::runtime_error only when
     // libcrypto lacks MD5 or AES-256-CBC.
@@ -43,7 +43,7 @@ class EncryptedPrefs {
     // The stored text, or the default when the entry is absent, damaged or empty.
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
 
-  private:
+private:
     std::optional<std::string> read(const std::string& key) const;
 
     Preferences& prefs_;

@@ -1,11 +1,11 @@
 #include "game/game.h"
 
 #include "game/encrypted_prefs.h"
+#include "game/rules/random.h"
 #include "game/saved_values.h"
 #include "reels/number.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
-#include "game/rules/random.h"
 
 namespace plum {
 
@@ -38,7 +38,9 @@ Game::~Game() {
     if (theGame == this) theGame = nullptr;
 }
 
-int Game::R(int lo, int hi) { return stage()->random().range(lo, hi); }
+int Game::R(int lo, int hi) {
+    return stage()->random().range(lo, hi);
+}
 
 // Creation hook: screen metrics and runtime settings, then the two audio sources.
 void Game::onCreate() {

@@ -55,7 +55,8 @@ public:
     static constexpr const char* COMMON_FONT = "Fonts/Rambla-Bold";
     static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
     static constexpr const char* APP_ID = "com.fernbright.plumparade";
-    static constexpr const char* REVIEW_URL_ANDROID = "market://details?id=com.fernbright.plumparade";
+    static constexpr const char* REVIEW_URL_ANDROID =
+        "market://details?id=com.fernbright.plumparade";
     static constexpr const char* DEVELOPER_URL_ANDROID = "market://search?q=pub:Fern Bright";
     static constexpr int CREDITS = 300;
     static constexpr int HOURLY_REWARD = 50;
@@ -147,7 +148,7 @@ public:
     int credit = 0;
     int bet = 0;
     int win = 0;
-    std::vector<std::vector<int>> reel;   // the strips
+    std::vector<std::vector<int>> reel;  // the strips
     std::vector<std::vector<int>> paylines;
     std::vector<std::vector<int>> reel_index;
     std::vector<std::array<Slot<std::vector<int>>, 3>> reel_item;

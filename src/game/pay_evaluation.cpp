@@ -12,12 +12,14 @@ int Game::GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machi
     for (int r = 0; r < REEL_COUNT; ++r) {
         const auto& rows = reel_item_of_machine[r];
         for (int row = 0; row < rules::ROWS; ++row)
-            window[r][row] = rows && static_cast<int>(rows->size()) > row ? (*rows)[row] : rules::BLANK;
+            window[r][row] =
+                rows && static_cast<int>(rows->size()) > row ? (*rows)[row] : rules::BLANK;
     }
     const int count = payline > 0 ? payline : 0;
     win_type_of_machine.assign(count, 0);
     // The caller hands in as many slots as it has paylines; never write past them.
-    if (static_cast<int>(payline_win_of_machine.size()) < count) payline_win_of_machine.resize(count);
+    if (static_cast<int>(payline_win_of_machine.size()) < count)
+        payline_win_of_machine.resize(count);
 
     int total = 0;
     for (int p = 0; p < count; ++p) {

@@ -1,11 +1,11 @@
 #include "game/encrypted_prefs.h"
 #include "game/game.h"
+#include "game/rules/random.h"
 #include "game/saturating.h"
 #include "game/saved_values.h"
-#include "game/rules/random.h"
+#include "reels/effect.h"
 #include "reels/number.h"
 #include "reels/reel.h"
-#include "reels/effect.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 
@@ -29,8 +29,8 @@ void Game::StartSpin() {
     creditNumber->SetNumber(credit);
     winNumber->text = formatN0(win);
 
-    const int a = rules::chooseFullStripChance(lucky_timer, spin_count, credit, bet,
-                                               stage()->random());
+    const int a =
+        rules::chooseFullStripChance(lucky_timer, spin_count, credit, bet, stage()->random());
     for (int i = 0; i < REEL_COUNT; ++i)
         reel_index[0][i] = rules::drawStop(a, static_cast<int>(reel[i].size()), stage()->random());
     for (int i = 0; i < REEL_COUNT; ++i) {
@@ -46,7 +46,8 @@ void Game::StartSpin() {
 
 void Game::SpinReels() {
     if (isSound) {
-        reelSource->clip = reelSound[static_cast<std::size_t>(R(0, static_cast<int>(reelSound.size())))];
+        reelSource->clip =
+            reelSound[static_cast<std::size_t>(R(0, static_cast<int>(reelSound.size())))];
         reelSource->play();
     }
     for (int i = 0; i < REEL_COUNT; ++i) {
@@ -99,18 +100,26 @@ void Game::StopSpin() {
             for (int k = 0; k < REEL_COUNT; ++k) {
                 const std::string name = "ReelCover_" + std::to_string(m) + "_" + std::to_string(k);
                 if (Node* cover = gameView->find(name))
-                    if (auto* effect = cover->get<Effect>()) effect->runEffect("Images/reel_cover_on");
+                    if (auto* effect = cover->get<Effect>())
+                        effect->runEffect("Images/reel_cover_on");
             }
         }
     }
     switch (smallest) {
         case 1:
-        case 2: showBanner("Images/txt_cherry"); break;
-        case 3: showBanner("Images/txt_seven"); break;
+        case 2:
+            showBanner("Images/txt_cherry");
+            break;
+        case 3:
+            showBanner("Images/txt_seven");
+            break;
         case 4:
         case 5:
-        case 6: showBanner("Images/txt_awesome"); break;
-        default: break;
+        case 6:
+            showBanner("Images/txt_awesome");
+            break;
+        default:
+            break;
     }
 }
 
@@ -127,7 +136,8 @@ void Game::UpdateResult() {
     prefs.SetInt("Bet", bet);
     prefs.SetInt("WinAll", saturatingAdd(prefs.GetInt("WinAll", 0), win));
     prefs.SetInt("SpinCount", saturatingAdd(prefs.GetInt("SpinCount", 0), 1));
-    prefs.SetString(reelKey(), formatReelEntry({reel_index[0][0], reel_index[0][1], reel_index[0][2]}));
+    prefs.SetString(reelKey(),
+                    formatReelEntry({reel_index[0][0], reel_index[0][1], reel_index[0][2]}));
     [[maybe_unused]] const int score = prefs.GetInt("WinAll", win);
     // Posting the score and the achievements joins here with the games service.
 }

@@ -23,7 +23,9 @@ void Blink::pauseBlink() {
     isPaused = true;
 }
 
-void Blink::resumeBlick() { isPaused = false; }
+void Blink::resumeBlick() {
+    isPaused = false;
+}
 
 void Blink::onFrame(float /*dt*/) {
     if (isPaused || !isBlinking) return;

@@ -10,11 +10,11 @@ public:
     static constexpr float REST_SCALE = 0.95f;
     static constexpr float FLASH_SECONDS = 0.5f;
 
-    int index = 0;           // strip position shown
-    int type = 0;            // symbol code
-    float timerEffect = 0;   // seconds since the flash started
+    int index = 0;          // strip position shown
+    int type = 0;           // symbol code
+    float timerEffect = 0;  // seconds since the flash started
     bool isRunningEffect = false;
-    Node* cover = nullptr;   // the lit overlay while a flash runs
+    Node* cover = nullptr;  // the lit overlay while a flash runs
 
     void SetIndex(int i) { index = i; }
     void SetType(int i) { type = i; }

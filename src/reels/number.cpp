@@ -7,8 +7,8 @@ namespace plum {
 std::string formatN0(std::int64_t value) {
     const bool negative = value < 0;
     // Work on the magnitude as unsigned so the smallest 64-bit value formats too.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                       : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     std::string out;
     const std::size_t lead = digits.size() % 3;

@@ -54,7 +54,9 @@ Routine Reel::startReel(float delay) {
     speed = START_SPEED;
 }
 
-void Reel::stopReel(float delay, int index) { startRoutine(breakReel(delay, index)); }
+void Reel::stopReel(float delay, int index) {
+    startRoutine(breakReel(delay, index));
+}
 
 Routine Reel::breakReel(float delay, int index) {
     co_await WaitSeconds{delay};
@@ -74,7 +76,9 @@ void Reel::runEffect(int adjust) {
     items[static_cast<std::size_t>(2 + adjust)]->runEffect();
 }
 
-void Reel::stopEffect(int adjust) { items[static_cast<std::size_t>(2 + adjust)]->stopEffect(); }
+void Reel::stopEffect(int adjust) {
+    items[static_cast<std::size_t>(2 + adjust)]->stopEffect();
+}
 
 int Reel::rowsToStop() const {
     const int length = static_cast<int>(items.size());
@@ -116,7 +120,8 @@ void Reel::onFixedStep(float dt) {
     // Toward the point one row below; a negative speed moves away from it (upward). A step
     // that would reach or pass the point stops on it: the rest is dropped.
     const double stepSeconds = stage() ? stage()->fixedStepSeconds() : dt;
-    rowOffset_ = std::min<double>(ITEM_HEIGHT, rowOffset_ + static_cast<double>(speed) * stepSeconds);
+    rowOffset_ =
+        std::min<double>(ITEM_HEIGHT, rowOffset_ + static_cast<double>(speed) * stepSeconds);
     placeCells();
 
     // The bottom cell has reached the wrap height: it goes to the top, and every cell now

@@ -27,8 +27,8 @@ public:
     float speed = 0;
     int _machine = 0;
     int _index = 0;
-    int _stop = 0;              // strip position to stop on, -1 while none is set
-    std::vector<Item*> items;   // bottom up; list position 2 is the payline row
+    int _stop = 0;             // strip position to stop on, -1 while none is set
+    std::vector<Item*> items;  // bottom up; list position 2 is the payline row
 
     void initReel(int j, int i, const std::vector<int>& reel, int shift);
     void spinReel(float delay);

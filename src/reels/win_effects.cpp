@@ -15,7 +15,8 @@ Routine Game::RunLineEffect(int machine, int payline) {
     const auto& rows = payline_win[machine][payline];
     if (rows) {
         for (int i = 0; i < REEL_COUNT; ++i) {
-            if ((*rows)[i] >= 0) _reels[machine][i]->runEffect(paylines[payline][i] + (*rows)[i] - 2);
+            if ((*rows)[i] >= 0)
+                _reels[machine][i]->runEffect(paylines[payline][i] + (*rows)[i] - 2);
         }
     }
     co_await WaitSeconds{0.5};

@@ -7,8 +7,8 @@ namespace plum {
 
 namespace {
 
-std::map<std::string, std::filesystem::path, std::less<>> filesOf(
-    const std::filesystem::path& root, const nlohmann::json& section) {
+std::map<std::string, std::filesystem::path, std::less<>> filesOf(const std::filesystem::path& root,
+                                                                  const nlohmann::json& section) {
     std::map<std::string, std::filesystem::path, std::less<>> files;
     for (const auto& [path, entry] : section.items())
         files.emplace(path, root / entry.at("file").get<std::string>());

@@ -4,12 +4,11 @@
 // sprites drawn sliced, its nine-slice borders, so layout never decodes an image.
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "runtime/geometry.h"
 

@@ -6,7 +6,9 @@
 
 namespace plum {
 
-void AudioSource::onCreate() { id_ = stage()->nextAudioSourceId(); }
+void AudioSource::onCreate() {
+    id_ = stage()->nextAudioSourceId();
+}
 
 void AudioSource::onFrame(float /*dt*/) {
     if (startAtNs_ && stage()->timeNs() >= *startAtNs_) {

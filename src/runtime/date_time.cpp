@@ -58,7 +58,7 @@ std::optional<Ticks> ticksFromCivil(const CivilTime& c) {
 // Reads a strict date-time text from left to right; every step either consumes exactly
 // what it expects or reports failure.
 class Scanner {
-  public:
+public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
     // Exactly `count` decimal digits.
@@ -103,7 +103,7 @@ class Scanner {
 
     bool atEnd() const { return pos_ == text_.size(); }
 
-  private:
+private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };

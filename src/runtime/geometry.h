@@ -38,7 +38,9 @@ struct Rect {
     float right = 0;
     float top = 0;
 
-    bool contains(Vec2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+    bool contains(Vec2 p) const {
+        return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top;
+    }
     Rect intersect(const Rect& o) const {
         return {std::fmax(left, o.left), std::fmax(bottom, o.bottom), std::fmin(right, o.right),
                 std::fmin(top, o.top)};

@@ -33,7 +33,9 @@ Node& Node::attach(std::unique_ptr<Node> child) {
     return ref;
 }
 
-Node& Node::addChild(std::string name) { return attach(std::make_unique<Node>(std::move(name))); }
+Node& Node::addChild(std::string name) {
+    return attach(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::detach() {
     if (!parent_) return nullptr;
@@ -79,7 +81,9 @@ std::string Node::path() const {
     return parent_->path() + "/" + step;
 }
 
-Vec2 Node::worldScale() const { return parent_ ? parent_->worldScale() * scale : scale; }
+Vec2 Node::worldScale() const {
+    return parent_ ? parent_->worldScale() * scale : scale;
+}
 
 Vec2 Node::worldCenter() const {
     if (!parent_) return position;

@@ -23,12 +23,12 @@ namespace plum {
 
 // The preferences file cannot be opened or is not a preferences database.
 class PreferencesError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class Preferences {
-  public:
+public:
     // How long a commit waits for another connection's lock before it fails and is retried.
     static constexpr std::chrono::milliseconds DEFAULT_BUSY_TIMEOUT{2000};
 
@@ -55,7 +55,7 @@ class Preferences {
 
     bool hasPending() const { return !pending_.empty(); }
 
-  private:
+private:
     struct CloseConnection {
         void operator()(sqlite3* db) const;
     };

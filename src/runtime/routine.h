@@ -23,8 +23,8 @@ class Routine {
 public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        std::int64_t wakeAtNs = 0;           // game time at which the wait is over
-        std::function<bool()> until;         // or a condition polled once per frame
+        std::int64_t wakeAtNs = 0;    // game time at which the wait is over
+        std::function<bool()> until;  // or a condition polled once per frame
 
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};

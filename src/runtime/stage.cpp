@@ -47,7 +47,9 @@ void Stage::unregisterComponent(Component* c) {
     c->stage_ = nullptr;
 }
 
-void Stage::scheduleDestroy(Node* node) { doomed_.push_back(node); }
+void Stage::scheduleDestroy(Node* node) {
+    doomed_.push_back(node);
+}
 
 template <class Hook>
 void Stage::forEachStarted(Hook hook) {
@@ -131,6 +133,8 @@ void Stage::sweep() {
     std::erase(components_, nullptr);
 }
 
-void Stage::forgetDoomed(const Node* node) { std::erase(doomed_, node); }
+void Stage::forgetDoomed(const Node* node) {
+    std::erase(doomed_, node);
+}
 
 }  // namespace plum

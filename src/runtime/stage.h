@@ -92,7 +92,9 @@ public:
     void pause(bool paused);
     // Runs the flush listeners (the preferences commit): at each frame's end, on pause, on quit.
     void flush();
-    void addFlushListener(std::function<void()> listener) { flushListeners_.push_back(std::move(listener)); }
+    void addFlushListener(std::function<void()> listener) {
+        flushListeners_.push_back(std::move(listener));
+    }
 
     RoutineScheduler& routines() { return routines_; }
     int nextAudioSourceId() { return nextAudioSourceId_++; }
@@ -113,7 +115,7 @@ private:
     RoutineScheduler routines_;
     PointerInput pointer_;
 
-    std::vector<Component*> components_;   // registration order; null where one went
+    std::vector<Component*> components_;  // registration order; null where one went
     std::vector<Component*> unstarted_;
     std::vector<Node*> doomed_;
     std::vector<std::function<void()>> flushListeners_;
@@ -129,8 +131,8 @@ private:
     bool inFixedStep_ = false;
     float deltaTime_ = 0;
     std::int64_t frameCount_ = 0;
-    std::int64_t paceBaseNs_ = 0;      // runTargetFrame: time at the last frame-rate change
-    std::int64_t paceFrames_ = 0;      // runTargetFrame: frames since then
+    std::int64_t paceBaseNs_ = 0;  // runTargetFrame: time at the last frame-rate change
+    std::int64_t paceFrames_ = 0;  // runTargetFrame: frames since then
     int nextAudioSourceId_ = 0;
 };
 

@@ -20,7 +20,9 @@ void Button::onPointerDown() {
     if (interactable) showHeld(true);
 }
 
-void Button::onPointerUp() { showHeld(false); }
+void Button::onPointerUp() {
+    showHeld(false);
+}
 
 void Button::showHeld(bool held) {
     held_ = held;

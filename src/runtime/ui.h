@@ -23,7 +23,7 @@ class Image : public Component {
 public:
     enum class Kind { Simple, Sliced };
 
-    std::string sprite;   // resource path; empty draws a rectangle of `color`
+    std::string sprite;  // resource path; empty draws a rectangle of `color`
     Color color;
     Kind kind = Kind::Simple;
     bool hitTarget = true;
@@ -32,15 +32,23 @@ public:
     std::string pressedSprite;
     Color pressedTint{1, 1, 1, 1};
 
-    const std::string& shownSprite() const { return pressedSprite.empty() ? sprite : pressedSprite; }
+    const std::string& shownSprite() const {
+        return pressedSprite.empty() ? sprite : pressedSprite;
+    }
     // Sizes the node to the sprite's native size from the asset manifest.
     void setNativeSize();
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Label : public Component {
@@ -55,8 +63,8 @@ public:
     static constexpr int kDefaultBestFitMin = 10;
     static constexpr int kDefaultBestFitMax = 40;
 
-    std::string font;      // resource path
-    std::string text;      // may hold <size=N> and <color=#RRGGBB> markup
+    std::string font;  // resource path
+    std::string text;  // may hold <size=N> and <color=#RRGGBB> markup
     int fontSize = kDefaultFontSize;
     bool bestFit = false;  // shrink to fit the node's rectangle, never above bestFitMax
     int bestFitMin = kDefaultBestFitMin;
@@ -73,9 +81,9 @@ class Button : public Component, public PointerTarget {
 public:
     enum class Feedback { Tint, SpriteSwap };
 
-    Image* target = nullptr;            // the image that shows the pressed state
+    Image* target = nullptr;  // the image that shows the pressed state
     Feedback feedback = Feedback::Tint;
-    std::string pressedSprite;          // with SpriteSwap
+    std::string pressedSprite;  // with SpriteSwap
     bool interactable = true;
 
     void addListener(std::function<void()> onClick) { listeners_.push_back(std::move(onClick)); }

@@ -24,9 +24,9 @@ public:
 
 private:
     std::function<std::int64_t()> gameTimeNs_;  // empty: follow the system clock
-    Ticks base_ = 0;           // the instant at the reference point
-    std::int64_t refNs_ = 0;   // game time at the reference point
-    Ticks offset_ = 0;         // system mode: added to the system clock
+    Ticks base_ = 0;                            // the instant at the reference point
+    std::int64_t refNs_ = 0;                    // game time at the reference point
+    Ticks offset_ = 0;                          // system mode: added to the system clock
 };
 
 }  // namespace plum

@@ -1,9 +1,8 @@
 #pragma once
 // The identifiers the games service issued for this deployment: one leaderboard and six
 // achievements. They come from the settings file's "games_service" section.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace plum {
 

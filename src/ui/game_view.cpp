@@ -124,7 +124,8 @@ void Game::InitGameView() {
 
     Node& betBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {64, 56}, {215, yN});
     Node& winBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {150, 56}, {80, yN});
-    Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {-150, yN});
+    Node& creditBox =
+        addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {-150, yN});
 
     addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB}, [this] { StartSpin(); });
     addButton(panel, "Images/bt_betmax", "Images/bt_betmax_on", {100, yB}, [this] { OnMaxBet(); });
@@ -139,8 +140,8 @@ void Game::InitGameView() {
     betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(bet), "BET");
     winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(win),
                                   "WINNINGS");
-    Label& credits = addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "",
-                                      "CREDITS");
+    Label& credits =
+        addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "", "CREDITS");
     creditNumber = &credits.node().add<Number>();
     creditNumber->SetNumber(credit);
     creditNumber->SetAudio(audioSource, creditSound);

@@ -2,8 +2,8 @@
 
 namespace plum {
 
-std::unique_ptr<Node> CreateLabel(const std::string& font, const std::string& label,
-                                  int font_size, Color color, Vec2 label_size, TextAnchor anchor,
+std::unique_ptr<Node> CreateLabel(const std::string& font, const std::string& label, int font_size,
+                                  Color color, Vec2 label_size, TextAnchor anchor,
                                   float line_space) {
     auto node = std::make_unique<Node>();
     auto& text = node->add<Label>();

@@ -48,7 +48,7 @@ std::string describe(char32_t c) {
 }
 
 class FontTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(FT_Init_FreeType(&library_), 0); }
     void TearDown() override {
         if (face_) FT_Done_Face(face_);

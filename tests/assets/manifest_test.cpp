@@ -64,7 +64,7 @@ bool bordersFit(const std::array<long, 4>& b, Size size) {
 }
 
 class ManifestTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(repoRoot().empty()) << "PLUM_SOURCE_DIR is not set";
         manifest_ = loadManifest();

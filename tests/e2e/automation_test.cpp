@@ -123,7 +123,8 @@ TEST_F(Session, LongSessionKeepsTheBooksBalanced) {
             if (state["game"]["machine_status"][0] == 0) restedAt = r["time"];
         }
         ASSERT_GE(restedAt, 0) << "the reels never came to rest";
-        for (int reel = 0; reel < 3; ++reel) EXPECT_EQ(state["reels"][reel]["items"][2], drawn[reel]);
+        for (int reel = 0; reel < 3; ++reel)
+            EXPECT_EQ(state["reels"][reel]["items"][2], drawn[reel]);
         double endedAt = restedAt;
         while (state["game"]["isSpinning"].get<bool>()) {
             endedAt = ok({{"op", "run"}, {"seconds", 0.1}})["time"];

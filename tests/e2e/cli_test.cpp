@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/game_fixture.h"
 #include "e2e/program.h"
+#include "support/game_fixture.h"
 
 namespace plum {
 namespace {
@@ -25,15 +25,15 @@ TEST_P(CommandLine, RefusesWithUsageAndCodeTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    ::testing::Values(Bad{{"--bogus"}, "unknown option --bogus"},
-                      Bad{{"--headless"}, "exactly one of --automation and --frames"},
-                      Bad{{"--headless", "--automation", "--frames", "3"}, "exactly one of"},
-                      Bad{{"--headless", "--frames", "x"}, "--frames takes"},
-                      Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
-                      Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"},
-                          "--clock takes"},
-                      Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
-                      Bad{{"--headless", "--frames"}, "--frames needs a value"}));
+    ::testing::Values(
+        Bad{{"--bogus"}, "unknown option --bogus"},
+        Bad{{"--headless"}, "exactly one of --automation and --frames"},
+        Bad{{"--headless", "--automation", "--frames", "3"}, "exactly one of"},
+        Bad{{"--headless", "--frames", "x"}, "--frames takes"},
+        Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
+        Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
+        Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
+        Bad{{"--headless", "--frames"}, "--frames needs a value"}));
 
 TEST(CommandLine, HelpPrintsUsage) {
     std::string out;
@@ -44,8 +44,9 @@ TEST(CommandLine, HelpPrintsUsage) {
 struct Startup : ::testing::Test {
     test::TempDir dir;
     std::vector<std::string> args(const std::filesystem::path& settings) {
-        return {"--headless", "--frames", "2", "--data-dir", (dir.path / "data").string(),
-                "--settings", settings.string(), "--seed", "1"};
+        return {
+            "--headless", "--frames",        "2",      "--data-dir", (dir.path / "data").string(),
+            "--settings", settings.string(), "--seed", "1"};
     }
     std::filesystem::path writeSettings(const std::string& text) {
         const auto file = dir.path / "settings.json";

@@ -99,7 +99,8 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndBanner) {
     EXPECT_EQ(g.show->get<Image>()->sprite, "Images/txt_cherry");
     EXPECT_EQ(g.show->scale, (Vec2{0, 0}));
     for (int k = 0; k < 3; ++k)
-        EXPECT_TRUE(g.gameView->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
+        EXPECT_TRUE(
+            g.gameView->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
     // Reel 0 takes part with the row above the payline, the others with the payline.
     EXPECT_TRUE(g._reels[0][0]->items[3]->isRunningEffect);
     EXPECT_TRUE(g._reels[0][1]->items[2]->isRunningEffect);

@@ -2,12 +2,11 @@
 // state they leave. A change to the rules, the draws, the reel motion or the saves moves
 // the hash; change the committed value only in a commit that says why.
 #include <gtest/gtest.h>
-
 #include <openssl/evp.h>
 
 #include "game/encrypted_prefs.h"
-#include "reels/reel.h"
 #include "reels/item.h"
+#include "reels/reel.h"
 #include "support/game_fixture.h"
 
 namespace plum {
@@ -38,15 +37,16 @@ TEST(Golden, SeededSessionOfThreeHundredSpins) {
         f.tapSprite("Images/bt_spin");
         ASSERT_TRUE(f.runUntilIdle());
         record += std::to_string(g.reel_index[0][0]) + "," + std::to_string(g.reel_index[0][1]) +
-                  "," + std::to_string(g.reel_index[0][2]) + ":" + std::to_string(g.win_type[0][0]) +
-                  ":" + std::to_string(g.win) + ":" + std::to_string(g.credit) + ":" +
-                  std::to_string(g.lucky_timer) + ";";
+                  "," + std::to_string(g.reel_index[0][2]) + ":" +
+                  std::to_string(g.win_type[0][0]) + ":" + std::to_string(g.win) + ":" +
+                  std::to_string(g.credit) + ":" + std::to_string(g.lucky_timer) + ";";
         for (const auto& r : g._reels[0]) ASSERT_EQ(r->items[2]->index, g.reel_index[0][r->_index]);
     }
     EncryptedPrefs& store = f.app->store();
     for (const char* key : {"Credit", "Bet", "WinAll", "SpinCount", "OpenCount"})
         record += std::string(key) + "=" + std::to_string(store.GetInt(key, -1)) + ";";
-    record += "Reel1=" + store.GetString("Reel1", "") + ";time=" + std::to_string(f.stage().timeNs());
+    record +=
+        "Reel1=" + store.GetString("Reel1", "") + ";time=" + std::to_string(f.stage().timeNs());
     EXPECT_EQ(sha256Hex(record), kGoldenSession) << record.substr(0, 400);
 }
 

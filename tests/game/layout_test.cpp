@@ -64,9 +64,11 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
     EXPECT_NEAR(setting->position.y, g.W_HEIGHT / 2 - 35, 0.01);
     EXPECT_EQ(setting->get<Button>()->feedback, Button::Feedback::Tint);
 
-    const std::vector<std::pair<const char*, float>> buttons{
-        {"Images/bt_spin", 220}, {"Images/bt_betmax", 100}, {"Images/bt_betone", -10},
-        {"Images/bt_leader", -120}, {"Images/bt_free", -230}};
+    const std::vector<std::pair<const char*, float>> buttons{{"Images/bt_spin", 220},
+                                                             {"Images/bt_betmax", 100},
+                                                             {"Images/bt_betone", -10},
+                                                             {"Images/bt_leader", -120},
+                                                             {"Images/bt_free", -230}};
     for (const auto& [s, x] : buttons) {
         Node* b = sprite(s);
         ASSERT_NE(b, nullptr) << s;
@@ -101,7 +103,8 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
     const auto& children = panel.children();
     auto indexOf = [&](const Node* n) {
         return std::find_if(children.begin(), children.end(),
-                            [n](const auto& c) { return c.get() == n; }) - children.begin();
+                            [n](const auto& c) { return c.get() == n; }) -
+               children.begin();
     };
     EXPECT_LT(indexOf(panel.find("Panel")), indexOf(panel.find("ReelCover_0_0")));
     EXPECT_LT(indexOf(panel.find("ReelCover_0_2")), indexOf(line));

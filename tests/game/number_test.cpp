@@ -10,8 +10,13 @@ namespace {
 
 TEST(FormatN0, GroupsThousands) {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-5, "-5"},
-        {-1234, "-1,234"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-5, "-5"},
+        {-1234, "-1,234"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(formatN0(value), text) << value;
 }
 

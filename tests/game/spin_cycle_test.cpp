@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "game/encrypted_prefs.h"
+#include "reels/item.h"
 #include "reels/number.h"
 #include "reels/reel.h"
-#include "reels/item.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
 #include "support/game_fixture.h"
@@ -18,7 +18,8 @@ const char* kMaxBet = "Images/bt_betmax";
 const char* kBetOne = "Images/bt_betone";
 
 // Restarts the fixture's game with these saved values.
-void restartWith(test::GameFixture& f, std::initializer_list<std::pair<const char*, std::string>> saved) {
+void restartWith(test::GameFixture& f,
+                 std::initializer_list<std::pair<const char*, std::string>> saved) {
     for (const auto& [key, value] : saved) f.app->store().SetString(key, value);
     f.app->quit();
     f.start();
@@ -128,9 +129,9 @@ TEST(SpinCycle, EverySpinEndsOnItsDrawAndSavesIt) {
         EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
         EXPECT_EQ(f.app->store().GetInt("SpinCount", -1), spin + 1);
         EXPECT_EQ(f.app->store().GetInt("WinAll", -1), winAllBefore + g.win);
-        EXPECT_EQ(f.app->store().GetString("Reel1", ""),
-                  std::to_string(drawn[0]) + "|" + std::to_string(drawn[1]) + "|" +
-                      std::to_string(drawn[2]));
+        EXPECT_EQ(f.app->store().GetString("Reel1", ""), std::to_string(drawn[0]) + "|" +
+                                                             std::to_string(drawn[1]) + "|" +
+                                                             std::to_string(drawn[2]));
         EXPECT_EQ(g.winNumber->text, formatN0(g.win));
         if (g.win > 0) {
             ++wins;
@@ -182,7 +183,8 @@ TEST(SpinCycle, SettingTheDisplayDuringACountUpStillEndsTheSpin) {
 
 TEST(SpinCycle, CreditsAndTotalSaturateInsteadOfOverflowing) {
     test::GameFixture f(5);
-    restartWith(f, {{"Credit", std::to_string(INT_MAX - 3)}, {"WinAll", std::to_string(INT_MAX - 1)},
+    restartWith(f, {{"Credit", std::to_string(INT_MAX - 3)},
+                    {"WinAll", std::to_string(INT_MAX - 1)},
                     {"SpinCount", "100"}});
     Game& g = f.game();
     for (int spin = 0; spin < 200 && g.win < 5; ++spin) {

@@ -1,6 +1,7 @@
+#include "runtime/audio.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/audio.h"
 #include "support/test_stage.h"
 
 namespace plum {

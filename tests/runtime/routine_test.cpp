@@ -1,8 +1,9 @@
+#include "runtime/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runtime/routine.h"
 #include "support/test_stage.h"
 
 namespace plum {

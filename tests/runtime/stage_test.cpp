@@ -17,7 +17,9 @@ public:
     void onStart() override { journal_.push_back(tag_ + ":start"); }
     void onFrame(float) override { journal_.push_back(tag_ + ":frame"); }
     void onFixedStep(float) override { ++fixedSteps; }
-    void onPause(bool paused) override { journal_.push_back(tag_ + (paused ? ":pause" : ":resume")); }
+    void onPause(bool paused) override {
+        journal_.push_back(tag_ + (paused ? ":pause" : ":resume"));
+    }
     int fixedSteps = 0;
 
 private:

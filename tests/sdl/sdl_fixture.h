@@ -49,7 +49,7 @@ inline std::filesystem::path projectFont() {
 }
 
 class AssetFolder {
-  public:
+public:
     explicit AssetFolder(const std::vector<Sprite>& sprites) {
         dir_ = std::filesystem::temp_directory_path() /
                ("plum_sdl_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
@@ -66,7 +66,7 @@ class AssetFolder {
     const nlohmann::json& manifest() const { return manifest_; }
     bool hasFont() const { return manifest_["fonts"].contains("Fonts/Test"); }
 
-  private:
+private:
     static int& counter() {
         static int n = 0;
         return n;

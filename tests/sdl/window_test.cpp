@@ -76,7 +76,7 @@ std::vector<std::string> windowArgs(const test::TempDir& dir) {
 }
 
 class InWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::getenv("PLUM_UNDER_XVFB")) {
             if (!onPath("xvfb-run") || !onPath("xdotool"))

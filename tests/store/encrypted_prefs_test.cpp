@@ -20,7 +20,7 @@ const StoreSecrets kSecrets{"0123456789abcdefghijklmnopqrstuvw",
                             {0x10, 0x32, 0x54, 0x76, 0x98, 0xba, 0xdc, 0xfe}};
 
 class EncryptedPrefsTest : public ::testing::Test {
-  protected:
+protected:
     // The one entry in the file, after a write through the store and a commit.
     std::pair<std::string, std::string> onlyEntry() {
         EXPECT_TRUE(prefs_->commit());

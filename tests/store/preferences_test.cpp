@@ -15,7 +15,7 @@ using plum::testing::Peek;
 using plum::testing::TempFolder;
 
 class PreferencesTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<Preferences> open(
         std::chrono::milliseconds busyTimeout = Preferences::DEFAULT_BUSY_TIMEOUT) {
         return Preferences::open(file_, log_, busyTimeout);

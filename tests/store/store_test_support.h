@@ -15,7 +15,7 @@ namespace plum::testing {
 
 // A fresh folder, removed with everything in it when the test ends.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "plum-store-XXXXXX");
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -31,7 +31,7 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -46,7 +46,7 @@ inline void writeBytes(const std::filesystem::path& file, const std::string& byt
 
 // A second connection to a preferences file, as another process would have.
 class Peek {
-  public:
+public:
     explicit Peek(const std::filesystem::path& file) {
         if (sqlite3_open(file.string().c_str(), &db_) != SQLITE_OK) {
             ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
@@ -88,7 +88,7 @@ class Peek {
 
     int rows() { return std::stoi(text("SELECT count(*) FROM prefs").value_or("-1")); }
 
-  private:
+private:
     static std::string quote(const std::string& text) {
         char* quoted = sqlite3_mprintf("%Q", text.c_str());
         std::string result(quoted);

@@ -19,7 +19,7 @@ struct Estimate {
 // Sums over players of a pair (y, x) of whole numbers, whose ratio sum(y) / sum(x) is the
 // figure. Kept in integers, so adding players in any order gives the same sums.
 class RatioSums {
-  public:
+public:
     void add(std::int64_t y, std::int64_t x);  // both >= 0
     void merge(const RatioSums& other);
     Estimate estimate() const;
@@ -27,7 +27,7 @@ class RatioSums {
     Uint128 denominatorSum() const { return x_; }
     bool operator==(const RatioSums&) const = default;
 
-  private:
+private:
     std::uint64_t n_ = 0;
     Uint128 y_ = 0, x_ = 0, yy_ = 0, xx_ = 0, xy_ = 0;
 };

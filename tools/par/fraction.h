@@ -12,7 +12,7 @@ namespace plum::par {
 __extension__ typedef unsigned __int128 Uint128;
 
 class Fraction {
-  public:
+public:
     Fraction() = default;
     Fraction(Uint128 numerator, Uint128 denominator = 1);  // NOLINT: whole numbers convert
 
@@ -29,7 +29,7 @@ class Fraction {
     friend Fraction operator/(const Fraction& a, const Fraction& b);
     friend bool operator==(const Fraction& a, const Fraction& b) = default;
 
-  private:
+private:
     Uint128 num_ = 0;
     Uint128 den_ = 1;
 };

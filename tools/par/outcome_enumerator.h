@@ -16,7 +16,7 @@ namespace plum::par {
 // The generator handed to the enumerated function. Answers the draws of the current
 // sequence and extends it with the lowest value of each range drawn for the first time.
 class ScriptedRandom {
-  public:
+public:
     // R(lo, hi) as plum::Random::range: lo <= n < hi, and an empty range yields lo without a
     // draw.
     int range(int lo, int hi);
@@ -28,7 +28,7 @@ class ScriptedRandom {
     // Starts the next run; false once every sequence has been played.
     bool nextSequence();
 
-  private:
+private:
     struct Draw {
         std::int64_t offset;  // the answer minus lo
         std::int64_t size;    // hi - lo

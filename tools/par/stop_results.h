@@ -20,7 +20,7 @@ struct StopResult {
 
 // Fills the window from the strips and evaluates it, every call.
 class WindowEvaluation {
-  public:
+public:
     explicit WindowEvaluation(int bet) : bet_(bet) {}
     int bet() const { return bet_; }
     StopResult operator()(const Stops& stops) const {
@@ -29,13 +29,13 @@ class WindowEvaluation {
         return {line.pay, line.winType};
     }
 
-  private:
+private:
     int bet_;
 };
 
 // The same results, evaluated for every combination up front.
 class StopResults {
-  public:
+public:
     explicit StopResults(int bet);
     int bet() const { return bet_; }
     StopResult operator()(const Stops& stops) const {
@@ -43,7 +43,7 @@ class StopResults {
         return {e.pay, e.winType};
     }
 
-  private:
+private:
     // Small entries keep the whole table in the processor's cache: 4 bytes, 70 kB in all.
     struct Entry {
         std::uint16_t pay;

@@ -51,8 +51,8 @@ int power(int base, int exponent) {
 LineResult evaluateLine(const Window& window, int bet) {
     std::array<int, REEL_COUNT> line{};
     std::array<int, REEL_COUNT> cherryRows{};
-    int onLine = 0;     // w: cherries on the payline
-    int showing = 0;    // n: reels that show a cherry anywhere
+    int onLine = 0;   // w: cherries on the payline
+    int showing = 0;  // n: reels that show a cherry anywhere
     for (int r = 0; r < REEL_COUNT; ++r) {
         line[r] = window[r][PAYLINE_ROW];
         onLine += line[r] == CHERRY;

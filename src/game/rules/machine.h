@@ -18,17 +18,17 @@ inline constexpr int DOUBLE_BAR = 4;
 inline constexpr int SINGLE_BAR = 5;
 
 inline constexpr int REEL_COUNT = 3;
-inline constexpr int ROWS = 3;            // row 0 below the payline, 1 on it, 2 above
+inline constexpr int ROWS = 3;  // row 0 below the payline, 1 on it, 2 above
 inline constexpr int PAYLINE_ROW = 1;
 inline constexpr int STRIP_LENGTH = 26;
 inline constexpr int MAXBET = 3;
-inline constexpr int MULTIPLE = 2;        // pay factor per cherry on the payline
+inline constexpr int MULTIPLE = 2;  // pay factor per cherry on the payline
 inline constexpr int NO_WIN = 100;
 
 using Strip = std::array<int, STRIP_LENGTH>;
 using Strips = std::array<Strip, REEL_COUNT>;
-using ReelWindow = std::array<int, ROWS>;                 // [row]
-using Window = std::array<ReelWindow, REEL_COUNT>;        // [reel][row]
+using ReelWindow = std::array<int, ROWS>;           // [row]
+using Window = std::array<ReelWindow, REEL_COUNT>;  // [reel][row]
 
 // The machine's three strips, left to right.
 extern const Strips kStrips;
@@ -40,8 +40,8 @@ ReelWindow windowOf(std::span<const int> strip, int stop);
 Window fillWindow(const Strips& strips, const std::array<int, REEL_COUNT>& stops);
 
 struct LineResult {
-    int winType = NO_WIN;                       // 1..9 win, 100 no win
-    int pay = 0;                                // credits
+    int winType = NO_WIN;                          // 1..9 win, 100 no win
+    int pay = 0;                                   // credits
     std::array<int, REEL_COUNT> rows{-1, -1, -1};  // row of each reel in the win, or -1
 };
 

@@ -20,8 +20,8 @@ public:
     // R(lo, hi): a uniform integer n with lo <= n < hi. An empty range yields lo.
     int range(int lo, int hi) {
         if (hi <= lo) return lo;
-        const std::uint32_t span = static_cast<std::uint32_t>(
-            static_cast<std::int64_t>(hi) - static_cast<std::int64_t>(lo));
+        const std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(hi) -
+                                                              static_cast<std::int64_t>(lo));
         return static_cast<int>(static_cast<std::int64_t>(lo) + below(span));
     }
 

@@ -17,7 +17,9 @@ void RecordingAudio::playClip(int source, const SoundClip& clip, float volume, b
     record(Kind::Clip, source, clip.path, volume, loop);
 }
 
-void RecordingAudio::stopClip(int source) { record(Kind::Stop, source, {}, 0, false); }
+void RecordingAudio::stopClip(int source) {
+    record(Kind::Stop, source, {}, 0, false);
+}
 
 int RecordingAudio::countOneShots(const std::string& clip) const {
     return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {

@@ -18,7 +18,7 @@ class Log;
 namespace plum::sdl {
 
 class Fonts {
-  public:
+public:
     Fonts(const Assets& assets, Log& log);
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -29,17 +29,17 @@ class Fonts {
 
     // Measures with one font, as text layout needs.
     class Measure : public TextMeasure {
-      public:
+    public:
         Measure(Fonts& fonts, std::string path) : fonts_(fonts), path_(std::move(path)) {}
         Metrics metrics(int pixelSize) override;
         int width(std::string_view text, int pixelSize) override;
 
-      private:
+    private:
         Fonts& fonts_;
         std::string path_;
     };
 
-  private:
+private:
     const std::vector<char>* data(const std::string& path);
 
     const Assets& assets_;

@@ -38,7 +38,7 @@ struct WindowSize {
 WindowSize fitToDesktop(WindowSize screen, WindowSize usable);
 
 class GameWindow {
-  public:
+public:
     // Opens a window of `size`, with the video subsystem; empty with `error` set when there
     // is no display or no renderer.
     static std::unique_ptr<GameWindow> open(const std::string& title, WindowSize size,
@@ -64,7 +64,7 @@ class GameWindow {
     SDL_Window* window() { return window_.get(); }
     std::string rendererName() const;
 
-  private:
+private:
     GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log);
     WindowSize outputSize() const;
     // A window position in points to output pixels.

@@ -15,7 +15,7 @@
 namespace plum::sdl {
 
 class LabelTextures {
-  public:
+public:
     LabelTextures(SDL_Renderer& renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
 
     struct Placed {
@@ -33,7 +33,7 @@ class LabelTextures {
     // How many times labels were rasterised (tests check it stays put).
     std::int64_t rasterCount() const { return rasterCount_; }
 
-  private:
+private:
     // Everything the pixels of a label depend on.
     struct Style {
         std::string font, text;

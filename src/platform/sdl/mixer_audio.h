@@ -19,7 +19,7 @@ class Log;
 namespace plum::sdl {
 
 class MixerAudio : public AudioOutput {
-  public:
+public:
     static constexpr int kChannels = 24;
     static constexpr int kReservedChannels = 8;  // sources beyond this share reserved ones
 
@@ -41,7 +41,7 @@ class MixerAudio : public AudioOutput {
     // The channel reserved for a source (tests).
     int channelOf(int source);
 
-  private:
+private:
     Mix_Chunk* chunk(const SoundClip& clip);
 
     bool open_ = false;

@@ -19,7 +19,7 @@ class Stage;
 namespace plum::sdl {
 
 class Offscreen {
-  public:
+public:
     // A surface of the stage's screen size.
     Offscreen(Stage& stage, const Assets& assets, Log& log);
     ~Offscreen();
@@ -32,7 +32,7 @@ class Offscreen {
     SDL_Surface& surface() { return *surface_; }
     StageRenderer& renderer() { return *stageRenderer_; }
 
-  private:
+private:
     Stage& stage_;
     SurfacePtr surface_;
     RendererPtr renderer_;

@@ -24,7 +24,7 @@ class Log;
 namespace plum::sdl {
 
 class SpriteTextures {
-  public:
+public:
     SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log& log);
 
     // The sprite drawn `width` x `height` pixels, sliced with the manifest's borders when
@@ -39,7 +39,7 @@ class SpriteTextures {
 
     std::size_t textureCount() const { return scaled_.size(); }
 
-  private:
+private:
     struct Raster {
         SurfacePtr premultiplied;  // null: could not be loaded
         int scale = 1;             // raster pixels per 1x pixel

@@ -26,7 +26,7 @@ class Stage;
 namespace plum::sdl {
 
 class StageRenderer {
-  public:
+public:
     StageRenderer(SDL_Renderer& renderer, const Assets& assets, Log& log);
 
     // Draws the stage's design frame filling the renderer's current target of `width` x
@@ -46,7 +46,7 @@ class StageRenderer {
     // The transform of a stage onto a target of `width` x `height` pixels.
     static ViewTransform transformFor(const Stage& stage, int width, int height);
 
-  private:
+private:
     void collect(const Node& node, const PixelRect& clip, std::vector<DrawOp>& ops);
     void addImage(const Node& node, const Image& image, const PixelRect& clip,
                   std::vector<DrawOp>& ops);

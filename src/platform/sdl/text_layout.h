@@ -15,7 +15,7 @@
 namespace plum::sdl {
 
 class TextMeasure {
-  public:
+public:
     struct Metrics {
         int ascent = 0;    // pixels from the top of a line's glyph box to its baseline
         int height = 0;    // pixels of the glyph box: ascent plus descent

@@ -21,7 +21,7 @@ struct PixelRect {
 };
 
 class ViewTransform {
-  public:
+public:
     // `designSize` in design units; `outputWidth` x `outputHeight` in pixels.
     ViewTransform(Vec2 designSize, int outputWidth, int outputHeight);
 
@@ -42,7 +42,7 @@ class ViewTransform {
     // frame the size of the viewport).
     ViewTransform inViewport() const;
 
-  private:
+private:
     ViewTransform() = default;
     PixelRect viewport_;
     float ppu_ = 1;
