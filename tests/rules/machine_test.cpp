@@ -5,19 +5,11 @@
 #include <set>
 
 #include "game/rules/random.h"
+#include "support/case_name.h"
 
 namespace {
 
 using namespace plum::rules;
-
-// Test names from each case's description.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.what;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-}
 
 // A window from the three payline symbols, with the rows above and below blank unless given.
 Window line(int a, int b, int c) {
@@ -91,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 120,
                 kLine}),
-    caseName<PayCase>);
+    plum::test::caseName<PayCase>);
 
 TEST(Window, WrapsAroundStripEnds) {
     EXPECT_EQ(windowOf(kStrips[0], 0), (ReelWindow{0, 1, 0}));
@@ -172,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreakCase{"rich player yes at 2", 0, 50, 5000, 3, {2, 5}, 60, 4, {{0, 1000}, {5, 10}}},
         StreakCase{"rich player no at 3", 0, 50, 5000, 3, {3}, 30, 0, {{0, 1000}}},
         StreakCase{"early but rich skips the 20 percent", 0, 10, 1000, 1, {4}, 30, 0, {{0, 1000}}}),
-    caseName<StreakCase>);
+    plum::test::caseName<StreakCase>);
 
 TEST(Stops, DrawsFollowTheirRanges) {
     Scripted full({29, 0});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "case_name.h"
 #include "platform/sdl/rich_text.h"
+#include "support/case_name.h"
 
 namespace plum::sdl {
 namespace {
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{"<color=red>x</color><size=-3>y<b>", 30, kBase}}},
         Case{
             "a stray < before a tag", "1 < 2<size=20>z", {{"1 < 2", 30, kBase}, {"z", 20, kBase}}}),
-    test::caseName<Case>);
+    ::plum::test::caseName<Case>);
 
 TEST(Markup, OffShowsTheTagsAsText) {
     EXPECT_EQ(parseRichText("<size=50>x</size>", 30, kBase, false),

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "case_name.h"
+#include "support/case_name.h"
 
 namespace plum::sdl {
 namespace {
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(NineAnchors, Alignment,
                                            Anchored{"LowerLeft", TextAnchor::LowerLeft, 0, 40},
                                            Anchored{"LowerCenter", TextAnchor::LowerCenter, 30, 40},
                                            Anchored{"LowerRight", TextAnchor::LowerRight, 60, 40}),
-                         test::caseName<Anchored>);
+                         ::plum::test::caseName<Anchored>);
 
 TEST(Layout, AlignsEveryLineOnItsOwn) {
     TextStyle style{20, false, 10, 40, TextAnchor::UpperRight, 1};

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "case_name.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/view_transform.h"
+#include "support/case_name.h"
 
 namespace plum::sdl {
 namespace {
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{"half size", {640, 1137.7778f}, 540, 960, {0, 0, 540, 960}, 0.84375f},
         Fit{"wide window: bars left and right", {640, 1136}, 1000, 568, {340, 0, 320, 568}, 0.5f},
         Fit{"tall window: bars above and below", {640, 1136}, 320, 1000, {0, 216, 320, 568}, 0.5f}),
-    test::caseName<Fit>);
+    ::plum::test::caseName<Fit>);
 
 TEST(Transform, MapsYUpAroundTheCentreAndBackThroughTheBars) {
     const ViewTransform t({640, 1136}, 1000, 568);  // bars of 340 pixels left and right

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-namespace plum::sdl::test {
+namespace plum::test {
 
 template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -15,4 +15,4 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-}  // namespace plum::sdl::test
+}  // namespace plum::test
