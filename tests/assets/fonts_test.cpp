@@ -90,22 +90,28 @@ TEST_F(FontTest, CaptionFontHasEveryCharacterTheGameShows) {
     EXPECT_EQ(missing(*chars), "");
 }
 
-const std::u32string kFigures = U"0123456789,";
+const std::u32string kDigits = U"0123456789";
+// "," groups the thousands of every figure; "." and ":" are in the reward countdowns.
+const std::u32string kSeparators = U",.:";
 
-TEST_F(FontTest, FiguresFontHasDigitsAndGroupSeparator) {
+TEST_F(FontTest, FiguresFontHasDigitsAndSeparators) {
     ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
-    EXPECT_EQ(missing({kFigures.begin(), kFigures.end()}), "");
+    const std::u32string figures = kDigits + kSeparators;
+    EXPECT_EQ(missing({figures.begin(), figures.end()}), "");
 }
 
-// The displays lay the value over ghost digits ("888,888,888"), both aligned right; the
-// figures line up only if every digit and the comma advance by the same width.
-TEST_F(FontTest, FiguresFontGivesDigitsAndCommaOneWidth) {
+// The displays lay the value over ghost digits ("888,888,888"), both aligned right, with a
+// comma after every third digit from the right; the figures line up only if every digit
+// advances by one width, and the comma (and the period, its kin) by another.
+TEST_F(FontTest, FiguresFontGivesDigitsOneWidthAndSeparatorsAnother) {
     ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
-    ASSERT_EQ(FT_Load_Char(face_, '8', FT_LOAD_NO_SCALE), 0);
-    const FT_Pos width = face_->glyph->advance.x;
-    for (char32_t c : kFigures) {
-        ASSERT_EQ(FT_Load_Char(face_, c, FT_LOAD_NO_SCALE), 0) << describe(c);
-        EXPECT_EQ(face_->glyph->advance.x, width) << describe(c);
+    for (const std::u32string& same : {kDigits, std::u32string(U",.")}) {
+        ASSERT_EQ(FT_Load_Char(face_, same[0], FT_LOAD_NO_SCALE), 0) << describe(same[0]);
+        const FT_Pos width = face_->glyph->advance.x;
+        for (char32_t c : same) {
+            ASSERT_EQ(FT_Load_Char(face_, c, FT_LOAD_NO_SCALE), 0) << describe(c);
+            EXPECT_EQ(face_->glyph->advance.x, width) << describe(c);
+        }
     }
 }
 
