@@ -115,6 +115,41 @@ TEST_F(FontTest, FiguresFontGivesDigitsOneWidthAndSeparatorsAnother) {
     }
 }
 
+// The main screen draws each display's ghost and value at size 45, in a label 100 units tall
+// raised 5 units above the middle of a box 56 units tall, and best fit shrinks a text wider
+// than its label. A ghost wider than its label would shrink while the value stays at 45, so
+// the value would miss its ghost segments; digits taller than the box's glass would cover
+// its bezel (5 units of the box's 56) or stick out of it.
+struct Display {
+    const char* ghost;
+    double labelWidth;  // design units
+};
+const Display kDisplays[] = {{"8", 40}, {"88,888", 120}, {"888,888,888", 210}};
+constexpr double kFigureSize = 45;
+constexpr double kLabelRaise = 5;
+constexpr double kGlassHalfHeight = 56.0 / 2 - 5;
+
+TEST_F(FontTest, FiguresFitTheirDisplaysAtFullSize) {
+    ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
+    const double unit = kFigureSize / face_->units_per_EM;  // design units per font unit
+    for (const Display& display : kDisplays) {
+        FT_Pos advance = 0;
+        for (const char* c = display.ghost; *c; ++c) {
+            ASSERT_EQ(FT_Load_Char(face_, FT_ULong(*c), FT_LOAD_NO_SCALE), 0) << *c;
+            advance += face_->glyph->advance.x;
+        }
+        EXPECT_LE(double(advance) * unit, display.labelWidth) << display.ghost;
+    }
+    // The label centres the font's line box, ascender to descender, on its middle.
+    ASSERT_EQ(FT_Load_Char(face_, '8', FT_LOAD_NO_SCALE), 0);
+    const FT_Glyph_Metrics& eight = face_->glyph->metrics;
+    const double middle = double(face_->ascender + face_->descender) / 2;
+    const double top = kLabelRaise + (double(eight.horiBearingY) - middle) * unit;
+    const double bottom = top - double(eight.height) * unit;
+    EXPECT_LE(top, kGlassHalfHeight);
+    EXPECT_GE(bottom, -kGlassHalfHeight);
+}
+
 TEST(Utf8, DecodesAndRejects) {
     const std::vector<std::uint8_t> star{'a', 0xe2, 0x98, 0x85, 0xef, 0xb8, 0x8e};
     EXPECT_EQ(decodeUtf8(star), (std::vector<char32_t>{'a', 0x2605, 0xfe0e}));
