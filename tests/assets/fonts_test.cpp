@@ -90,23 +90,64 @@ TEST_F(FontTest, CaptionFontHasEveryCharacterTheGameShows) {
     EXPECT_EQ(missing(*chars), "");
 }
 
-const std::u32string kFigures = U"0123456789,";
+const std::u32string kDigits = U"0123456789";
+// "," groups the thousands of every figure; "." and ":" are in the reward countdowns.
+const std::u32string kSeparators = U",.:";
 
-TEST_F(FontTest, FiguresFontHasDigitsAndGroupSeparator) {
+TEST_F(FontTest, FiguresFontHasDigitsAndSeparators) {
     ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
-    EXPECT_EQ(missing({kFigures.begin(), kFigures.end()}), "");
+    const std::u32string figures = kDigits + kSeparators;
+    EXPECT_EQ(missing({figures.begin(), figures.end()}), "");
 }
 
-// The displays lay the value over ghost digits ("888,888,888"), both aligned right; the
-// figures line up only if every digit and the comma advance by the same width.
-TEST_F(FontTest, FiguresFontGivesDigitsAndCommaOneWidth) {
+// The displays lay the value over ghost digits ("888,888,888"), both aligned right, with a
+// comma after every third digit from the right; the figures line up only if every digit
+// advances by one width, and the comma (and the period, its kin) by another.
+TEST_F(FontTest, FiguresFontGivesDigitsOneWidthAndSeparatorsAnother) {
     ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
-    ASSERT_EQ(FT_Load_Char(face_, '8', FT_LOAD_NO_SCALE), 0);
-    const FT_Pos width = face_->glyph->advance.x;
-    for (char32_t c : kFigures) {
-        ASSERT_EQ(FT_Load_Char(face_, c, FT_LOAD_NO_SCALE), 0) << describe(c);
-        EXPECT_EQ(face_->glyph->advance.x, width) << describe(c);
+    for (const std::u32string& same : {kDigits, std::u32string(U",.")}) {
+        ASSERT_EQ(FT_Load_Char(face_, same[0], FT_LOAD_NO_SCALE), 0) << describe(same[0]);
+        const FT_Pos width = face_->glyph->advance.x;
+        for (char32_t c : same) {
+            ASSERT_EQ(FT_Load_Char(face_, c, FT_LOAD_NO_SCALE), 0) << describe(c);
+            EXPECT_EQ(face_->glyph->advance.x, width) << describe(c);
+        }
     }
+}
+
+// The main screen draws each display's ghost and value at size 45, in a label 100 units tall
+// raised 5 units above the middle of a box 56 units tall, and best fit shrinks a text wider
+// than its label. A ghost wider than its label would shrink while the value stays at 45, so
+// the value would miss its ghost segments; digits taller than the box's glass would cover
+// its bezel (5 units of the box's 56) or stick out of it.
+struct Display {
+    const char* ghost;
+    double labelWidth;  // design units
+};
+const Display kDisplays[] = {{"8", 40}, {"88,888", 120}, {"888,888,888", 210}};
+constexpr double kFigureSize = 45;
+constexpr double kLabelRaise = 5;
+constexpr double kGlassHalfHeight = 56.0 / 2 - 5;
+
+TEST_F(FontTest, FiguresFitTheirDisplaysAtFullSize) {
+    ASSERT_NO_FATAL_FAILURE(open("Fonts/Digital-7MonoA"));
+    const double unit = kFigureSize / face_->units_per_EM;  // design units per font unit
+    for (const Display& display : kDisplays) {
+        FT_Pos advance = 0;
+        for (const char* c = display.ghost; *c; ++c) {
+            ASSERT_EQ(FT_Load_Char(face_, FT_ULong(*c), FT_LOAD_NO_SCALE), 0) << *c;
+            advance += face_->glyph->advance.x;
+        }
+        EXPECT_LE(double(advance) * unit, display.labelWidth) << display.ghost;
+    }
+    // The label centres the font's line box, ascender to descender, on its middle.
+    ASSERT_EQ(FT_Load_Char(face_, '8', FT_LOAD_NO_SCALE), 0);
+    const FT_Glyph_Metrics& eight = face_->glyph->metrics;
+    const double middle = double(face_->ascender + face_->descender) / 2;
+    const double top = kLabelRaise + (double(eight.horiBearingY) - middle) * unit;
+    const double bottom = top - double(eight.height) * unit;
+    EXPECT_LE(top, kGlassHalfHeight);
+    EXPECT_GE(bottom, -kGlassHalfHeight);
 }
 
 TEST(Utf8, DecodesAndRejects) {

@@ -1,20 +1,28 @@
-"""The two fonts, copied from installed Debian font packages with their licence text.
+"""The two fonts, made from installed Debian font packages, with their licence text.
 
 Fonts/Rambla-Bold (captions and popups) is a bold condensed sans that also has the black star
-of the review prompt. Fonts/Digital-7MonoA (figures) is a segment-display face; the 7-segment
-cut of its family has no comma, so the 14-segment cut is used, whose digits look the same and
-which has "," for the group separators.
+of the review prompt; it is copied unchanged. Fonts/Digital-7MonoA (figures) is a
+seven-segment face condensed from the package's fonts by digits.py to fit the displays.
 """
 
+import collections
 import os
 import shutil
 import subprocess
 
-# Resource path: (Debian package, font file name, licence file name in assets/Fonts).
+import digits
+
+# package: the Debian package; sources: its font files used; file and licence: the names
+# written to assets/Fonts; derive: None to copy the one source unchanged, or the module that
+# makes `file` from the sources (make) and says how (origin).
+Font = collections.namedtuple("Font", "package sources file licence derive")
+
+# Resource path: its font.
 FONTS = {
-    "Fonts/Rambla-Bold": ("fonts-dejavu-extra", "DejaVuSansCondensed-Bold.ttf",
-                          "DejaVu-LICENSE.txt"),
-    "Fonts/Digital-7MonoA": ("fonts-dseg", "DSEG14Classic-Bold.ttf", "DSEG-LICENSE.txt"),
+    "Fonts/Rambla-Bold": Font("fonts-dejavu-extra", ("DejaVuSansCondensed-Bold.ttf",),
+                              "DejaVuSansCondensed-Bold.ttf", "DejaVu-LICENSE.txt", None),
+    "Fonts/Digital-7MonoA": Font("fonts-dseg", (digits.DIGITS_SOURCE, digits.COMMA_SOURCE),
+                                 digits.FILE_NAME, "DSEG-LICENSE.txt", digits),
 }
 
 
@@ -61,18 +69,27 @@ def font_licence(copyright_text):
     return "\n".join(out)
 
 
+def _write_font(font, files, target):
+    """Copies or derives the font file; returns the licence file's opening lines."""
+    sources = [_find(files, name, font.package) for name in font.sources]
+    version = _version(font.package)
+    if font.derive is None:
+        shutil.copyfile(sources[0], target)
+        return f"{font.file} comes unchanged from the Debian package {font.package} {version}.\n"
+    font.derive.make(sources, target)
+    return font.derive.origin(font.package, version)
+
+
 def install(fonts_dir):
-    """Copies the fonts and writes their licences; returns the manifest's "fonts" part."""
+    """Writes the fonts and their licences; returns the manifest's "fonts" part."""
     os.makedirs(fonts_dir, exist_ok=True)
     entries = {}
-    for resource, (package, name, licence_name) in FONTS.items():
-        files = _package_files(package)
-        shutil.copyfile(_find(files, name, package), os.path.join(fonts_dir, name))
-        with open(_find(files, "copyright", package), encoding="utf-8") as f:
+    for resource, font in FONTS.items():
+        files = _package_files(font.package)
+        header = _write_font(font, files, os.path.join(fonts_dir, font.file))
+        with open(_find(files, "copyright", font.package), encoding="utf-8") as f:
             licence = font_licence(f.read())
-        header = (f"{name} comes unchanged from the Debian package {package} "
-                  f"{_version(package)}.\nIts copyright and licence:\n\n")
-        with open(os.path.join(fonts_dir, licence_name), "w", encoding="utf-8") as f:
-            f.write(header + licence)
-        entries[resource] = {"file": f"Fonts/{name}", "license": f"Fonts/{licence_name}"}
+        with open(os.path.join(fonts_dir, font.licence), "w", encoding="utf-8") as f:
+            f.write(header + "Its copyright and licence:\n\n" + licence)
+        entries[resource] = {"file": f"Fonts/{font.file}", "license": f"Fonts/{font.licence}"}
     return entries

@@ -3,8 +3,9 @@
 
 The layout follows the game's: the 640 x 1136 frame with the banner reserve of 100 units, so
 the reels sit on y = -100, the number boxes on -305 and the buttons on -400 (y up from the
-centre). Sliced sprites are nine-sliced as the game draws them. Texts use the fonts' system
-copies, since a preview needs no shipping fonts.
+centre). Sliced sprites are nine-sliced as the game draws them. Captions use the system's
+copy of their font; the figures use Plum Digits from assets/Fonts, which only the generator
+makes, so fontconfig is pointed at that folder.
 
     python3 tools/assetgen/preview.py OUT_DIR [ZOOM]   main, win, free, info and confirm .png
 """
@@ -14,11 +15,18 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(REPO, "assets")
 W, H = 640, 1136
 GREY = "rgb(100,90,90)"
+DIGITS = "Plum Digits"
+
+# The system's font configuration (found by its relative name in fontconfig's own folder)
+# plus assets/Fonts.
+FONTCONFIG = ('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+              '<include ignore_missing="yes">fonts.conf</include><dir>{}</dir></fontconfig>')
 
 
 class Screen:
@@ -85,16 +93,21 @@ class Screen:
         with open(svg, "w", encoding="utf-8") as f:
             f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}">'
                     f'{"".join(self.out)}</svg>')
-        subprocess.run(["rsvg-convert", "-z", str(zoom), "-o", path, svg], check=True)
+        with tempfile.NamedTemporaryFile("w", suffix=".conf") as conf:
+            conf.write(FONTCONFIG.format(os.path.join(ASSETS, "Fonts")))
+            conf.flush()
+            subprocess.run(["rsvg-convert", "-z", str(zoom), "-o", path, svg], check=True,
+                           env=dict(os.environ, FONTCONFIG_FILE=conf.name))
         os.remove(svg)
 
 
-def _display(s, x, width, ghost, value, caption):
+def _display(s, x, width, label_width, ghost, value, caption):
+    """A display box with its ghost digits and value at size 45, right-aligned in a label of
+    `label_width` centred on the box (centred in it when there is one ghost digit)."""
     s.sprite("number_bg", x, -305, (width, 56))
-    digital = "DSEG14 Classic"
-    s.text(ghost, x + width / 2 - 21, -300, 23, "rgba(100,90,90,0.5)", digital, "end")
-    s.text(value, x + width / 2 - 21, -300, 23, "rgb(255,0,0)", digital, "end",
-           "rgb(150,0,0)")
+    anchor, tx = ("middle", x) if len(ghost) == 1 else ("end", x + label_width / 2)
+    s.text(ghost, tx, -300, 45, "rgba(100,90,90,0.5)", DIGITS, anchor)
+    s.text(value, tx, -300, 45, "rgb(255,0,0)", DIGITS, anchor, "rgb(150,0,0)")
     s.text(caption, x, -265, 25)
 
 
@@ -115,9 +128,9 @@ def main_screen(reels, lit=False):
         if lit:
             s.sprite("reel_cover_on", 190 * i - 190, -100, (250, 340))
     s.sprite("line_0", 0, -100, scale=1.2)
-    _display(s, 215, 64, "8", "3", "BET")
-    _display(s, 80, 150, "88,888", "60" if lit else "0", "WINNINGS")
-    _display(s, -150, 252, "888,888,888", "1,257", "CREDITS")
+    _display(s, 215, 64, 40, "8", "3", "BET")
+    _display(s, 80, 150, 120, "88,888", "60" if lit else "0", "WINNINGS")
+    _display(s, -150, 252, 210, "888,888,888", "1,257", "CREDITS")
     for name, x in (("bt_spin", 220), ("bt_betmax", 100), ("bt_betone", -10),
                     ("bt_leader", -120), ("bt_free", -230)):
         s.sprite(name + ("_on" if name == "bt_betone" and not lit else ""), x, -400)
@@ -140,7 +153,7 @@ def _popup(panel, size, close_below_top):
 def free_view():
     s = _popup("popup_freecredits", (540, 850), 60)
     s.sprite("number_bg", 0, 300, (252, 56))
-    s.text("1,257", 0, 305, 30, "rgb(255,0,0)", "DSEG14 Classic", outline="rgb(150,0,0)")
+    s.text("1,257", 0, 305, 45, "rgb(255,0,0)", DIGITS, outline="rgb(150,0,0)")
     s.text("CURRENT CREDITS", 0, 342, 25, GREY)
     rows = (("Collect free 50 CREDITS every 4 hours!", 190, "Get 50 Credits"),
             ("Collect free 250 CREDITS every day!", 10, "Get 250 Credits"))
