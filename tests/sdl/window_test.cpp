@@ -102,11 +102,14 @@ protected:
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
-    // SDL loads and unloads the X11 and D-Bus libraries itself; what they keep at exit
-    // cannot be traced to a library any more, so the sanitizer build checks the program's
-    // leaks in the headless runs and not in this one.
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+    // SDL loads and unloads the X11, GL and D-Bus libraries itself; what they keep at exit
+    // could not be traced to a library once it is unloaded. In the sanitizer build the
+    // program therefore runs with a shim that keeps libraries mapped, so the leak check
+    // stays on and names each library (the suppressions list the few that leak).
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
+        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
+    }
     test::TempDir dir;
     test::Program game(windowArgs(dir));
     const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
