@@ -39,6 +39,11 @@ Node& Node::addChild(std::string name) {
 
 std::unique_ptr<Node> Node::detach() {
     if (!parent_) return nullptr;
+    const bool walking = stage_ && stage_->walking();
+    assert(!walking &&
+           "detach() inside a hook or routine could free what is running; "
+           "destroy() the node instead");
+    if (walking) return nullptr;
     return parent_->removeChild(this);
 }
 
@@ -115,6 +120,20 @@ void Node::adopt(std::unique_ptr<Component> component) {
     c->node_ = this;
     components_.push_back(std::move(component));
     if (stage_) stage_->registerComponent(c);
+}
+
+void Node::remove(Component& component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&component](const auto& c) { return c.get() == &component; });
+    assert(it != components_.end() && "remove() takes a component of this node");
+    if (it == components_.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    components_.erase(it);
+    if (stage_) {
+        Stage* stage = stage_;
+        stage->unregisterComponent(owned.get());
+        stage->retire(std::move(owned));  // freed after the walks
+    }
 }
 
 void Node::joinStage(Stage* stage) {

@@ -5,9 +5,24 @@
 // Sections: Component (hooks of everything attached to a node) · Node (tree, layout,
 // components, lifetime).
 //
-// Destroying is deferred: a destroyed node drops out of every walk, lookup, hit test and
-// drawing at once, and is freed by its stage after the frame's walks, so nothing is freed
-// while something iterates over it.
+// Lifecycle of a component, in the order its hooks run:
+//   1. onCreate    at once, when the component first belongs to a stage (added to a node
+//                  on a stage, or its node attached to one); nothing else has run yet.
+//   2. onStart     at the start of the next frame, before any fixed step or frame hook;
+//                  components created by a start hook start in the same pass, after it.
+//   3. per frame   onFixedStep as often as game time calls for, then onFrame; both only
+//                  while the node is active in the tree. Then the routines whose wait is over.
+//   4. onPause     when the application goes to the background (true) or returns (false).
+//   5. removal     the node is destroyed (with its subtree) or the component is removed:
+//                  from then on no hook runs and its routines are dropped; the memory is
+//                  freed after the frame's walks, then the destructor runs.
+//
+// Changing the tree from inside a hook, a routine or a button handler never frees anything
+// in use: a destroyed node or a removed component drops out of every walk, lookup, hit test
+// and drawing at once and is freed by its stage at the end of the frame, after the walks.
+// Nodes and components added during a walk join at once but get their start hook in the
+// next start pass. detach() hands a node to the caller and so cannot wait: it is refused
+// during a walk (use destroy()).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,7 +92,9 @@ public:
     Node& attach(std::unique_ptr<Node> child);
     // Creates a new empty child at the end.
     Node& addChild(std::string name = {});
-    // Takes this node out of its parent; the caller owns it afterwards.
+    // Takes this node out of its parent; the caller owns it afterwards. Not from inside a
+    // hook or routine of the node's stage (the caller could free what is running): there it
+    // asserts, and leaves the node where it is.
     std::unique_ptr<Node> detach();
 
     // First live descendant with this name, depth first in drawing order.
@@ -115,6 +132,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Takes a component off this node: no hook of it runs from now on and its routines are
+    // dropped; on a stage it is freed after the frame's walks, so a component may remove
+    // itself from its own hook and go on touching its members until it returns.
+    void remove(Component& component);
 
     // --- Lifetime ---
     // Removes the node and its subtree: hidden at once, freed after the current walk.

@@ -51,6 +51,10 @@ void Stage::scheduleDestroy(Node* node) {
     doomed_.push_back(node);
 }
 
+void Stage::retire(std::unique_ptr<Component> component) {
+    retired_.push_back(std::move(component));
+}
+
 template <class Hook>
 void Stage::forEachStarted(Hook hook) {
     ++walking_;
@@ -63,6 +67,7 @@ void Stage::forEachStarted(Hook hook) {
 }
 
 void Stage::startPending() {
+    ++walking_;
     while (!unstarted_.empty()) {
         std::vector<Component*> batch;
         batch.swap(unstarted_);
@@ -73,6 +78,7 @@ void Stage::startPending() {
             c->onStart();
         }
     }
+    --walking_;
 }
 
 void Stage::runFrame(std::int64_t frameNs) {
@@ -93,7 +99,9 @@ void Stage::runFrame(std::int64_t frameNs) {
 
     const float dt = deltaTime_;
     forEachStarted([dt](Component& c) { c.onFrame(dt); });
+    ++walking_;
     routines_.resumeDue();
+    --walking_;
     sweep();
     flush();
 }
@@ -130,6 +138,7 @@ void Stage::sweep() {
             if (node->parent_) node->parent_->removeChild(node);  // frees it
         }
     }
+    retired_.clear();
     std::erase(components_, nullptr);
 }
 

@@ -97,6 +97,8 @@ public:
     }
 
     RoutineScheduler& routines() { return routines_; }
+    // True while hooks or routines run: the tree may change then, but nothing is freed.
+    bool walking() const { return walking_ > 0; }
     int nextAudioSourceId() { return nextAudioSourceId_++; }
 
 private:
@@ -105,6 +107,7 @@ private:
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
     void scheduleDestroy(Node* node);
+    void retire(std::unique_ptr<Component> component);
     void forgetDoomed(const Node* node);
     void sweep();
     template <class Hook>
@@ -118,6 +121,7 @@ private:
     std::vector<Component*> components_;  // registration order; null where one went
     std::vector<Component*> unstarted_;
     std::vector<Node*> doomed_;
+    std::vector<std::unique_ptr<Component>> retired_;  // removed components, freed by sweep
     std::vector<std::function<void()>> flushListeners_;
     int walking_ = 0;
 

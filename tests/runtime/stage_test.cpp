@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,104 @@ TEST(Stage, DestroyedNodeIsHiddenAtOnce) {
     EXPECT_EQ(t.stage->root().children().size(), 1u);  // freed only at the sweep
     t.stage->runTargetFrame();
     EXPECT_TRUE(t.stage->root().children().empty());
+}
+
+// Changes the tree from inside its own hooks and routines, then keeps using its members, as
+// a popup that closes itself does. The sanitizer build reads freed memory here if anything
+// is freed before the walk ends.
+class SelfRemover : public Component {
+public:
+    enum class How { RemoveComponent, DestroyNode, DetachNode };
+    SelfRemover(How how, std::vector<std::string>& journal) : how_(how), journal_(journal) {}
+    void onFrame(float) override {
+        ++frames;
+        if (how_ == How::RemoveComponent) node().remove(*this);
+        if (how_ == How::DestroyNode) node().destroy();
+        if (how_ == How::DetachNode) detached = node().detach() != nullptr;
+        journal_.push_back("frame " + std::to_string(frames));  // members after the change
+    }
+    int frames = 0;
+    bool detached = false;
+
+private:
+    How how_;
+    std::vector<std::string>& journal_;
+};
+
+TEST(Stage, ComponentThatRemovesItselfInItsHookIsFreedAfterTheWalk) {
+    test::TestStage t;
+    std::vector<std::string> journal;
+    Node& n = t.stage->root().addChild("n");
+    n.add<SelfRemover>(SelfRemover::How::RemoveComponent, journal);
+    auto& later = n.add<Recorder>(journal, "later");
+    t.stage->runTargetFrame();
+    t.stage->runTargetFrame();
+    // It ran once and wrote after removing itself; the next component still runs each frame.
+    EXPECT_EQ(journal, (std::vector<std::string>{"later:create", "later:start", "frame 1",
+                                                 "later:frame", "later:frame"}));
+    ASSERT_EQ(n.components().size(), 1u);
+    EXPECT_EQ(n.components()[0].get(), &later);
+}
+
+TEST(Stage, NodeDestroyedFromItsOwnHookKeepsItsComponentUntilTheWalkEnds) {
+    test::TestStage t;
+    std::vector<std::string> journal;
+    t.stage->root().addChild("n").add<SelfRemover>(SelfRemover::How::DestroyNode, journal);
+    t.stage->runTargetFrame();
+    t.stage->runTargetFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"frame 1"}));
+    EXPECT_TRUE(t.stage->root().children().empty());
+}
+
+#ifdef NDEBUG
+// Release builds refuse the detach and carry on; debug builds stop at the assertion.
+TEST(Stage, DetachFromInsideAHookIsRefused) {
+    test::TestStage t;
+    std::vector<std::string> journal;
+    auto& self =
+        t.stage->root().addChild("n").add<SelfRemover>(SelfRemover::How::DetachNode, journal);
+    t.stage->runTargetFrame();
+    EXPECT_FALSE(self.detached);
+    EXPECT_EQ(t.stage->root().find("n"), &self.node());
+}
+#else
+TEST(StageDeathTest, DetachFromInsideAHookAsserts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            test::TestStage t;
+            std::vector<std::string> journal;
+            t.stage->root().addChild("n").add<SelfRemover>(SelfRemover::How::DetachNode, journal);
+            t.stage->runTargetFrame();
+        },
+        "destroy\\(\\) the node instead");
+}
+#endif
+
+// Removes a component of another node from a routine, then touches its own members.
+class RoutineRemover : public Component {
+public:
+    void onStart() override { startRoutine(removeLater()); }
+    Routine removeLater() {
+        co_await WaitSeconds{0.01};
+        victim->node().remove(*victim);
+        victim = nullptr;
+        removed = true;
+    }
+    Component* victim = nullptr;
+    bool removed = false;
+};
+
+TEST(Stage, ComponentRemovedFromARoutineGetsNoMoreHooks) {
+    test::TestStage t;
+    std::vector<std::string> journal;
+    auto& remover = t.stage->root().addChild("r").add<RoutineRemover>();
+    remover.victim = &t.stage->root().addChild("v").add<Recorder>(journal, "v");
+    t.run(0.1);
+    EXPECT_TRUE(remover.removed);
+    const auto frames = std::count(journal.begin(), journal.end(), "v:frame");
+    EXPECT_EQ(frames, 1);  // the frame hook of the frame whose routine pass removed it
+    EXPECT_TRUE(t.stage->root().find("v")->components().empty());
 }
 
 TEST(Node, LayoutComposesThroughParents) {
