@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in the normal build and in the sanitizer build.
+# Builds and runs every test: in the normal build, the sanitizer build, and the build
+# without the SDL backend (the game must build and pass its tests headless alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan nosdl; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

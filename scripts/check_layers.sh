@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Checks that includes point one way between the layers of src/:
+#   game/rules   the rule core: the standard library only
+#   runtime      the 2D runtime: knows no game, no backend, no outside service
+#   platform     backends and outside services: the runtime, and each other's interfaces
+#   game, reels, ui, rewards, services
+#                the game: the runtime, the rule core and the interfaces of the outside
+#                services; never SDL, libcurl, a backend or a concrete service
+#   app          the program: knows everything
+# Usage: scripts/check_layers.sh [source root, default: the repo's src/]
+# Prints one line per wrong include and exits 1 when there is any.
+set -euo pipefail
+src=${1:-"$(dirname "$0")/../src"}
+cd "$src"
+
+# The interface header of an outside service: src/platform/<service>/<service>.h, plus the
+# picture codec's interface. Stand-ins, test doubles and backends live beside them under
+# other names and are for src/app/ alone.
+interface='^platform/(ads|rewarded|games|notify|bridge|http|system|picture)/[a-z_]+_service\.h$|^platform/picture/picture_codec\.h$'
+system_libs='^(SDL|curl/|sqlite3|openssl/|httplib)'
+
+failures=0
+complain() {
+    echo "layer check: $1:$2 includes $3 ($4)"
+    failures=$((failures + 1))
+}
+
+check_file() {
+    local file=$1 layer=$2
+    local line number target
+    while IFS= read -r line; do
+        number=${line%%:*}
+        target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
+        case $layer in
+        rules)
+            if [[ $target == */* && $target != game/rules/* ]] || [[ $target == *.h* && $target != game/rules/* ]]; then
+                complain "$file" "$number" "$target" "the rule core uses the standard library only"
+            fi
+            ;;
+        runtime)
+            if [[ $target =~ ^(game|reels|ui|rewards|services|platform|app)/ ]]; then
+                complain "$file" "$number" "$target" "the runtime knows no game, backend or service"
+            elif [[ $target =~ $system_libs && ! $target =~ ^sqlite3 ]]; then
+                complain "$file" "$number" "$target" "the runtime is backend-neutral"
+            fi
+            ;;
+        platform)
+            if [[ $target =~ ^(game|reels|ui|rewards|services|app)/ ]]; then
+                complain "$file" "$number" "$target" "platform code knows no game"
+            fi
+            ;;
+        game)
+            if [[ $target =~ ^app/ ]]; then
+                complain "$file" "$number" "$target" "only src/app/ knows the program"
+            elif [[ $target =~ ^platform/ && ! $target =~ $interface ]]; then
+                complain "$file" "$number" "$target" "the game uses only the services' interfaces"
+            elif [[ $target =~ $system_libs && ! $target =~ ^openssl/ ]]; then
+                complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"
+            fi
+            ;;
+        esac
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+}
+
+while IFS= read -r file; do
+    case $file in
+    game/rules/*) layer=rules ;;
+    runtime/*) layer=runtime ;;
+    platform/*) layer=platform ;;
+    game/* | reels/* | ui/* | rewards/* | services/*) layer=game ;;
+    *) continue ;;
+    esac
+    check_file "$file" "$layer"
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
+
+if ((failures > 0)); then
+    echo "layer check: $failures wrong include(s)"
+    exit 1
+fi
+echo "layer check: every include points the right way"
