@@ -6,10 +6,10 @@
 //   game/game.cpp            construction, creation and start hooks, frame and pause hooks
 //   game/pay_evaluation.cpp  GetWin
 //   game/spin_cycle.cpp      StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
-//   game/game_state.cpp      the record as JSON for the automation protocol
+//   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
-//   ui/game_view.cpp         InitGameView and the button handlers it binds
-//   reels/win_effects.cpp    RunLineEffect and the big-win banner
+//   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
+//   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
