@@ -5,6 +5,7 @@
 namespace plum {
 
 void pressKey(Game& game, Key key) {
+    if (!game.started()) return;  // before the start hook there is no screen to act on
     switch (key) {
         case Key::Space:
         case Key::Enter:
