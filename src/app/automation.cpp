@@ -6,11 +6,6 @@
 
 #include "app/game_app.h"
 #include "game/game.h"
-#include "reels/blink.h"
-#include "reels/effect.h"
-#include "reels/item.h"
-#include "reels/number.h"
-#include "reels/reel.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
@@ -96,6 +91,8 @@ json describeNode(const Node& node) {
     json j;
     j["name"] = node.name();
     j["active"] = node.active;
+    if (const auto* image = node.get<Image>()) j["enabled"] = image->enabled;
+    if (const auto* label = node.get<Label>()) j["enabled"] = label->enabled;
     j["pos"] = vec(node.position);
     j["size"] = vec(node.size);
     j["scale"] = vec(node.scale);
@@ -172,42 +169,9 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
     throw RequestError("unknown op \"" + op + "\"");
 }
 
+// Each part of the game describes its own section; here they are only collected.
 json Automation::state() {
-    const Game& game = app_.game();
-    json j;
-    j["game"] = json::parse(game.stateJson());
-    json reels = json::array();
-    for (const auto& machine : game._reels)
-        for (const Reel* reel : machine) {
-            json items = json::array();
-            for (const Item* item : reel->items) items.push_back(item->index);
-            reels.push_back({{"isSpinning", reel->isSpinning},
-                             {"speed", reel->speed},
-                             {"_stop", reel->_stop},
-                             {"items", items}});
-        }
-    j["reels"] = reels;
-    if (const Number* n = game.creditNumber)
-        j["credits"] = {{"_number", n->_number}, {"_current", n->_current}, {"timer", n->timer}};
-    json covers = json::array();
-    for (int k = 0; k < Game::REEL_COUNT; ++k) {
-        Node* cover =
-            game.gameView ? game.gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
-        const Effect* effect = cover ? cover->get<Effect>() : nullptr;
-        covers.push_back(
-            effect ? json{{"isRunningEffect", effect->isRunningEffect}, {"timer", effect->timer}}
-                   : json(nullptr));
-    }
-    json effects = {{"isRunLineEffect", game.isRunLineEffect},
-                    {"isRunEffect", game.isRunEffect},
-                    {"timerEffect", game.timerEffect},
-                    {"banner", game.show ? json(game.show->get<Image>()->sprite) : json(nullptr)},
-                    {"covers", covers}};
-    if (game.freeCredit)
-        if (const Blink* blink = game.freeCredit->get<Blink>())
-            effects["blink"] = {{"isBlinking", blink->isBlinking}, {"isPaused", blink->isPaused}};
-    j["effects"] = effects;
-    return j;
+    return app_.game().stateSections.describe();
 }
 
 Node* Automation::findTapTarget(const json& request, std::string& error) {

@@ -21,6 +21,9 @@ public:
     virtual void runFrames(long frames) = 0;
     // Writes a PNG of the current frame; empty optional on success, else the reason.
     virtual std::optional<std::string> screenshot(const std::filesystem::path& file) = 0;
+    // Between requests: false ends the session (the window was closed). The window draws
+    // a frame here; headless, game time waits for the next request.
+    virtual bool idle() { return true; }
 };
 
 class Automation {

@@ -1,4 +1,6 @@
 // plumparade: reads the command line, picks the backend, runs the game.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
+#include "app/automation_loop.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
+#include "app/line_reader.h"
 #include "app/options.h"
 #include "game/game.h"
 #include "platform/headless/recording_audio.h"
@@ -33,19 +36,6 @@ std::filesystem::path executableDir(const char* argv0) {
     return exe.parent_path();
 }
 
-// Answers requests from stdin until it ends or a "quit" comes.
-int runAutomation(plum::GameApp& app, plum::AutomationDriver& driver) {
-    plum::Automation automation(app, driver);
-    std::string line;
-    bool quit = false;
-    while (!quit && std::getline(std::cin, line)) {
-        if (line.empty()) continue;
-        std::cout << automation.handle(line, quit) << '\n' << std::flush;
-    }
-    if (!quit) app.quit();
-    return 0;
-}
-
 int runHeadless(const plum::Options& options) {
     plum::RecordingAudio audio;
     plum::GameApp app(options, audio, /*followGameTime=*/true);
@@ -62,7 +52,10 @@ int runHeadless(const plum::Options& options) {
 #else
     plum::HeadlessDriver driver(app.stage());
 #endif
-    if (options.automation) return runAutomation(app, driver);
+    if (options.automation) {
+        plum::LineReader input(STDIN_FILENO, /*wait=*/true);
+        return plum::runAutomationSession(app, driver, input);
+    }
     driver.runFrames(*options.frames);
     return plum::finishFramesRun(app, driver, options);
 }

@@ -1,6 +1,5 @@
 #include "app/window_run.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,8 +9,11 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/automation_loop.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
+#include "app/key_bindings.h"
+#include "app/line_reader.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
@@ -21,52 +23,6 @@ namespace plum {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Lines from a file descriptor, taken only when they are already there.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-
-    // The complete lines that arrived since the last call; never waits.
-    std::vector<std::string> take() {
-        pollfd p{fd_, POLLIN, 0};
-        while (!ended_ && poll(&p, 1, 0) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) {
-                ended_ = true;
-                break;
-            }
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = pending_.find('\n', start)) != std::string::npos; start = nl + 1)
-            lines.push_back(pending_.substr(start, nl - start));
-        pending_.erase(0, start);
-        return lines;
-    }
-    bool ended() const { return ended_; }
-
-private:
-    int fd_;
-    std::string pending_;
-    bool ended_ = false;
-};
-
-// Keys call what the buttons call.
-void onKey(sdl::KeyCommand key) {
-    Game* game = Game::theGame;
-    if (!game) return;
-    switch (key) {
-        case sdl::KeyCommand::Spin:
-            game->StartSpin();
-            break;
-        case sdl::KeyCommand::Back:
-            // Escape will close the topmost popup; the main screen has none to close yet.
-            break;
-    }
-}
 
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
@@ -78,7 +34,8 @@ public:
     bool frame() {
         const Clock::time_point start = Clock::now();
         Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, onKey) && open_;
+        open_ =
+            window_.handleEvents(stage, [this](Key key) { pressKey(app_.game(), key); }) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
@@ -101,6 +58,7 @@ public:
     std::optional<std::string> screenshot(const std::filesystem::path& file) override {
         return window_.screenshot(file);
     }
+    bool idle() override { return frame(); }
 
 private:
     GameApp& app_;
@@ -109,23 +67,6 @@ private:
     bool open_ = true;
     bool shown_ = false;
 };
-
-int runAutomation(GameApp& app, WindowDriver& driver) {
-    Automation automation(app, driver);
-    LineReader input(STDIN_FILENO);
-    bool quit = false;
-    while (!quit && driver.open()) {
-        for (const std::string& line : input.take()) {
-            if (line.empty()) continue;
-            std::cout << automation.handle(line, quit) << '\n' << std::flush;
-            if (quit) break;
-        }
-        if (quit || input.ended()) break;
-        driver.frame();
-    }
-    if (!quit) app.quit();
-    return 0;
-}
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {
@@ -160,7 +101,10 @@ int runWindow(const Options& options) {
         return 2;
     }
     WindowDriver driver(app, *window);
-    if (options.automation) return runAutomation(app, driver);
+    if (options.automation) {
+        LineReader input(STDIN_FILENO, /*wait=*/false);
+        return runAutomationSession(app, driver, input);
+    }
     if (options.frames) return runFrames(app, driver, options);
     while (driver.frame()) {
     }

@@ -32,6 +32,7 @@ Game::Game(GameContext context) : context_(context) {
     achievementID = {ids.achievement_super_cherry, ids.achievement_triple_cherry,
                      ids.achievement_triple_7,     ids.achievement_triple_3bar,
                      ids.achievement_triple_2bar,  ids.achievement_triple_1bar};
+    addStateSections();
 }
 
 Game::~Game() {

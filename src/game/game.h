@@ -6,15 +6,16 @@
 //   game/game.cpp            construction, creation and start hooks, frame and pause hooks
 //   game/pay_evaluation.cpp  GetWin
 //   game/spin_cycle.cpp      StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
-//   game/game_state.cpp      the record as JSON for the automation protocol
+//   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
-//   ui/game_view.cpp         InitGameView and the button handlers it binds
-//   reels/win_effects.cpp    RunLineEffect and the big-win banner
+//   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
+//   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
 #include <array>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@
 #include "runtime/geometry.h"
 #include "runtime/node.h"
 #include "runtime/routine.h"
+#include "runtime/state_sections.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
 #include "services/game_service_ids.h"
+#include "ui/popup_stack.h"
 
 namespace plum {
 
@@ -114,6 +117,12 @@ public:
     // The record as JSON: every field that is a number, bool, text, date-time or an array
     // of these, under its own name.
     std::string stateJson() const;
+    nlohmann::json describe() const;
+
+    // The close buttons of the popups, for the desktop's Escape (addPopup registers them).
+    PopupStack popups;
+    // What automation's "state" shows beside the record: each screen adds its own parts.
+    StateSections stateSections;
 
     // --- Fields, in the record's order ---
     float S_WIDTH = 0, S_HEIGHT = 0, W_WIDTH = 0, W_HEIGHT = 0, BANNER_HEIGHT = 0;
@@ -165,6 +174,10 @@ public:
 
 private:
     void computeScreenMetrics();
+    // The sections of automation's "state" that the controller and its main screen own.
+    void addStateSections();
+    nlohmann::json describeReels() const;
+    nlohmann::json describeEffects() const;
     void showBanner(const char* sprite);
     void animateBanner(float dt);
     void endInterruptedCount();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
+#include "reels/number.h"
 #include "runtime/date_time.h"
 
 namespace plum {
@@ -26,6 +27,10 @@ nlohmann::json slotsJson(const Machines& machines) {
 }  // namespace
 
 std::string Game::stateJson() const {
+    return describe().dump();
+}
+
+nlohmann::json Game::describe() const {
     nlohmann::json j;
     j["S_WIDTH"] = S_WIDTH;
     j["S_HEIGHT"] = S_HEIGHT;
@@ -71,7 +76,16 @@ std::string Game::stateJson() const {
     j["PROJECT_VERSION"] = PROJECT_VERSION;
     j["CREDITS"] = CREDITS;
     j["MAXBET"] = MAXBET;
-    return j.dump();
+    return j;
+}
+
+void Game::addStateSections() {
+    stateSections.add("game", [this] { return describe(); });
+    stateSections.add("reels", [this] { return describeReels(); });
+    stateSections.add("credits", [this] {
+        return creditNumber ? creditNumber->describe() : nlohmann::json(nullptr);
+    });
+    stateSections.add("effects", [this] { return describeEffects(); });
 }
 
 }  // namespace plum

@@ -1,5 +1,7 @@
 #include "reels/blink.h"
 
+#include <nlohmann/json.hpp>
+
 #include "reels/triangle_wave.h"
 #include "runtime/stage.h"
 
@@ -34,6 +36,10 @@ void Blink::onFrame(float /*dt*/) {
 
 void Blink::setAlpha(float alpha) {
     if (cover) cover->get<Image>()->color = Color::white(alpha);
+}
+
+nlohmann::json Blink::describe() const {
+    return {{"isBlinking", isBlinking}, {"isPaused", isPaused}};
 }
 
 }  // namespace plum

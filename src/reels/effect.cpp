@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "runtime/ui.h"
 
@@ -38,6 +39,10 @@ void Effect::onFrame(float dt) {
     const float h = duration / 2;
     const float alpha = std::max(0.1f, std::min(1.0f, h - std::fabs(timer - h)));
     if (cover) cover->get<Image>()->color = Color::white(alpha);
+}
+
+nlohmann::json Effect::describe() const {
+    return {{"isRunningEffect", isRunningEffect}, {"timer", timer}};
 }
 
 }  // namespace plum

@@ -1,5 +1,7 @@
 #include "reels/number.h"
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/ui.h"
 
 namespace plum {
@@ -53,6 +55,10 @@ void Number::onFixedStep(float /*dt*/) {
     showCurrent();
     if (soundSource && soundClip) soundSource->playOneShot(soundClip, 0.5f);
     if (_current == _number && _callback) _callback();
+}
+
+nlohmann::json Number::describe() const {
+    return {{"_number", _number}, {"_current", _current}, {"timer", timer}};
 }
 
 }  // namespace plum

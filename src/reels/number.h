@@ -4,6 +4,7 @@
 // nears the target, a sound per tick and one callback on arrival.
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "runtime/audio.h"
@@ -32,6 +33,8 @@ public:
     void SetAudio(AudioSource* source, SoundClip clip);
 
     bool idle() const { return _current == _number; }
+    // What automation's "state" shows of it.
+    nlohmann::json describe() const;
     void onFixedStep(float dt) override;
 
 private:

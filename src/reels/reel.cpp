@@ -1,6 +1,7 @@
 #include "reels/reel.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/game.h"
@@ -133,6 +134,12 @@ void Reel::onFixedStep(float dt) {
         rowOffset_ = 0;
         placeCells();
     }
+}
+
+nlohmann::json Reel::describe() const {
+    nlohmann::json indices = nlohmann::json::array();
+    for (const Item* item : items) indices.push_back(item->index);
+    return {{"isSpinning", isSpinning}, {"speed", speed}, {"_stop", _stop}, {"items", indices}};
 }
 
 }  // namespace plum

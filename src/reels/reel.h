@@ -3,6 +3,7 @@
 // fixed step, stops on a commanded strip position and reports to the controller twice:
 // when its stop is fixed (with the rows still to run) and when it is at rest.
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "runtime/node.h"
@@ -39,6 +40,9 @@ public:
     void onFixedStep(float dt) override;
 
     int id() const { return _machine * 10 + _index; }
+
+    // What automation's "state" shows of it.
+    nlohmann::json describe() const;
 
     // Where the two reports go; by default to the controller. Tests of a lone reel set them.
     std::function<void(int)> onBroke;

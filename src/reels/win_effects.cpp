@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "reels/blink.h"
+#include "reels/effect.h"
 #include "reels/reel.h"
 #include "runtime/ui.h"
 
@@ -46,6 +48,24 @@ void Game::animateBanner(float dt) {
     timerEffect += dt;
     const float s = std::min(1.0f, 2 * (1 - std::fabs(timerEffect - 1)));
     if (show) show->scale = {s, s};
+}
+
+nlohmann::json Game::describeEffects() const {
+    nlohmann::json covers = nlohmann::json::array();
+    for (int k = 0; k < REEL_COUNT; ++k) {
+        Node* cover = gameView ? gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
+        const Effect* effect = cover ? cover->get<Effect>() : nullptr;
+        covers.push_back(effect ? effect->describe() : nlohmann::json(nullptr));
+    }
+    nlohmann::json effects = {
+        {"isRunLineEffect", isRunLineEffect},
+        {"isRunEffect", isRunEffect},
+        {"timerEffect", timerEffect},
+        {"banner", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
+        {"covers", covers}};
+    if (freeCredit)
+        if (const Blink* blink = freeCredit->get<Blink>()) effects["blink"] = blink->describe();
+    return effects;
 }
 
 }  // namespace plum

@@ -8,8 +8,10 @@ namespace plum {
 namespace {
 
 bool takesHits(const Node& node) {
-    if (const auto* image = node.get<Image>(); image && image->hitTarget) return true;
-    if (const auto* label = node.get<Label>(); label && label->hitTarget) return true;
+    if (const auto* image = node.get<Image>(); image && image->enabled && image->hitTarget)
+        return true;
+    if (const auto* label = node.get<Label>(); label && label->enabled && label->hitTarget)
+        return true;
     return false;
 }
 

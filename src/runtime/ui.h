@@ -27,6 +27,8 @@ public:
     Color color;
     Kind kind = Kind::Simple;
     bool hitTarget = true;
+    // Off: not drawn and not hit, while the node stays active (its children still show).
+    bool enabled = true;
 
     // Set by a button while it is held: a sprite shown instead, and a tint multiplied in.
     std::string pressedSprite;
@@ -74,6 +76,8 @@ public:
     float lineSpacing = 1;
     bool richText = true;
     bool hitTarget = true;
+    // Off: not drawn and not hit, while the node stays active (its children still show).
+    bool enabled = true;
     std::optional<Outline> outline;
 };
 

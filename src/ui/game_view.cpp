@@ -10,7 +10,7 @@
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
-#include "ui/label_factory.h"
+#include "ui/view_kit.h"
 
 namespace plum {
 
@@ -22,58 +22,15 @@ const Color kValueColor = Color::rgb255(255, 0, 0);
 const Color kOutlineColor = Color::rgb255(150, 0, 0);
 const Color kCaptionColor = Color::rgb255(255, 255, 255);
 
-Node& addImage(Node& parent, const std::string& sprite, Image::Kind kind, Vec2 size, Vec2 pos,
-               const char* name = "") {
-    Node& node = parent.addChild(name);
-    auto& image = node.add<Image>();
-    image.sprite = sprite;
-    image.kind = kind;
-    node.size = size;
-    node.position = pos;
-    return node;
-}
-
-Node& addNativeImage(Node& parent, const std::string& sprite, Vec2 pos) {
-    Node& node = parent.addChild();
-    auto& image = node.add<Image>();
-    image.sprite = sprite;
-    image.setNativeSize();
-    node.position = pos;
-    return node;
-}
-
-// A button whose image is its target graphic; pressed feedback swaps in `pressed`, or,
-// without one, the default darkening.
-Node& addButton(Node& parent, const char* sprite, const char* pressed, Vec2 pos,
-                std::function<void()> onClick) {
-    Node& node = addNativeImage(parent, sprite, pos);
-    auto& button = node.add<Button>();
-    button.target = node.get<Image>();
-    if (pressed) {
-        button.feedback = Button::Feedback::SpriteSwap;
-        button.pressedSprite = pressed;
-    }
-    button.addListener(std::move(onClick));
-    return node;
-}
-
 // The three labels of a display box; returns the value label.
 Label& addDisplayLabels(Node& box, const char* ghost, float width, TextAnchor align,
                         const std::string& value, const char* caption) {
-    auto ghostNode = CreateLabel(Game::NUMBER_FONT, ghost, 45, kGhostColor, {width, 100}, align, 1);
-    ghostNode->position = {0, 5};
-    box.attach(std::move(ghostNode));
-
-    auto valueNode = CreateLabel(Game::NUMBER_FONT, value, 45, kValueColor, {width, 100}, align, 1);
-    valueNode->position = {0, 5};
-    Label& valueLabel = *valueNode->get<Label>();
+    addLabel(box, Game::NUMBER_FONT, ghost, 45, kGhostColor, {width, 100}, align, {0, 5});
+    Label& valueLabel =
+        addLabel(box, Game::NUMBER_FONT, value, 45, kValueColor, {width, 100}, align, {0, 5});
     valueLabel.outline = Label::Outline{kOutlineColor, {1, -1}};
-    box.attach(std::move(valueNode));
-
-    auto captionNode = CreateLabel(Game::COMMON_FONT, caption, 25, kCaptionColor, {200, 100},
-                                   TextAnchor::MiddleCenter, 1);
-    captionNode->position = {0, 40};
-    box.attach(std::move(captionNode));
+    addLabel(box, Game::COMMON_FONT, caption, 25, kCaptionColor, {200, 100},
+             TextAnchor::MiddleCenter, {0, 40});
     return valueLabel;
 }
 
@@ -87,16 +44,14 @@ void Game::InitGameView() {
     const float yN = D * 0.5f - 305;
     const float yB = D - 400;
 
-    Node& panel = gameView->addChild();
-    panel.size = {W_WIDTH, W_HEIGHT};
-    panel.add<Image>().color = kPanelColor;
+    Node& panel = addColorImage(*gameView, kPanelColor, {W_WIDTH, W_HEIGHT}, {0, 0});
 
     const Vec2 bgNative = stage()->assets().nativeSize("Images/bg");
     const float bgHeight = bgNative.y + (W_HEIGHT - 1136) * 0.5f;
     addImage(panel, "Images/bg", Image::Kind::Sliced, {bgNative.x, bgHeight},
              {0, bgHeight / 2 - W_HEIGHT / 2});
 
-    addButton(panel, "Images/bt_setting", nullptr, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
+    addButton(panel, "Images/bt_setting", {}, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
               [this] { OnSetting(); });
 
     _reels.assign(MACHINE, {});
@@ -113,7 +68,7 @@ void Game::InitGameView() {
     for (int k = 0; k < REEL_COUNT; ++k) {
         Node& cover = addImage(panel, "Images/reel_cover", Image::Kind::Sliced, {190, 280},
                                {190.0f * static_cast<float>(k) - 190, yR},
-                               ("ReelCover_0_" + std::to_string(k)).c_str());
+                               "ReelCover_0_" + std::to_string(k));
         cover.add<Effect>();
     }
 
@@ -145,6 +100,13 @@ void Game::InitGameView() {
     creditNumber = &credits.node().add<Number>();
     creditNumber->SetNumber(credit);
     creditNumber->SetAudio(audioSource, creditSound);
+}
+
+nlohmann::json Game::describeReels() const {
+    nlohmann::json reels = nlohmann::json::array();
+    for (const auto& machine : _reels)
+        for (const Reel* r : machine) reels.push_back(r->describe());
+    return reels;
 }
 
 void Game::OnSetting() {

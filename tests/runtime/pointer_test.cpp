@@ -55,6 +55,10 @@ TEST_F(Board, CoveredButtonIsNotHitAndLabelsLetHitsThrough) {
     EXPECT_EQ(t.stage->pointer().hitTest({0, 0}), &cover);
     cover.active = false;
     EXPECT_EQ(t.stage->pointer().hitTest({0, 0}), &b.node());
+    // A cover whose image is switched off lets hits through while its node stays active.
+    cover.active = true;
+    cover.get<Image>()->enabled = false;
+    EXPECT_EQ(t.stage->pointer().hitTest({0, 0}), &b.node());
 }
 
 TEST_F(Board, ClipPanelHidesWhatLiesOutside) {

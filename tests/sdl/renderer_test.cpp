@@ -58,6 +58,10 @@ TEST_F(Renderer, DrawsTheTreeInOrderTintedAndClipped) {
     addImage(inner, "Images/white", {0, 0}, {400, 400});
     addImage(panel, "Images/white", {0, 40}, {10, 10}).active = false;
     addImage(panel, "Images/white", {0, -40}, {10, 10}).destroy();
+    // Drawing switched off on an active node: the image goes, its child still shows.
+    Node& off = addImage(panel, "Images/white", {-85, 35}, {20, 20});
+    off.get<Image>()->enabled = false;
+    addImage(off, "Images/white", {0, 0}, {4, 4}, Color::rgb255(0, 0, 255));
 
     sdl::Offscreen out(d.stage, d.assets, d.log);
     out.draw();
@@ -70,6 +74,8 @@ TEST_F(Renderer, DrawsTheTreeInOrderTintedAndClipped) {
     EXPECT_TRUE(colorIs(s, 75, 50, kRed));    // inner clip beyond the outer one
     EXPECT_TRUE(colorIs(s, 100, 10, kRed));   // inactive: not drawn
     EXPECT_TRUE(colorIs(s, 100, 90, kRed));   // destroyed: not drawn
+    EXPECT_TRUE(colorIs(s, 8, 8, kRed));      // disabled image: not drawn
+    EXPECT_TRUE(colorIs(s, 15, 15, kBlue));   // ... but its child is
 }
 
 TEST_F(Renderer, ScalesThroughTheParentChainAndTakesTheTwiceRasterWhenPixelsAreSmall) {
@@ -221,6 +227,19 @@ TEST_F(Text, LabelIsSetAgainOnlyWhenItsTextOrStyleChanges) {
     label.color = Color::rgb255(255, 0, 0);
     out.draw();
     EXPECT_EQ(labels.rasterCount(), 3);
+}
+
+TEST_F(Text, DisabledLabelIsNotDrawnWhileItsNodeStaysActive) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    Label& label = addLabel(d.root(), "888", {150, 60});
+    label.color = Color::rgb255(255, 255, 255);
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    out.draw();
+    EXPECT_GT(countColor(out.surface(), kWhite), 20);
+    label.enabled = false;
+    out.draw();
+    EXPECT_EQ(countColor(out.surface(), kWhite), 0);
+    EXPECT_TRUE(label.node().active);
 }
 
 TEST_F(Text, MarkupColoursDrawOverTheOutline) {

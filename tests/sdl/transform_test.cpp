@@ -80,5 +80,14 @@ TEST(WindowFit, ShrinksTheScreenToTheDesktopKeepingItsShape) {
     EXPECT_EQ(fitToDesktop({1080, 1920}, {500, 2500}), (WindowSize{450, 800}));
 }
 
+TEST(WindowKeys, NamesTheKeysTheGameListensToAndNoOthers) {
+    EXPECT_EQ(keyOf(SDLK_SPACE), Key::Space);
+    EXPECT_EQ(keyOf(SDLK_RETURN), Key::Enter);
+    EXPECT_EQ(keyOf(SDLK_KP_ENTER), Key::Enter);
+    EXPECT_EQ(keyOf(SDLK_ESCAPE), Key::Escape);
+    EXPECT_EQ(keyOf(SDLK_a), std::nullopt);
+    EXPECT_EQ(keyOf(SDLK_BACKSPACE), std::nullopt);
+}
+
 }  // namespace
 }  // namespace plum::sdl

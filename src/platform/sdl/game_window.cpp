@@ -109,7 +109,21 @@ void GameWindow::pointer(Stage& stage, Vec2 output, bool down) {
     }
 }
 
-bool GameWindow::handleEvents(Stage& stage, const std::function<void(KeyCommand)>& onKey) {
+std::optional<Key> keyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKey) {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
@@ -140,11 +154,7 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(KeyCommand)
             }
             case SDL_KEYDOWN:
                 if (e.key.repeat || !onKey) break;
-                if (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN ||
-                    e.key.keysym.sym == SDLK_KP_ENTER)
-                    onKey(KeyCommand::Spin);
-                else if (e.key.keysym.sym == SDLK_ESCAPE)
-                    onKey(KeyCommand::Back);
+                if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) stage.pause(true);

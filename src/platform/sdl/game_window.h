@@ -1,7 +1,7 @@
 #pragma once
 // The game's window: portrait, resizable, showing the design frame letterboxed in it. It
 // turns mouse and touch into the stage's pointer presses and releases through the same
-// transform it draws with, and desktop keys into commands. The frame is drawn into a
+// transform it draws with, and names the desktop keys it reports. The frame is drawn into a
 // texture that keeps its pixels from one frame to the next, so only what changed is
 // composed again (see draw_list.h), then copied into the window.
 #include <SDL.h>
@@ -14,6 +14,7 @@
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/stage_renderer.h"
+#include "runtime/key.h"
 
 namespace plum {
 class Assets;
@@ -23,9 +24,9 @@ class Stage;
 
 namespace plum::sdl {
 
-// What desktop keys ask for: Space and Enter spin; Escape goes back (closes the topmost
-// popup).
-enum class KeyCommand { Spin, Back };
+// The key a desktop key code names, if it is one the game listens to (Enter on the main
+// keyboard and on the keypad alike).
+std::optional<Key> keyOf(SDL_Keycode code);
 
 struct WindowSize {
     int width = 0;
@@ -53,7 +54,7 @@ public:
     // Handles what happened since the last call: presses and releases go to the stage's
     // pointer input, keys to `onKey`, minimising and restoring pause and resume the stage.
     // False once the player closed the window.
-    bool handleEvents(Stage& stage, const std::function<void(KeyCommand)>& onKey);
+    bool handleEvents(Stage& stage, const std::function<void(Key)>& onKey);
 
     // Draws the stage and shows it.
     void present(Stage& stage);

@@ -61,8 +61,10 @@ void StageRenderer::collect(const Node& node, const PixelRect& clip, std::vector
     PixelRect inner = clip;
     if (node.get<ClipRect>()) inner = clip.intersect(transform_.toPixels(node.worldRect()));
     if (inner.empty()) return;
-    if (const auto* image = node.get<Image>()) addImage(node, *image, inner, ops);
-    if (const auto* label = node.get<Label>()) addLabel(node, *label, inner, ops);
+    if (const auto* image = node.get<Image>(); image && image->enabled)
+        addImage(node, *image, inner, ops);
+    if (const auto* label = node.get<Label>(); label && label->enabled)
+        addLabel(node, *label, inner, ops);
     for (const auto& child : node.children()) collect(*child, inner, ops);
 }
 

@@ -1,0 +1,28 @@
+#include "app/automation_loop.h"
+
+#include <iostream>
+
+#include "app/automation.h"
+#include "app/game_app.h"
+#include "app/line_reader.h"
+
+namespace plum {
+
+int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& input) {
+    Automation automation(app, driver);
+    bool quit = false;
+    bool open = true;
+    while (!quit && open) {
+        for (const std::string& line : input.take()) {
+            if (line.empty()) continue;
+            std::cout << automation.handle(line, quit) << '\n' << std::flush;
+            if (quit) break;
+        }
+        if (quit || input.ended()) break;
+        open = driver.idle();
+    }
+    if (!quit) app.quit();
+    return 0;
+}
+
+}  // namespace plum

@@ -1,0 +1,29 @@
+#pragma once
+// The close buttons of the popups that may be open, so a desktop's Escape can press the one
+// a player sees on top. Closes are held weakly: a popup destroyed on close drops out by
+// itself, and one hidden (its node or an ancestor inactive) does not count as open.
+#include <vector>
+
+#include "runtime/node_handle.h"
+
+namespace plum {
+
+class Node;
+
+class PopupStack {
+public:
+    // Registers the button that closes a popup (a cancel button for a dialog).
+    void add(Node& closeButton);
+
+    // The close button of the open popup drawn on top of the others, or null.
+    Node* topmost();
+
+    // Clicks the topmost open popup's close button, as a player's click does. False when
+    // no popup is open.
+    bool closeTopmost();
+
+private:
+    std::vector<NodeHandle> closes_;
+};
+
+}  // namespace plum
