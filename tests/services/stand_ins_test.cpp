@@ -75,6 +75,13 @@ TEST_F(AdsTest, ADestroyedInterstitialCannotBeFinished) {
     ads.loadInterstitial();
     ads.destroyInterstitial();
     EXPECT_EQ(ads.set({{"interstitial", "loaded"}}), "no interstitial load is pending");
+    // An answer still on its way when the interstitial is replaced is dropped.
+    ads.createInterstitial("unit-i", recorder("old"));
+    ads.loadInterstitial();
+    ASSERT_EQ(ads.set({{"interstitial", "failed"}}), std::nullopt);
+    ads.createInterstitial("unit-i", recorder("new"));
+    pump.pump();
+    EXPECT_TRUE(events.empty());
 }
 
 struct BadSet {

@@ -14,6 +14,13 @@ void fire(const F& event, Args&&... args) {
 
 }  // namespace
 
+template <class Event, class... Args>
+void StandInAds::later(Advert& advert, Event AdEvents::*event, Args... args) {
+    pump_.post([&advert, event, generation = advert.generation, args...] {
+        if (advert.generation == generation) fire(advert.events.*event, args...);
+    });
+}
+
 void StandInAds::initialize(std::function<void()> done) {
     calls_.record("initialize");
     if (done) pump_.post(std::move(done));
@@ -23,7 +30,7 @@ void StandInAds::createBanner(const std::string& unit, BannerSize, BannerPositio
                               AdEvents events) {
     calls_.record("create_banner",
                   {{"unit", unit}, {"size", "full_width"}, {"position", "bottom"}});
-    banner_ = Advert{true, false, false, false, std::move(events)};
+    banner_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
 void StandInAds::loadBanner() {
@@ -33,7 +40,7 @@ void StandInAds::loadBanner() {
 
 void StandInAds::createInterstitial(const std::string& unit, AdEvents events) {
     calls_.record("create_interstitial", {{"unit", unit}});
-    interstitial_ = Advert{true, false, false, false, std::move(events)};
+    interstitial_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
 void StandInAds::loadInterstitial() {
@@ -88,10 +95,10 @@ std::optional<std::string> StandInAds::finishLoad(Advert& advert, const std::str
     // The events run from the service pump, as a real service's would.
     if (outcome == "loaded") {
         advert.loaded = true;
-        pump_.post([&advert] { fire(advert.events.loaded); });
+        later(advert, &AdEvents::loaded);
     } else {
         const std::string message = request.value("message", "");
-        pump_.post([&advert, message] { fire(advert.events.failedToLoad, message); });
+        later(advert, &AdEvents::failedToLoad, message);
     }
     return std::nullopt;
 }
@@ -100,7 +107,7 @@ std::optional<std::string> StandInAds::closeInterstitial() {
     if (!interstitial_.shown) return "no interstitial is on screen";
     interstitial_.shown = false;
     interstitial_.loaded = false;
-    pump_.post([this] { fire(interstitial_.events.closed); });
+    later(interstitial_, &AdEvents::closed);
     return std::nullopt;
 }
 

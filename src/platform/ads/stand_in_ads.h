@@ -36,16 +36,21 @@ private:
         bool loaded = false;
         bool shown = false;
         AdEvents events;
+        int generation = 0;  // which creation: a late event of a replaced advert is dropped
     };
     std::optional<std::string> finishLoad(Advert& advert, const std::string& what,
                                           const nlohmann::json& outcome,
                                           const nlohmann::json& request);
     std::optional<std::string> closeInterstitial();
+    // Runs `event` of `advert` in the next pump, unless the advert was replaced meanwhile.
+    template <class Event, class... Args>
+    void later(Advert& advert, Event AdEvents::*event, Args... args);
 
     ServicePump& pump_;
     CallLog calls_;
     Advert banner_;
     Advert interstitial_;
+    int created_ = 0;
 };
 
 }  // namespace plum
