@@ -1,6 +1,10 @@
 #include "platform/picture/picture_codec.h"
 
 #include <gtest/gtest.h>
+
+#include "app/automation.h"
+#include "runtime/ui.h"
+#include "support/test_stage.h"
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
 #endif
@@ -21,6 +25,18 @@ TEST(Picture, RefusesPixelsThatDoNotMatchTheSize) {
     EXPECT_EQ(Picture::make(2, 2, std::vector<std::uint8_t>(15)), nullptr);
     EXPECT_EQ(Picture::make(0, 1, {}), nullptr);
     EXPECT_NE(sample(), nullptr);
+}
+
+TEST(Picture, AnImageShowingOneDescribesItsSizeBesideItsSprite) {
+    test::TestStage t;
+    Node& node = t.stage->root().addChild("banner");
+    auto& image = node.add<Image>();
+    image.sprite = "Images/placeholder";
+    EXPECT_FALSE(describeNode(node).contains("picture"));
+    image.picture = sample();
+    const auto described = describeNode(node);
+    EXPECT_EQ(described["picture"], nlohmann::json::array({3, 2}));
+    EXPECT_EQ(described["sprite"], "Images/placeholder");
 }
 
 TEST(NoPictureCodec, SaysItCannotDecodeOrEncode) {
