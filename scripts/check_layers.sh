@@ -13,10 +13,24 @@ set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 
-# The interface header of an outside service: src/platform/<service>/<service>.h, plus the
-# picture codec's interface. Stand-ins, test doubles and backends live beside them under
-# other names and are for src/app/ alone.
-interface='^platform/(ads|rewarded|games|notify|bridge|http|system|picture)/[a-z_]+_service\.h$|^platform/picture/picture_codec\.h$'
+# The interface headers of the outside services and of the picture codec. Stand-ins, test
+# doubles and backends live beside them under other names and are for src/app/ alone; a new
+# service adds its interface here.
+interfaces=(
+  platform/ads/ads_service.h
+  platform/rewarded/rewarded_service.h
+  platform/games/games_service.h
+  platform/notify/notification_scheduler.h
+  platform/bridge/platform_bridge.h
+  platform/http/http_client.h
+  platform/system/system_services.h
+  platform/picture/picture_codec.h
+)
+is_interface() {
+  local i
+  for i in "${interfaces[@]}"; do [[ $1 == "$i" ]] && return 0; done
+  return 1
+}
 system_libs='^(SDL|curl/|sqlite3|openssl/|httplib)'
 
 failures=0
@@ -52,7 +66,7 @@ check_file() {
         game)
             if [[ $target =~ ^app/ ]]; then
                 complain "$file" "$number" "$target" "only src/app/ knows the program"
-            elif [[ $target =~ ^platform/ && ! $target =~ $interface ]]; then
+            elif [[ $target =~ ^platform/ ]] && ! is_interface "$target"; then
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
             elif [[ $target =~ $system_libs && ! $target =~ ^openssl/ ]]; then
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"

@@ -98,6 +98,8 @@ json describeNode(const Node& node) {
     j["scale"] = vec(node.scale);
     j["world"] = vec(node.worldCenter());
     if (const auto* image = node.get<Image>()) j["sprite"] = image->shownSprite();
+    if (const auto* image = node.get<Image>(); image && image->picture)
+        j["picture"] = {image->picture->width, image->picture->height};
     if (const auto* label = node.get<Label>()) j["text"] = label->text;
     if (const auto* button = node.get<Button>()) j["interactable"] = button->interactable;
     json children = json::array();
@@ -154,6 +156,7 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         return json::object();
     }
     if (op == "tap") return tap(request);
+    if (op == "service") return service(request);
     if (op == "screenshot") {
         if (!request.contains("file") || !request["file"].is_string())
             throw RequestError("screenshot needs \"file\"");
@@ -167,6 +170,25 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         return json::object();
     }
     throw RequestError("unknown op \"" + op + "\"");
+}
+
+json Automation::service(const json& request) {
+    if (!request.contains("name") || !request["name"].is_string())
+        throw RequestError("service needs a \"name\"");
+    const std::string name = request["name"].get<std::string>();
+    SteeredService* steered = app_.services().steered(name);
+    if (!steered) {
+        std::string known;
+        for (const auto& n : AppServices::names()) known += (known.empty() ? "" : ", ") + n;
+        throw RequestError("unknown service \"" + name + "\"; the services are " + known);
+    }
+    // A failed "set" answers ok:false and leaves the calls for the next request. A "set"
+    // whose later key fails may have applied earlier keys; the error names the key.
+    if (request.contains("set"))
+        if (auto error = steered->set(request["set"])) throw RequestError(name + ": " + *error);
+    json answer = steered->report();
+    answer["calls"] = steered->calls().take();
+    return answer;
 }
 
 // Each part of the game describes its own section; here they are only collected.

@@ -2,7 +2,10 @@
 // The automation protocol: one JSON request per line in, one JSON answer per line out.
 // A request is {"id": any, "op": name, ...}; the answer {"id": same, "ok": true, ...} or
 // {"id": same, "ok": false, "error": text}. Ops: run, state, tree, log, clock, pause,
-// resume, tap, quit (and screenshot where the backend draws).
+// resume, tap, service, quit (and screenshot where the backend draws).
+//
+// "service" {"name": N, "set"?: {...}} steers the stand-in of outside service N and
+// answers "calls": what the game asked of it since the last "service" request for N.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,6 +39,7 @@ public:
 private:
     nlohmann::json dispatch(const std::string& op, const nlohmann::json& request, bool& quit);
     nlohmann::json tap(const nlohmann::json& request);
+    nlohmann::json service(const nlohmann::json& request);
     nlohmann::json state();
     Node* findTapTarget(const nlohmann::json& request, std::string& error);
 

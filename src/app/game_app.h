@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/app_services.h"
 #include "app/options.h"
 #include "app/settings.h"
 #include "game/content.h"
@@ -42,6 +43,7 @@ public:
     const Options& options() const { return options_; }
     EncryptedPrefs& store() { return *encrypted_; }
     Preferences& preferences() { return *prefs_; }
+    AppServices& services() { return *services_; }
 
     // Writes what is pending to the preferences: on quit.
     void quit();
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<WallClock> clock_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<EncryptedPrefs> encrypted_;
+    std::unique_ptr<AppServices> services_;  // outlives the stage: the game may call it
     std::unique_ptr<Stage> stage_;
     Game* game_ = nullptr;
 };

@@ -34,15 +34,38 @@
 
 namespace plum {
 
+class AdsService;
 class EncryptedPrefs;
+class GamesService;
+class HttpClient;
+class NotificationScheduler;
 class Number;
+class PictureCodec;
+class PlatformBridge;
 class Reel;
+class RewardedService;
+class SystemServices;
+
+// The outside services, each behind its interface in src/platform/<service>/. Only the
+// program (src/app/) picks the implementations; they outlive the stage and deliver their
+// later answers through the stage's service pump.
+struct GameServices {
+    AdsService& ads;  // banner and interstitial
+    RewardedService& rewarded;
+    GamesService& games;
+    NotificationScheduler& notifications;
+    PlatformBridge& bridge;
+    HttpClient* http;  // null until the build has a transfer client
+    SystemServices& system;
+    const PictureCodec& pictures;
+};
 
 // What the controller is given by the program that makes it.
 struct GameContext {
     EncryptedPrefs& prefs;
     const GameContent& content;
     const GameServiceIds& serviceIds;
+    GameServices services;
 };
 
 // An array slot that may be empty (shown as null in the automation state).

@@ -89,6 +89,9 @@ void Stage::runFrame(std::int64_t frameNs) {
     deltaTime_ = static_cast<float>(static_cast<double>(frameNs) / kNsPerSecond);
     ++frameCount_;
 
+    pump_.pump();
+    sweep();  // a callback may have destroyed nodes
+
     const float step = static_cast<float>(fixedStepSeconds());
     inFixedStep_ = true;
     while (fixedTimeNs_ + fixedStepNs_ <= frameTimeNs_) {

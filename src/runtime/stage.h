@@ -2,8 +2,12 @@
 // The stage runs the frame. It owns the object tree's root, knows every component attached
 // below it, keeps game time and the routines, and drives one frame in a fixed order:
 //
-//   start hooks of new components -> fixed steps the game time calls for (capped) ->
-//   frame hooks -> routines whose wait is over -> deferred destroys -> flush (preferences)
+//   start hooks of new components -> service pump (answers of outside services) ->
+//   fixed steps the game time calls for (capped) -> frame hooks -> routines whose wait is
+//   over -> deferred destroys -> flush (preferences)
+//
+// The service pump runs after the frame's time has advanced and before any hook, so a
+// callback sees the frame's time and a routine awaiting an answer resumes in its frame.
 //
 // Input is handed in before a frame and drawing happens after it; both are the backend's.
 // Game time is an integer count of nanoseconds, so headless runs are exact.
@@ -16,6 +20,7 @@
 #include "runtime/node.h"
 #include "runtime/pointer_input.h"
 #include "runtime/routine.h"
+#include "runtime/service_pump.h"
 
 namespace plum {
 
@@ -63,6 +68,7 @@ public:
     Random& random() { return services_.random; }
     const Screen& screen() const { return services_.screen; }
     PointerInput& pointer() { return pointer_; }
+    ServicePump& servicePump() { return pump_; }
 
     // --- Settings made by the game ---
     void setTargetFrameRate(int fps);
@@ -117,6 +123,7 @@ private:
     std::unique_ptr<Node> root_;
     RoutineScheduler routines_;
     PointerInput pointer_;
+    ServicePump pump_;
 
     std::vector<Component*> components_;  // registration order; null where one went
     std::vector<Component*> unstarted_;

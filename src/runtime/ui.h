@@ -3,11 +3,13 @@
 // text labels, buttons and clipping panels. They hold what to draw; a backend draws them,
 // and PointerInput hit-tests them. Layout is the node's: centre, size and scale.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/node.h"
+#include "runtime/picture.h"
 
 namespace plum {
 
@@ -24,6 +26,8 @@ public:
     enum class Kind { Simple, Sliced };
 
     std::string sprite;  // resource path; empty draws a rectangle of `color`
+    // A picture made at run time, drawn instead of the sprite while set.
+    std::shared_ptr<const Picture> picture;
     Color color;
     Kind kind = Kind::Simple;
     bool hitTarget = true;

@@ -105,6 +105,34 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
 
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
+TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
+    for (const char* name :
+         {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
+        const json answer = ok({{"op", "service"}, {"name", name}});
+        EXPECT_EQ(answer["calls"], json::array()) << name;
+    }
+    EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
+
+    const json unknown = ask({{"op", "service"}, {"name", "radio"}});
+    EXPECT_FALSE(unknown["ok"].get<bool>());
+    EXPECT_NE(unknown["error"].get<std::string>().find("radio"), std::string::npos);
+    EXPECT_FALSE(ask({{"op", "service"}})["ok"].get<bool>());
+
+    // Nothing loads or plays yet, so there is nothing to finish.
+    const json nothing = ask({{"op", "service"}, {"name", "ads"}, {"set", {{"banner", "loaded"}}}});
+    EXPECT_EQ(nothing["error"], "ads: no banner load is pending");
+    EXPECT_FALSE(
+        ask({{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}})["ok"]);
+    EXPECT_FALSE(ask({{"op", "service"}, {"name", "games"}, {"set", {{"signed_in", 1}}}})["ok"]);
+    EXPECT_FALSE(ask({{"op", "service"}, {"name", "bridge"}, {"set", {{"x", 1}}}})["ok"]);
+
+    ok({{"op", "service"}, {"name", "rewarded"}, {"set", {{"ready", {{"video", true}}}}}});
+    ok({{"op", "service"}, {"name", "games"}, {"set", {{"signed_in", true}}}});
+    ok({{"op", "service"}, {"name", "notifications"}, {"set", {{"status", {{"3", -1}}}}}});
+    ok({{"op", "run"}, {"seconds", 1}});
+    EXPECT_EQ(ok({{"op", "service"}, {"name", "games"}})["calls"], json::array());
+}
+
 TEST_F(Session, LongSessionKeepsTheBooksBalanced) {
     int spins = 0;
     for (int i = 0; i < 200; ++i) {

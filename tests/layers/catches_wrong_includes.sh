@@ -12,6 +12,7 @@ cases=(
   "reels/reel.cpp|<curl/curl.h>|the game reaches SDL, libcurl"
   "game/game.cpp|\"platform/sdl/game_window.h\"|only the services' interfaces"
   "game/game.cpp|\"platform/headless/recording_audio.h\"|only the services' interfaces"
+  "game/game.cpp|\"platform/ads/stand_in_ads.h\"|only the services' interfaces"
   "ui/game_view.cpp|\"app/settings.h\"|only src/app/ knows the program"
   "runtime/node.cpp|\"game/game.h\"|the runtime knows no game"
   "runtime/stage.cpp|<SDL.h>|the runtime is backend-neutral"
@@ -33,6 +34,9 @@ for c in "${cases[@]}"; do
   fi
 done
 
+# The untouched sources pass, and so does the game including a service's interface.
 rm -rf "$scratch/src" && cp -r "$here/../../src" "$scratch/src"
 "$check" "$scratch/src" >/dev/null || { echo "FAIL: the untouched sources fail the check"; failed=1; }
+printf '#include "platform/ads/ads_service.h"\n' >>"$scratch/src/game/game.cpp"
+"$check" "$scratch/src" >/dev/null || { echo "FAIL: an interface include fails the check"; failed=1; }
 exit $failed

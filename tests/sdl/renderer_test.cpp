@@ -146,6 +146,24 @@ TEST_F(Renderer, HeldButtonShowsItsPressedSpriteOrTint) {
     EXPECT_TRUE(colorIs(out.surface(), 150, 50, SDL_Color{199, 199, 199, 255}));
 }
 
+TEST_F(Renderer, ARunTimePictureIsDrawnInsteadOfTheSpriteStretchedToItsNode) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    // 2 x 1 pixels: red on the left, blue on the right, drawn 80 x 40.
+    Node& shown = addImage(d.root(), "Images/white", {0, 0}, {80, 40});
+    shown.get<Image>()->picture = Picture::make(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    out.draw();
+    EXPECT_TRUE(colorIs(out.surface(), 70, 50, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 130, 50, kBlue));
+    // A new picture in the same element is uploaded afresh.
+    shown.get<Image>()->picture = Picture::make(1, 1, {0, 255, 0, 255});
+    out.draw();
+    EXPECT_TRUE(colorIs(out.surface(), 70, 50, kGreen));
+    shown.get<Image>()->picture = nullptr;
+    out.draw();
+    EXPECT_TRUE(colorIs(out.surface(), 70, 50, kWhite));
+}
+
 // The frame cache must give exactly the pixels of composing every frame whole.
 TEST_F(Renderer, ReusedFramesEqualWholeFramesWhileThingsMoveFadeAppearAndGo) {
     test::DrawnStage d(assets, 240, 160, 100);

@@ -23,6 +23,7 @@ StageRenderer::StageRenderer(SDL_Renderer& renderer, const Assets& assets, Log& 
     : renderer_(renderer),
       fonts_(assets, log),
       sprites_(renderer, assets, log),
+      pictures_(renderer),
       labels_(renderer, fonts_) {}
 
 ViewTransform StageRenderer::transformFor(const Stage& stage, int width, int height) {
@@ -53,6 +54,7 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
     previous_ = std::move(ops);
     previousTarget_ = target;
     sprites_.endFrame();
+    pictures_.endFrame();
     labels_.endFrame();
 }
 
@@ -79,6 +81,16 @@ void StageRenderer::addImage(const Node& node, const Image& image, const PixelRe
     op.clip = clip;
     op.color = {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
     const std::string& sprite = image.shownSprite();
+    if (image.picture) {
+        const Texture* t = pictures_.get(image.picture);
+        if (!t) return;
+        op.texture = t->texture.get();
+        op.textureId = t->id;
+        op.src = {0, 0, t->width, t->height};
+        op.blend = !t->opaque || op.color.a < 255;
+        ops.push_back(op);
+        return;
+    }
     if (sprite.empty()) {
         op.blend = op.color.a < 255;
         ops.push_back(op);

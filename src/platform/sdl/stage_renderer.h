@@ -11,6 +11,7 @@
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/label_textures.h"
+#include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sprite_textures.h"
 #include "platform/sdl/view_transform.h"
 
@@ -56,6 +57,7 @@ private:
     SDL_Renderer& renderer_;
     Fonts fonts_;
     SpriteTextures sprites_;
+    PictureTextures pictures_;
     LabelTextures labels_;
     ViewTransform transform_{{1, 1}, 1, 1};
     std::vector<DrawOp> previous_;

@@ -1,0 +1,17 @@
+#include "platform/bridge/recording_bridge.h"
+
+namespace plum {
+
+nlohmann::json bridgeArgsJson(const std::vector<BridgeArg>& args) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const BridgeArg& arg : args)
+        std::visit([&out](const auto& value) { out.push_back(value); }, arg);
+    return out;
+}
+
+void RecordingBridge::callStatic(const std::string& className, const std::string& method,
+                                 const std::vector<BridgeArg>& args) {
+    calls_.record(method, {{"class", className}, {"args", bridgeArgsJson(args)}});
+}
+
+}  // namespace plum

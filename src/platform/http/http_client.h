@@ -1,0 +1,47 @@
+#pragma once
+// Web requests that complete later. `get` returns at once with a request handle; the client
+// fills it in on the main thread from the stage's service pump, so a routine awaits it with
+// co_await WaitUntil{[r] { return r->done(); }} and resumes in the frame the answer came.
+// Dropping the last handle releases the request: the client stops the transfer and never
+// touches it again.
+#include <memory>
+#include <string>
+
+namespace plum {
+
+enum class HttpKind { Text, Picture };  // picks the body size limit
+
+struct HttpResult {
+    int status = 0;     // the HTTP status; 0 when no answer came
+    std::string body;   // the answer's body, as received
+    std::string error;  // why no answer came (status 0), else empty
+};
+
+class HttpRequest {
+public:
+    HttpRequest(std::string url, HttpKind kind) : url_(std::move(url)), kind_(kind) {}
+    const std::string& url() const { return url_; }
+    HttpKind kind() const { return kind_; }
+    bool done() const { return done_; }
+    const HttpResult& result() const { return result_; }
+
+    // The client's part: called once, on the main thread.
+    void complete(HttpResult result) {
+        result_ = std::move(result);
+        done_ = true;
+    }
+
+private:
+    std::string url_;
+    HttpKind kind_;
+    bool done_ = false;
+    HttpResult result_;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::shared_ptr<const HttpRequest> get(const std::string& url, HttpKind kind) = 0;
+};
+
+}  // namespace plum

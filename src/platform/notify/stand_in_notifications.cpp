@@ -1,0 +1,83 @@
+#include "platform/notify/stand_in_notifications.h"
+
+#include <charconv>
+
+namespace plum {
+
+nlohmann::json notificationJson(const Notification& n) {
+    return {{"title", n.title},          {"text", n.text}, {"small_icon", n.smallIcon},
+            {"large_icon", n.largeIcon}, {"fire", n.fire}, {"channel", n.channel}};
+}
+
+nlohmann::json channelJson(const NotificationChannel& c) {
+    return {{"id", c.id},
+            {"name", c.name},
+            {"description", c.description},
+            {"importance", c.importance},
+            {"bypass_dnd", c.bypassDnd},
+            {"badge", c.badge},
+            {"lights", c.lights},
+            {"vibration", c.vibration},
+            {"vibration_pattern", c.vibrationPattern},
+            {"lockscreen_visibility", c.lockscreenVisibility}};
+}
+
+void StandInNotifications::registerChannel(const NotificationChannel& channel) {
+    calls_.record("register_channel", channelJson(channel));
+}
+
+NotificationStatus StandInNotifications::status(int id) {
+    calls_.record("status", {{"id", id}});
+    if (auto told = told_.find(id); told != told_.end()) {
+        const NotificationStatus status = told->second;
+        told_.erase(told);
+        return status;
+    }
+    auto it = entries_.find(id);
+    return it == entries_.end() ? NotificationStatus::Unknown : it->second.status;
+}
+
+void StandInNotifications::cancel(int id) {
+    calls_.record("cancel", {{"id", id}});
+    entries_.erase(id);
+}
+
+void StandInNotifications::update(int id, const Notification& notification) {
+    calls_.record("update", {{"id", id}, {"notification", notificationJson(notification)}});
+    if (auto it = entries_.find(id); it != entries_.end())
+        it->second = {NotificationStatus::Scheduled, notification};
+}
+
+void StandInNotifications::send(int id, const Notification& notification) {
+    calls_.record("send", {{"id", id}, {"notification", notificationJson(notification)}});
+    entries_[id] = {NotificationStatus::Scheduled, notification};
+}
+
+std::optional<std::string> StandInNotifications::set(const nlohmann::json& request) {
+    if (!request.is_object() || request.size() != 1 || !request.contains("status") ||
+        !request["status"].is_object())
+        return "set takes {\"status\": {\"<id>\": -1 | 0 | 1 | 2}}";
+    std::map<int, NotificationStatus> told;
+    for (const auto& [key, value] : request["status"].items()) {
+        int id = 0;
+        const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), id);
+        if (ec != std::errc() || end != key.data() + key.size())
+            return "status ids are whole numbers, not \"" + key + "\"";
+        if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() > 2)
+            return "a status is -1, 0, 1 or 2";
+        told[id] = static_cast<NotificationStatus>(value.get<int>());
+    }
+    for (const auto& [id, status] : told) told_[id] = status;
+    return std::nullopt;
+}
+
+nlohmann::json StandInNotifications::report() const {
+    nlohmann::json scheduled = nlohmann::json::array();
+    for (const auto& [id, entry] : entries_)
+        scheduled.push_back({{"id", id},
+                             {"status", static_cast<int>(entry.status)},
+                             {"notification", notificationJson(entry.notification)}});
+    return {{"scheduled", scheduled}};
+}
+
+}  // namespace plum

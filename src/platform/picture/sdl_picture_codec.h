@@ -1,0 +1,14 @@
+#pragma once
+// Pictures through SDL2_image. Needs no window or video subsystem, so headless runs use it.
+#include "platform/picture/picture_codec.h"
+
+namespace plum {
+
+class SdlPictureCodec : public PictureCodec {
+public:
+    static constexpr int kJpegQuality = 90;
+    DecodedPicture decode(const std::vector<std::uint8_t>& bytes) const override;
+    EncodedPicture encode(const Picture& picture, PictureFormat format) const override;
+};
+
+}  // namespace plum

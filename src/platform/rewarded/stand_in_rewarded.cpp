@@ -1,0 +1,96 @@
+#include "platform/rewarded/stand_in_rewarded.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "runtime/service_pump.h"
+
+namespace plum {
+
+namespace {
+
+bool isPlacement(const std::string& name) {
+    return std::ranges::find(StandInRewarded::kPlacements, name) !=
+           std::end(StandInRewarded::kPlacements);
+}
+
+}  // namespace
+
+void StandInRewarded::registerListener(RewardedListener* listener) {
+    calls_.record("register_listener");
+    listener_ = listener;
+}
+
+void StandInRewarded::initialize(const std::string& gameId, bool testMode) {
+    calls_.record("initialize", {{"game_id", gameId}, {"test_mode", testMode}});
+}
+
+bool StandInRewarded::isReady(const std::string& placement) {
+    calls_.record("is_ready", {{"placement", placement}});
+    return ready_[placement];
+}
+
+void StandInRewarded::show(const std::string& placement) {
+    calls_.record("show", {{"placement", placement}});
+    if (playing_ || !ready_[placement]) {
+        pump_.post([this, placement] {
+            if (listener_) listener_->OnVideoAdFinished(placement, ShowResult::Failed);
+        });
+        return;
+    }
+    ready_[placement] = false;
+    playing_ = placement;
+    pump_.post([this, placement] {
+        if (listener_) listener_->OnVideoAdStarted(placement);
+    });
+}
+
+std::optional<std::string> StandInRewarded::set(const nlohmann::json& request) {
+    if (!request.is_object() || request.empty())
+        return "set takes an object with \"ready\" or \"finish\"";
+    for (const auto& [key, value] : request.items()) {
+        std::optional<std::string> error;
+        if (key == "ready")
+            error = setReady(value);
+        else if (key == "finish")
+            error = finish(value);
+        else
+            return "unknown key \"" + key + "\"";
+        if (error) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> StandInRewarded::setReady(const nlohmann::json& ready) {
+    if (!ready.is_object()) return "\"ready\" takes an object of placement: bool";
+    for (const auto& [placement, value] : ready.items())
+        if (!isPlacement(placement) || !value.is_boolean())
+            return "\"ready\" takes \"rewardedVideo\" and \"video\" with a bool";
+    for (const auto& [placement, value] : ready.items()) {
+        const bool becomesReady = value.get<bool>() && !ready_[placement];
+        ready_[placement] = value.get<bool>();
+        if (becomesReady)
+            pump_.post([this, placement] {
+                if (listener_) listener_->OnVideoAdReady(placement);
+            });
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> StandInRewarded::finish(const nlohmann::json& result) {
+    static const std::map<std::string, ShowResult> results = {{"finished", ShowResult::Finished},
+                                                              {"skipped", ShowResult::Skipped},
+                                                              {"failed", ShowResult::Failed}};
+    if (!result.is_string() || !results.contains(result.get<std::string>()))
+        return "\"finish\" takes \"finished\", \"skipped\" or \"failed\"";
+    if (!playing_) return "no video is playing";
+    const std::string placement = *playing_;
+    const ShowResult shown = results.at(result.get<std::string>());
+    playing_.reset();
+    pump_.post([this, placement, shown] {
+        if (listener_) listener_->OnVideoAdFinished(placement, shown);
+    });
+    return std::nullopt;
+}
+
+}  // namespace plum

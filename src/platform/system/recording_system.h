@@ -1,0 +1,34 @@
+#pragma once
+// The system of a headless run: records "open_url" {"url"} without opening anything; the
+// language is the given text (on a desktop, from the locale environment), the platform a
+// desktop, the cache folder the given one.
+#include "platform/call_log.h"
+#include "platform/system/system_services.h"
+
+namespace plum {
+
+// The first of LC_ALL, LC_MESSAGES, LANG that is set and not empty ("" when none is).
+std::string localeFromEnvironment();
+
+class RecordingSystem : public SystemServices, public SteeredService {
+public:
+    RecordingSystem(std::string language, std::filesystem::path cacheFolder)
+        : language_(std::move(language)), cacheFolder_(std::move(cacheFolder)) {}
+
+    void openUrl(const std::string& url) override { calls_.record("open_url", {{"url", url}}); }
+    std::string language() const override { return language_; }
+    PlatformKind platform() const override { return PlatformKind::Desktop; }
+    std::filesystem::path cacheFolder() const override { return cacheFolder_; }
+
+    CallLog& calls() override { return calls_; }
+    std::optional<std::string> set(const nlohmann::json&) override {
+        return "the system takes no \"set\"";
+    }
+
+private:
+    CallLog calls_;
+    std::string language_;
+    std::filesystem::path cacheFolder_;
+};
+
+}  // namespace plum

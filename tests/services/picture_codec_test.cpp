@@ -1,0 +1,80 @@
+#include "platform/picture/picture_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "app/automation.h"
+#include "runtime/ui.h"
+#include "support/test_stage.h"
+#ifdef PLUM_WITH_SDL_PICTURES
+#include "platform/picture/sdl_picture_codec.h"
+#endif
+
+namespace plum {
+namespace {
+
+// A 3 x 2 picture with distinct opaque colours.
+std::shared_ptr<const Picture> sample() {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 6; ++i)
+        px.insert(px.end(), {static_cast<std::uint8_t>(40 * i), 200,
+                             static_cast<std::uint8_t>(255 - 40 * i), 255});
+    return Picture::make(3, 2, px);
+}
+
+TEST(Picture, RefusesPixelsThatDoNotMatchTheSize) {
+    EXPECT_EQ(Picture::make(2, 2, std::vector<std::uint8_t>(15)), nullptr);
+    EXPECT_EQ(Picture::make(0, 1, {}), nullptr);
+    EXPECT_NE(sample(), nullptr);
+}
+
+TEST(Picture, AnImageShowingOneDescribesItsSizeBesideItsSprite) {
+    test::TestStage t;
+    Node& node = t.stage->root().addChild("banner");
+    auto& image = node.add<Image>();
+    image.sprite = "Images/placeholder";
+    EXPECT_FALSE(describeNode(node).contains("picture"));
+    image.picture = sample();
+    const auto described = describeNode(node);
+    EXPECT_EQ(described["picture"], nlohmann::json::array({3, 2}));
+    EXPECT_EQ(described["sprite"], "Images/placeholder");
+}
+
+TEST(NoPictureCodec, SaysItCannotDecodeOrEncode) {
+    NoPictureCodec codec;
+    EXPECT_EQ(std::get<std::string>(codec.decode({1, 2, 3})), NoPictureCodec::kReason);
+    EXPECT_EQ(std::get<std::string>(codec.encode(*sample(), PictureFormat::Png)),
+              NoPictureCodec::kReason);
+}
+
+#ifdef PLUM_WITH_SDL_PICTURES
+TEST(SdlPictureCodec, PngKeepsEveryPixelAndJpegKeepsTheSize) {
+    SdlPictureCodec codec;
+    const auto original = sample();
+    const auto png =
+        std::get<std::vector<std::uint8_t>>(codec.encode(*original, PictureFormat::Png));
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    const auto back = std::get<std::shared_ptr<const Picture>>(codec.decode(png));
+    EXPECT_EQ(back->width, 3);
+    EXPECT_EQ(back->height, 2);
+    EXPECT_EQ(back->rgba, original->rgba);
+
+    const auto jpeg =
+        std::get<std::vector<std::uint8_t>>(codec.encode(*original, PictureFormat::Jpeg));
+    ASSERT_GE(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    const auto fromJpeg = std::get<std::shared_ptr<const Picture>>(codec.decode(jpeg));
+    EXPECT_EQ(fromJpeg->width, 3);
+    EXPECT_EQ(fromJpeg->height, 2);
+}
+
+TEST(SdlPictureCodec, BytesThatAreNoPictureAreAnError) {
+    SdlPictureCodec codec;
+    EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({'<', 'h', 't', 'm', 'l'})));
+    EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({})));
+}
+#endif
+
+}  // namespace
+}  // namespace plum
