@@ -149,8 +149,7 @@ TEST_F(LoneReel, FromLowSpeedTheLastTwoRowsRunAtTheApproachSpeed) {
         fastest = std::max(fastest, reel->speed);
     }
     ASSERT_EQ(stopped, std::vector<int>{1});
-    EXPECT_FLOAT_EQ(fastest, Reel::APPROACH_SPEED);
-    EXPECT_FLOAT_EQ(Reel::APPROACH_SPEED, 160);
+    EXPECT_FLOAT_EQ(fastest, 160);  // 2 rows per second
     // Two rows of 80 units at 160 units/s (200 steps of 5 ms), plus the climb from the start
     // speed and the way back down from it (about 34 units).
     EXPECT_GT(steps, 240);

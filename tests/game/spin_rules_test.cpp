@@ -407,6 +407,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EndSoundCase{"loss at full volume", 0, "Sounds/lose", "Sounds/win", 1.0f}),
     test::caseName<EndSoundCase>);
 
+// What sounded: the one-shots and clips, leaving out the stops of the source's own clip.
+std::vector<RecordingAudio::Event> sounded(const RecordingAudio& audio) {
+    std::vector<RecordingAudio::Event> out;
+    for (const auto& e : audio.events())
+        if (e.kind != RecordingAudio::Kind::Stop) out.push_back(e);
+    return out;
+}
+
 TEST(PlaySound, ADelayPlaysTheClipOnTheSourceLater) {
     test::GameFixture f;
     Game& g = f.game();
@@ -414,20 +422,21 @@ TEST(PlaySound, ADelayPlaysTheClipOnTheSourceLater) {
     const std::int64_t asked = f.stage().timeNs();
     g.PlaySound(g.winSound, 0.3f, 0.5f);
     f.run(0.45);
-    EXPECT_TRUE(f.audio->events().empty());
+    EXPECT_TRUE(sounded(*f.audio).empty());
     f.run(0.1);
-    ASSERT_EQ(f.audio->events().size(), 1u);
-    const auto& e = f.audio->events().front();
-    EXPECT_EQ(e.kind, RecordingAudio::Kind::Clip);
-    EXPECT_EQ(e.clip, "Sounds/win");
-    EXPECT_GE(e.timeNs - asked, 500 * kMs);
-    EXPECT_LT(e.timeNs - asked, 520 * kMs);
+    const auto later = sounded(*f.audio);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].kind, RecordingAudio::Kind::Clip);
+    EXPECT_EQ(later[0].clip, "Sounds/win");
+    EXPECT_GE(later[0].timeNs - asked, 500 * kMs);
+    EXPECT_LT(later[0].timeNs - asked, 520 * kMs);
 
     f.audio->clear();
     g.PlaySound(g.stopSound, 0.6f, 0);
-    ASSERT_EQ(f.audio->events().size(), 1u);
-    EXPECT_EQ(f.audio->events().front().kind, RecordingAudio::Kind::OneShot);
-    EXPECT_FLOAT_EQ(f.audio->events().front().volume, 0.6f);
+    const auto now = sounded(*f.audio);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].kind, RecordingAudio::Kind::OneShot);
+    EXPECT_FLOAT_EQ(now[0].volume, 0.6f);
 }
 
 // --- The review flag's key --------------------------------------------------------------
