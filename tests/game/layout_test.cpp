@@ -11,6 +11,7 @@ namespace plum {
 namespace {
 
 struct MetricsCase {
+    const char* what;
     Screen screen;
     float wWidth, wHeight, banner;
     float yReels, yDisplays, yButtons;
@@ -54,15 +55,58 @@ TEST_P(ScreenMetrics, FrameBannerAndRows) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenMetrics,
     ::testing::Values(
-        MetricsCase{{1080, 1920, 480}, 640, 1137.78f, 88.89f, -102.0f, -309.0f, -408.0f},
-        MetricsCase{{1080, 2340, 420}, 640, 1386.67f, 140.0f, -114.22f, -333.44f, -456.89f},
-        MetricsCase{{1536, 2048, 320}, 852, 1136, 99.844f, -100.026f, -305.052f, -400.104f},
-        MetricsCase{{640, 1136, 160}, 640, 1136, 90.0f, -101.667f, -308.333f, -406.667f},
-        MetricsCase{{1080, 1920, 0}, 640, 1137.778f, 0.0f, -116.815f, -338.63f, -467.259f},
+        MetricsCase{"tall phone 480 dpi",
+                    {1080, 1920, 480},
+                    640,
+                    1137.78f,
+                    88.89f,
+                    -102.0f,
+                    -309.0f,
+                    -408.0f},
+        MetricsCase{"taller phone 90 dp banner",
+                    {1080, 2340, 420},
+                    640,
+                    1386.67f,
+                    140.0f,
+                    -114.22f,
+                    -333.44f,
+                    -456.89f},
+        MetricsCase{"tablet wider than the frame",
+                    {1536, 2048, 320},
+                    852,
+                    1136,
+                    99.844f,
+                    -100.026f,
+                    -305.052f,
+                    -400.104f},
+        MetricsCase{"exactly the frame ratio",
+                    {640, 1136, 160},
+                    640,
+                    1136,
+                    90.0f,
+                    -101.667f,
+                    -308.333f,
+                    -406.667f},
+        MetricsCase{
+            "density zero", {1080, 1920, 0}, 640, 1137.778f, 0.0f, -116.815f, -338.63f, -467.259f},
         // A 90 dp banner of 128 units eats into the layout: S < 0 moves every row up.
-        MetricsCase{{1080, 1920, 384}, 640, 1137.778f, 128.0f, -93.222f, -291.444f, -372.889f},
+        MetricsCase{"banner eats into the layout",
+                    {1080, 1920, 384},
+                    640,
+                    1137.778f,
+                    128.0f,
+                    -93.222f,
+                    -291.444f,
+                    -372.889f},
         // The 90 dp banner would exceed its limit, so the 50 dp one is taken.
-        MetricsCase{{1080, 1920, 426}, 640, 1137.778f, 78.889f, -103.667f, -312.333f, -414.667f}));
+        MetricsCase{"90 dp over its limit falls back to 50 dp",
+                    {1080, 1920, 426},
+                    640,
+                    1137.778f,
+                    78.889f,
+                    -103.667f,
+                    -312.333f,
+                    -414.667f}));
 
 TEST(GameView, ElementsSitWhereTheLayoutSays) {
     test::GameFixture f;

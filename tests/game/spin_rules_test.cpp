@@ -439,6 +439,29 @@ TEST(PlaySound, ADelayPlaysTheClipOnTheSourceLater) {
     EXPECT_FLOAT_EQ(now[0].volume, 0.6f);
 }
 
+// --- What one spin shows and sounds -----------------------------------------------------
+
+// A spin after a win shows 0 winnings while the reels run, and every sound of a spin plays at
+// full volume except the win sound.
+TEST(SpinShows, ZeroWinningsWhileTheReelsRunAndEachSoundAtItsVolume) {
+    test::GameFixture f(3);
+    Game& g = f.game();
+    ASSERT_NO_FATAL_FAILURE(spinUntilCounting(f));
+    ASSERT_TRUE(f.runUntilIdle());
+    ASSERT_NE(g.winNumber->text, "0");
+    f.audio->clear();
+    f.tapSprite(kSpin);
+    EXPECT_EQ(g.winNumber->text, "0");
+    ASSERT_TRUE(f.runUntilIdle());
+    int stops = 0;
+    for (const auto& e : sounded(*f.audio)) {
+        if (e.kind != RecordingAudio::Kind::OneShot || e.clip == "Sounds/credit") continue;
+        stops += e.clip == "Sounds/stop";
+        EXPECT_FLOAT_EQ(e.volume, e.clip == "Sounds/win" ? 0.3f : 1.0f) << e.clip;
+    }
+    EXPECT_EQ(stops, 3);
+}
+
 // --- The review flag's key --------------------------------------------------------------
 
 struct ReviewKeyCase {
