@@ -84,6 +84,9 @@ void Game::onStart() {
     spin_count = prefs.GetInt("SpinCount", 0);
     credit = prefs.GetInt("Credit", CREDITS);
     bet = prefs.GetInt("Bet", MAXBET);
+    // Only this game writes the bet, always 1 to MAXBET; any other value came from elsewhere
+    // and would take and pay amounts the game never offers.
+    if (bet < 1 || bet > MAXBET) bet = MAXBET;
 
     win = 0;
     lucky_timer = 0;

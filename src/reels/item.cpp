@@ -14,6 +14,9 @@ void Item::runEffect() {
     image.sprite = "Images/item_" + std::to_string(type) + "_on";
     image.setNativeSize();
     image.hitTarget = false;
+    // Transparent until the next frame fades it in: the line flash starts a flash after the
+    // frame hooks, so an opaque overlay would be drawn at full strength for one frame.
+    image.color = Color::white(0);
     cover = &overlay;
     timerEffect = 0;
     isRunningEffect = true;

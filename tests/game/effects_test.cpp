@@ -98,6 +98,7 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndBanner) {
     ASSERT_NE(g.show, nullptr);
     EXPECT_EQ(g.show->get<Image>()->sprite, "Images/txt_cherry");
     EXPECT_EQ(g.show->scale, (Vec2{0, 0}));
+    EXPECT_EQ(g.show->parent(), g.gameView);
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(
             g.gameView->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
@@ -117,6 +118,34 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndBanner) {
     f.run(1.0);
     EXPECT_FALSE(g._reels[0][1]->items[2]->isRunningEffect);
     EXPECT_EQ(f.stage().routines().count(), 0u);
+}
+
+// Every repeat of the line flash puts a fresh overlay on each winning cell; in the frame it
+// appears it must be drawn transparent, so each pulse rises from 0 rather than from full.
+TEST(WinEffects, EveryFlashRepeatStartsTransparent) {
+    test::GameFixture f;
+    Game& g = f.game();
+    endSpinWith(g, 1, 80, 2, {2, 1, 0});
+    std::vector<Item*> cells{g._reels[0][0]->items[3], g._reels[0][1]->items[2],
+                             g._reels[0][2]->items[1]};
+    std::vector<Node*> seen(cells.size(), nullptr);
+    int repeats = 0;
+    auto check = [&] {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            Node* cover = cells[i]->cover;
+            if (!cover || cover == seen[i]) continue;
+            seen[i] = cover;
+            ++repeats;
+            EXPECT_EQ(cover->get<Image>()->color.a, 0)
+                << "cell " << i << " at " << f.stage().time();
+        }
+    };
+    check();
+    for (int frame = 0; frame < 120; ++frame) {
+        f.stage().runTargetFrame();
+        check();
+    }
+    EXPECT_GE(repeats, 3 * 4);  // the first flash and at least three repeats on each cell
 }
 
 struct SmallWin {

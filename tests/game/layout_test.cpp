@@ -4,12 +4,14 @@
 #include "reels/effect.h"
 #include "reels/number.h"
 #include "reels/reel.h"
+#include "support/case_name.h"
 #include "support/game_fixture.h"
 
 namespace plum {
 namespace {
 
 struct MetricsCase {
+    const char* what;
     Screen screen;
     float wWidth, wHeight, banner;
     float yReels, yDisplays, yButtons;
@@ -28,23 +30,83 @@ TEST_P(ScreenMetrics, FrameBannerAndRows) {
     EXPECT_EQ(f.stage().targetFrameRate(), 60);
     EXPECT_DOUBLE_EQ(f.stage().fixedStepSeconds(), 0.005);
     EXPECT_EQ(f.stage().gravity(), (Vec2{0, 0}));
-    Node* panel = f.game().gameView->find("Panel");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_NEAR(panel->position.y, c.yReels, 0.01);
-    Node* spin = test::GameFixture::findSprite(f.stage().root(), "Images/bt_spin");
-    EXPECT_NEAR(spin->position.y, c.yButtons, 0.01);
-    Node* box = test::GameFixture::findSprite(f.stage().root(), "Images/number_bg");
-    EXPECT_NEAR(box->position.y, c.yDisplays, 0.01);
+    // Every element of a row sits on it: reel panels, covers and payline; the three boxes;
+    // the five buttons.
+    Node& main = *f.game().gameView->children().front();
+    for (const auto& child : main.children()) {
+        const Image* image = child->get<Image>();
+        const std::string sprite = image ? image->sprite : "";
+        if (sprite == "Images/reel" || sprite == "Images/reel_cover" || sprite == "Images/line_0") {
+            EXPECT_NEAR(child->position.y, c.yReels, 0.01) << sprite;
+        } else if (sprite == "Images/number_bg") {
+            EXPECT_NEAR(child->position.y, c.yDisplays, 0.01) << sprite;
+        } else if (sprite.rfind("Images/bt_", 0) == 0 && sprite != "Images/bt_setting") {
+            EXPECT_NEAR(child->position.y, c.yButtons, 0.01) << sprite;
+        }
+    }
+    // The background grows by half the frame's height beyond 1136 units.
+    const Node* bg = test::GameFixture::findSprite(main, "Images/bg");
+    ASSERT_NE(bg, nullptr);
+    const Vec2 native = f.stage().assets().nativeSize("Images/bg");
+    EXPECT_NEAR(bg->size.y, native.y + (c.wHeight - 1136) * 0.5f, 0.02);
+    EXPECT_FLOAT_EQ(bg->size.x, native.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenMetrics,
     ::testing::Values(
-        MetricsCase{{1080, 1920, 480}, 640, 1137.78f, 88.89f, -102.0f, -309.0f, -408.0f},
-        MetricsCase{{1080, 2340, 420}, 640, 1386.67f, 140.0f, -114.22f, -333.44f, -456.89f},
-        MetricsCase{{1536, 2048, 320}, 852, 1136, 99.844f, -100.026f, -305.052f, -400.104f},
-        MetricsCase{{640, 1136, 160}, 640, 1136, 90.0f, -101.667f, -308.333f, -406.667f},
-        MetricsCase{{1080, 1920, 0}, 640, 1137.778f, 0.0f, -116.815f, -338.63f, -467.259f}));
+        MetricsCase{"tall phone 480 dpi",
+                    {1080, 1920, 480},
+                    640,
+                    1137.78f,
+                    88.89f,
+                    -102.0f,
+                    -309.0f,
+                    -408.0f},
+        MetricsCase{"taller phone 90 dp banner",
+                    {1080, 2340, 420},
+                    640,
+                    1386.67f,
+                    140.0f,
+                    -114.22f,
+                    -333.44f,
+                    -456.89f},
+        MetricsCase{"tablet wider than the frame",
+                    {1536, 2048, 320},
+                    852,
+                    1136,
+                    99.844f,
+                    -100.026f,
+                    -305.052f,
+                    -400.104f},
+        MetricsCase{"exactly the frame ratio",
+                    {640, 1136, 160},
+                    640,
+                    1136,
+                    90.0f,
+                    -101.667f,
+                    -308.333f,
+                    -406.667f},
+        MetricsCase{
+            "density zero", {1080, 1920, 0}, 640, 1137.778f, 0.0f, -116.815f, -338.63f, -467.259f},
+        // A 90 dp banner of 128 units eats into the layout: S < 0 moves every row up.
+        MetricsCase{"banner eats into the layout",
+                    {1080, 1920, 384},
+                    640,
+                    1137.778f,
+                    128.0f,
+                    -93.222f,
+                    -291.444f,
+                    -372.889f},
+        // The 90 dp banner would exceed its limit, so the 50 dp one is taken.
+        MetricsCase{"90 dp over its limit falls back to 50 dp",
+                    {1080, 1920, 426},
+                    640,
+                    1137.778f,
+                    78.889f,
+                    -103.667f,
+                    -312.333f,
+                    -414.667f}));
 
 TEST(GameView, ElementsSitWhereTheLayoutSays) {
     test::GameFixture f;
@@ -133,6 +195,57 @@ TEST(GameView, DisplayBoxesHoldGhostValueAndCaption) {
     EXPECT_EQ(g.betNumber->node().parent()->size, (Vec2{64, 56}));
     EXPECT_EQ(g.winNumber->node().parent()->size, (Vec2{150, 56}));
 }
+
+struct BoxCase {
+    const char* what;
+    float x, width;
+    const char* ghost;
+    TextAnchor anchor;
+    const char* caption;
+};
+
+class DisplayBox : public ::testing::TestWithParam<BoxCase> {};
+
+// Ghost digits behind the value, the value in red with its outline, the caption above.
+TEST_P(DisplayBox, LabelsOfTheBox) {
+    const BoxCase& c = GetParam();
+    test::GameFixture f;
+    const Node* box = nullptr;
+    for (const auto& child : f.game().gameView->children().front()->children())
+        if (child->get<Image>()->sprite == "Images/number_bg" && child->position.x == c.x)
+            box = child.get();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->children().size(), 3u);
+    const Node& ghost = *box->children()[0];
+    const Node& value = *box->children()[1];
+    const Node& caption = *box->children()[2];
+    for (const Node* digits : {&ghost, &value}) {
+        const Label& l = *digits->get<Label>();
+        EXPECT_EQ(l.font, Game::NUMBER_FONT);
+        EXPECT_EQ(l.fontSize, 45);
+        EXPECT_EQ(l.bestFitMax, 45);
+        EXPECT_EQ(l.anchor, c.anchor);
+        EXPECT_EQ(digits->size, (Vec2{c.width, 100}));
+        EXPECT_EQ(digits->position, (Vec2{0, 5}));
+    }
+    EXPECT_EQ(ghost.get<Label>()->text, c.ghost);
+    EXPECT_EQ(ghost.get<Label>()->color, Color::rgb255(100, 90, 90, 0.5f));
+    EXPECT_FALSE(ghost.get<Label>()->outline.has_value());
+    EXPECT_EQ(value.get<Label>()->color, Color::rgb255(255, 0, 0));
+    ASSERT_TRUE(value.get<Label>()->outline.has_value());
+    EXPECT_EQ(value.get<Label>()->outline->color, Color::rgb255(150, 0, 0));
+    EXPECT_EQ(caption.get<Label>()->text, c.caption);
+    EXPECT_EQ(caption.get<Label>()->font, Game::COMMON_FONT);
+    EXPECT_EQ(caption.size, (Vec2{200, 100}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, DisplayBox,
+    ::testing::Values(BoxCase{"bet", 215, 40, "8", TextAnchor::MiddleCenter, "BET"},
+                      BoxCase{"winnings", 80, 120, "88,888", TextAnchor::MiddleRight, "WINNINGS"},
+                      BoxCase{"credits", -150, 210, "888,888,888", TextAnchor::MiddleRight,
+                              "CREDITS"}),
+    test::caseName<BoxCase>);
 
 TEST(GameView, TapsReachButtonsThroughLabels) {
     test::GameFixture f;

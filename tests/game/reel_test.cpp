@@ -135,6 +135,27 @@ TEST_F(LoneReel, WithoutAStopItRunsOnAndTheLastTwoRowsSlowDown) {
     EXPECT_LT(reel->speed, Reel::FULL_SPEED);  // decelerating toward the approach speed
 }
 
+// A stop two rows away fixed at the start: the reel never gets beyond the approach speed,
+// which it reaches and holds until it rests.
+TEST_F(LoneReel, FromLowSpeedTheLastTwoRowsRunAtTheApproachSpeed) {
+    reel->spinReel(0);
+    t.stage->routines().resumeDue();
+    reel->stopReel(0, (centreIndex() + 2) % 26);
+    t.stage->routines().resumeDue();
+    ASSERT_EQ(broke, std::vector<int>{201});
+    float fastest = reel->speed;
+    for (int i = 0; i < 2000 && stopped.empty(); ++i) {
+        step();
+        fastest = std::max(fastest, reel->speed);
+    }
+    ASSERT_EQ(stopped, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(fastest, 160);  // 2 rows per second
+    // Two rows of 80 units at 160 units/s (200 steps of 5 ms), plus the climb from the start
+    // speed and the way back down from it (about 34 units).
+    EXPECT_GT(steps, 240);
+    EXPECT_LT(steps, 290);
+}
+
 TEST_F(LoneReel, FlashOnlyAtRestAndStoppedBySpinning) {
     reel->runEffect(1);
     Item* above = reel->items[3];

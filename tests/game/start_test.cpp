@@ -44,10 +44,17 @@ TEST(Start, FirstStartOnAnEmptyStore) {
 TEST(Start, SecondStartCountsTheOpeningAndKeepsTheDueTimes) {
     test::GameFixture f;
     const Ticks hourly = f.game().hourly;
+    const Ticks daily = f.game().daily;
+    const Ticks video = f.game().video;
     f.run(30);
+    // The second start is two hours later, so defaults taken from its clock would differ.
+    f.options.clock = *f.options.clock + 2 * 3600 * TICKS_PER_SECOND;
     f.start();
     EXPECT_EQ(f.app->store().GetInt("OpenCount", -1), 2);
     EXPECT_EQ(f.game().hourly, hourly);  // read back, not now + 10 minutes again
+    EXPECT_EQ(f.game().daily, daily);
+    EXPECT_EQ(f.game().video, video);
+    EXPECT_EQ(f.app->store().GetString("hourly", ""), "6/1/2026 12:10:00 PM");
 }
 
 TEST(Start, SavedReelPositionsShowOnThePayline) {

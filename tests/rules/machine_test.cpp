@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "game/rules/random.h"
@@ -37,6 +38,7 @@ TEST_P(PayTable, EvaluatesLine) {
 
 const std::array<int, 3> kLine{1, 1, 1};
 const std::array<int, 3> kNone{-1, -1, -1};
+constexpr int kHugeBet = 100000000;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PayTable,
@@ -82,7 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 3,
                 120,
-                kLine}),
+                kLine},
+        // A bet far beyond MAXBET: pays that fit stay exact, larger ones hold at the top of
+        // the 32-bit range instead of wrapping round to a negative amount.
+        PayCase{"huge bet three cherries", line(1, 1, 1), kHugeBet, 1, 1000, kLine},
+        PayCase{"huge bet three single bars", line(5, 5, 5), kHugeBet, 6, 1000000000, kLine},
+        PayCase{"huge bet triple bars with cherries", line(1, 1, 3), kHugeBet, 4, INT_MAX, kLine},
+        PayCase{"huge bet mixed bars", line(3, 4, 5), kHugeBet, 7, 500000000, kLine},
+        PayCase{"huge bet cherry every reel",
+                {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                kHugeBet,
+                2,
+                INT_MAX,
+                {0, 1, 2}},
+        PayCase{"huge bet one cherry", line(1, 2, 3), kHugeBet, 9, 200000000, {1, -1, -1}},
+        PayCase{"largest bet three sevens", line(2, 2, 2), INT_MAX, 3, INT_MAX, kLine}),
     plum::test::caseName<PayCase>);
 
 TEST(Window, WrapsAroundStripEnds) {

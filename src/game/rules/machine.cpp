@@ -1,5 +1,8 @@
 #include "game/rules/machine.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace plum::rules {
 
 const Strips kStrips = {{
@@ -40,6 +43,15 @@ bool lineOf(const std::array<int, REEL_COUNT>& line, const std::array<int, N>& s
     return true;
 }
 
+// base x bet x factor in credits, computed wide and held within the 32-bit range, so a bet
+// far above MAXBET (a foreign store, a tool) cannot wrap a pay round to a negative amount.
+int linePay(int base, int bet, int factor) {
+    const std::int64_t pay = std::int64_t{base} * bet * factor;
+    if (pay > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (pay < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(pay);
+}
+
 int power(int base, int exponent) {
     int result = 1;
     for (int i = 0; i < exponent; ++i) result *= base;
@@ -65,7 +77,7 @@ LineResult evaluateLine(const Window& window, int bet) {
         const int pay = bet == 2 ? 2000 : bet == 3 ? 5000 : 1000;
         return {1, pay, payline};
     }
-    if (showing == REEL_COUNT) return {2, 80 * bet, cherryRows};
+    if (showing == REEL_COUNT) return {2, linePay(80, bet, 1), cherryRows};
 
     struct LineRule {
         int symbol;
@@ -76,12 +88,12 @@ LineResult evaluateLine(const Window& window, int bet) {
     const int factor = power(MULTIPLE, onLine);
     for (int k = 0; k < 4; ++k) {
         if (lineOf(line, std::array<int, 1>{kLineRules[k].symbol}))
-            return {3 + k, kLineRules[k].base * bet * factor, payline};
+            return {3 + k, linePay(kLineRules[k].base, bet, factor), payline};
     }
     if (lineOf(line, std::array<int, 3>{TRIPLE_BAR, DOUBLE_BAR, SINGLE_BAR}))
-        return {7, 5 * bet * factor, payline};
-    if (showing == 2) return {8, 5 * bet, cherryRows};
-    if (showing == 1) return {9, 2 * bet, cherryRows};
+        return {7, linePay(5, bet, factor), payline};
+    if (showing == 2) return {8, linePay(5, bet, 1), cherryRows};
+    if (showing == 1) return {9, linePay(2, bet, 1), cherryRows};
     return {};
 }
 
