@@ -24,10 +24,15 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder)
+AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log,
+                         const std::filesystem::path& dataFolder,
+                         const std::filesystem::path& cacheFolder)
     : ads(pump),
       rewarded(pump),
       games(pump),
+      notifications(NotificationStore::open(dataFolder / NotificationStore::FILE_NAME, &log), pump,
+                    clock),
+      bridge(&log),
       system(localeFromEnvironment(), cacheFolder),
       pictures(pictureCodec()) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the headless
-// stand-ins (also behind the window for now), steered by the automation "service" op.
+// stand-ins (also behind the window for now), steered by the automation "service" op. The
+// notifications are kept in the data folder; the bridge writes its calls to the log.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
 #include "platform/system/recording_system.h"
+#include "runtime/log.h"
+#include "runtime/wall_clock.h"
 
 namespace plum {
 
@@ -37,7 +40,9 @@ public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
-    AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder);
+    // Throws NotificationStoreError when the notifications file cannot be used.
+    AppServices(ServicePump& pump, const WallClock& clock, Log& log,
+                const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder);
 
     GameServices forGame();
     // The stand-in of a name, or null for an unknown name.

@@ -6,6 +6,7 @@
 #include "reels/number.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
+#include "services/utilities.h"
 
 namespace plum {
 
@@ -33,17 +34,20 @@ Game::Game(GameContext context) : context_(context) {
                      ids.achievement_triple_7,     ids.achievement_triple_3bar,
                      ids.achievement_triple_2bar,  ids.achievement_triple_1bar};
     addStateSections();
+    Utilities::useBridge(&context.services.bridge);
 }
 
 Game::~Game() {
     if (theGame == this) theGame = nullptr;
+    Utilities::useBridge(nullptr);
 }
 
 int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
 
-// Creation hook: screen metrics and runtime settings, then the two audio sources.
+// Creation hook: screen metrics and runtime settings, the two audio sources, and last the
+// channel of the return reminders.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
     computeScreenMetrics();
@@ -55,6 +59,7 @@ void Game::onCreate() {
     reelSource->volume = 1;
     reelSource->loop = true;
     reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+    RegisterNotificationChannel();
 }
 
 // Start hook: load the saved state, build the rules' arrays and the screens.
@@ -128,6 +133,11 @@ void Game::onStart() {
 void Game::onFrame(float dt) {
     animateBanner(dt);
     endInterruptedCount();
+}
+
+// Pause hook: going to the background schedules the return reminders.
+void Game::onPause(bool paused) {
+    if (paused) ScheduleReturnReminders();
 }
 
 // A win is being counted in while the reels rest and the spin is still on. If something set

@@ -10,6 +10,7 @@
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
+//   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
@@ -109,6 +110,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame(float dt) override;
+    void onPause(bool paused) override;
 
     // --- Rules ---
     int GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machine,
@@ -133,6 +135,12 @@ public:
     void OnFreeCredits();
     void OnLeaderBoard();
     void ShowInfoView();
+
+    // --- Return reminders ---
+    // By date: a yearly "xxxx-MM-DD" or a fixed "YYYY-MM-DD", at a drawn hour.
+    void SendNotification(int id, const std::string& fireDate, const std::string& text);
+    // By delay: `delaySecond` seconds from now.
+    void SendNotification(int id, std::int64_t delaySecond, const std::string& text);
 
     // --- Win effects ---
     Routine RunLineEffect(int machine, int payline);
@@ -204,6 +212,8 @@ private:
     void showBanner(const char* sprite);
     void animateBanner(float dt);
     void endInterruptedCount();
+    void RegisterNotificationChannel();
+    void ScheduleReturnReminders();
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
