@@ -109,7 +109,12 @@ TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
     for (const char* name :
          {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
         const json answer = ok({{"op", "service"}, {"name", name}});
-        EXPECT_EQ(answer["calls"], json::array()) << name;
+        // The reminder channel is registered at creation; nothing else is asked at start.
+        const bool notifications = std::string(name) == "notifications";
+        ASSERT_EQ(answer["calls"].size(), notifications ? 1u : 0u) << name;
+        if (notifications) {
+            EXPECT_EQ(answer["calls"][0]["call"], "register_channel");
+        }
     }
     EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
 
