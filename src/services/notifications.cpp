@@ -26,12 +26,14 @@ const std::array<DateReminder, 14> DATE_REMINDERS = {{
     {105, "xxxx-10-31", "\u2605Plum Parade wishes scary BIG win in this Halloween!"},
     {106, "xxxx-12-24", "\u2605Merry Christmas!! Let's make a big win with Plum Parade!"},
     {107, "xxxx-12-25", "\u2605We hope your Christmas be lucky with Plum Parade!!"},
-    {214, "2021-06-20", "\u2605\uFE0EHappy Father's Day!! Time to make a BIG WIN with Plum Parade!!"},
+    {214, "2021-06-20",
+     "\u2605\uFE0EHappy Father's Day!! Time to make a BIG WIN with Plum Parade!!"},
     {215, "2021-11-25", "\u2605\uFE0EHappy Thanksgiving!! Come & Play Plum Parade!!"},
     {221, "2022-02-01", "\u2605\uFE0EHappy Lunar New Year with Plum Parade!!"},
     {222, "2022-04-17", "\u2605\uFE0EHappy Easter!! Come & Play Plum Parade!!"},
     {223, "2022-05-08", "\u2605\uFE0EHappy Mother's Day!! Come & Play Plum Parade!!"},
-    {224, "2022-06-19", "\u2605\uFE0EHappy Father's Day!! Time to make a BIG WIN with Plum Parade!!"},
+    {224, "2022-06-19",
+     "\u2605\uFE0EHappy Father's Day!! Time to make a BIG WIN with Plum Parade!!"},
     {225, "2022-11-24", "\u2605\uFE0EHappy Thanksgiving!! Come & Play Plum Parade!!"},
 }};
 
@@ -54,8 +56,9 @@ void scheduleReminder(NotificationScheduler& scheduler, int id, const std::strin
     if (status == NotificationStatus::Delivered) scheduler.cancel(id);
     const std::optional<LocalDateTime> fire = fireTime();
     if (!fire) return;
-    const Notification record{Game::PROJECT_NAME, text,            REMINDER_SMALL_ICON,
-                              REMINDER_LARGE_ICON, formatLocal(*fire), REMINDER_CHANNEL};
+    const Notification record{Game::PROJECT_NAME,  text,
+                              REMINDER_SMALL_ICON, REMINDER_LARGE_ICON,
+                              formatLocal(*fire),  REMINDER_CHANNEL};
     if (status == NotificationStatus::Scheduled) {
         scheduler.update(id, record);
     } else {

@@ -1,10 +1,11 @@
 // The desktop scheduler's own file: what survives a restart, when an entry counts as
 // delivered, and that texts stay texts.
+#include "platform/notify/notification_store.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/notify/notification_store.h"
 #include "platform/notify/stand_in_notifications.h"
 #include "runtime/date_time.h"
 #include "runtime/service_pump.h"

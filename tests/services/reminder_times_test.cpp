@@ -41,14 +41,13 @@ TEST_P(FireTimeByDate, FollowsTheYearAndSkipRules) {
 }
 
 DateCase mothersDay(int hour) {
-    static const char* const fires[] = {
-        "2022-05-08T16:00:00", "2022-05-08T17:00:00", "2022-05-08T18:00:00",
-        "2022-05-08T19:00:00", "2022-05-08T20:00:00"};
-    static const char* const names[] = {"MothersDayAt12IsSkipped", "MothersDayAt13IsSkipped",
-                                        "MothersDayAt14IsSkipped", "MothersDayAt15IsSkipped",
-                                        "MothersDayAt16IsSent",    "MothersDayAt17IsSent",
-                                        "MothersDayAt18IsSent",    "MothersDayAt19IsSent",
-                                        "MothersDayAt20IsSent"};
+    static const char* const fires[] = {"2022-05-08T16:00:00", "2022-05-08T17:00:00",
+                                        "2022-05-08T18:00:00", "2022-05-08T19:00:00",
+                                        "2022-05-08T20:00:00"};
+    static const char* const names[] = {
+        "MothersDayAt12IsSkipped", "MothersDayAt13IsSkipped", "MothersDayAt14IsSkipped",
+        "MothersDayAt15IsSkipped", "MothersDayAt16IsSent",    "MothersDayAt17IsSent",
+        "MothersDayAt18IsSent",    "MothersDayAt19IsSent",    "MothersDayAt20IsSent"};
     return {names[hour - 12], "2022-05-08T15:30", "2022-05-08", hour,
             hour >= 16 ? fires[hour - 16] : ""};
 }
@@ -94,17 +93,16 @@ TEST_P(FireTimeByDelay, IsTheLocalNowPlusElapsedSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FireTimeByDelay,
-    ::testing::Values(
-        DelayCase{"Id5IsFifteenDaysFifteenHours", "UTC0", "2026-06-01T12:00:00Z", 1350000,
-                  "2026-06-17T03:00:00"},
-        DelayCase{"ReadInTheLocalZone", test::US_EASTERN, "2026-06-01T12:00:00Z", 259200,
-                  "2026-06-04T08:00:00"},
-        DelayCase{"SpringForwardShiftsTheWallClockHour", test::CENTRAL_EUROPE,
-                  "2026-03-27T11:00:00Z", 259200, "2026-03-30T13:00:00"},
-        DelayCase{"FallBackShiftsTheWallClockHour", test::CENTRAL_EUROPE, "2026-10-20T10:00:00Z",
-                  2592000, "2026-11-19T11:00:00"},
-        DelayCase{"FractionOfASecondIsDropped", "UTC0", "2026-06-01T12:00:00.9Z", 600,
-                  "2026-06-01T12:10:00"}),
+    ::testing::Values(DelayCase{"Id5IsFifteenDaysFifteenHours", "UTC0", "2026-06-01T12:00:00Z",
+                                1350000, "2026-06-17T03:00:00"},
+                      DelayCase{"ReadInTheLocalZone", test::US_EASTERN, "2026-06-01T12:00:00Z",
+                                259200, "2026-06-04T08:00:00"},
+                      DelayCase{"SpringForwardShiftsTheWallClockHour", test::CENTRAL_EUROPE,
+                                "2026-03-27T11:00:00Z", 259200, "2026-03-30T13:00:00"},
+                      DelayCase{"FallBackShiftsTheWallClockHour", test::CENTRAL_EUROPE,
+                                "2026-10-20T10:00:00Z", 2592000, "2026-11-19T11:00:00"},
+                      DelayCase{"FractionOfASecondIsDropped", "UTC0", "2026-06-01T12:00:00.9Z", 600,
+                                "2026-06-01T12:10:00"}),
     test::caseName<DelayCase>);
 
 TEST(LocalTime, DatesAreReadStrictly) {

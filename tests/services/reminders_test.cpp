@@ -135,8 +135,9 @@ TEST_F(Reminders, LeavingSendsTheWholeSetInOrder) {
     EXPECT_EQ(fire.at(8), "2021-05-30T06:00:00");  // in summer time since 14 March
     for (int id : {101, 103, 214}) {
         const std::string& f = fire.at(id);
-        EXPECT_EQ(f.substr(0, 10), id == 101 ? "2022-01-01" : id == 103 ? "2021-03-17"
-                                                                        : "2021-06-20");
+        EXPECT_EQ(f.substr(0, 10), id == 101   ? "2022-01-01"
+                                   : id == 103 ? "2021-03-17"
+                                               : "2021-06-20");
         const int hour = std::stoi(f.substr(11, 2));
         EXPECT_TRUE(hour >= 12 && hour <= 20) << f;
         EXPECT_EQ(f.substr(13), ":00:00");

@@ -1,5 +1,7 @@
 // Utilities: each operation is one static call on the platform-side class with its
 // arguments in order, and a failing call reaches the caller.
+#include "services/utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 #include "platform/bridge/recording_bridge.h"
 #include "runtime/log.h"
-#include "services/utilities.h"
 #include "support/case_name.h"
 
 namespace plum {
@@ -49,32 +50,34 @@ TEST_P(UtilitiesCalls, MakeOneStaticCallWithTheirArguments) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], json::parse(GetParam().expected));
     EXPECT_EQ(bridge.classes, std::vector<std::string>{Utilities::notificationClassName});
-    EXPECT_EQ(log.all(), std::vector<std::string>{"Bridge call " +
-                                                  calls[0]["call"].get<std::string>() + " " +
-                                                  calls[0]["args"].dump()});
+    EXPECT_EQ(log.all(),
+              std::vector<std::string>{"Bridge call " + calls[0]["call"].get<std::string>() + " " +
+                                       calls[0]["args"].dump()});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Utilities, UtilitiesCalls,
-    ::testing::Values(
-        UtilitiesCall{"SendNotificationInMilliseconds",
-                      [] { Utilities::SendNotification(7, 90, "Plum Parade", "Come back"); },
-                      R"({"call": "SetNotification", "args": [7, 90000, "Plum Parade",
+    ::testing::Values(UtilitiesCall{"SendNotificationInMilliseconds",
+                                    [] {
+                                        Utilities::SendNotification(7, 90, "Plum Parade",
+                                                                    "Come back");
+                                    },
+                                    R"({"call": "SetNotification", "args": [7, 90000, "Plum Parade",
                          "Come back", "app_icon", "app_icon",
                          "com.fernbright.plumparade.MainActivity"]})"},
-        UtilitiesCall{"CancelNotification", [] { Utilities::CancelNotification(7); },
-                      R"({"call": "CancelNotification", "args": [7]})"},
-        UtilitiesCall{"PopupAlertAnswersResultConfirmView",
-                      [] { Utilities::PopupAlert("T", "M", "No", "Yes", "a1"); },
-                      R"({"call": "PopupAlert",
+                      UtilitiesCall{"CancelNotification", [] { Utilities::CancelNotification(7); },
+                                    R"({"call": "CancelNotification", "args": [7]})"},
+                      UtilitiesCall{"PopupAlertAnswersResultConfirmView",
+                                    [] { Utilities::PopupAlert("T", "M", "No", "Yes", "a1"); },
+                                    R"({"call": "PopupAlert",
                          "args": ["T", "M", "No", "Yes", "Game", "ResultConfirmView", "a1"]})"},
-        UtilitiesCall{"ShowConfirmAnswersResultConfirmView",
-                      [] { Utilities::ShowConfirm("T", "M", "No", "Yes", "a2"); },
-                      R"({"call": "ShowConfirm",
+                      UtilitiesCall{"ShowConfirmAnswersResultConfirmView",
+                                    [] { Utilities::ShowConfirm("T", "M", "No", "Yes", "a2"); },
+                                    R"({"call": "ShowConfirm",
                          "args": ["T", "M", "No", "Yes", "Game", "ResultConfirmView", "a2"]})"},
-        UtilitiesCall{"ShowAlertAnswersResultAlertView",
-                      [] { Utilities::ShowAlert("T", "M", "OK", "a3"); },
-                      R"({"call": "ShowAlert",
+                      UtilitiesCall{"ShowAlertAnswersResultAlertView",
+                                    [] { Utilities::ShowAlert("T", "M", "OK", "a3"); },
+                                    R"({"call": "ShowAlert",
                          "args": ["T", "M", "OK", "Game", "ResultAlertView", "a3"]})"}),
     test::caseName<UtilitiesCall>);
 
@@ -90,7 +93,8 @@ TEST(Utilities, TheIdIsA32BitAndTheDelayA64BitNumber) {
 
 class FailingBridge : public PlatformBridge {
 public:
-    void callStatic(const std::string&, const std::string&, const std::vector<BridgeArg>&) override {
+    void callStatic(const std::string&, const std::string&,
+                    const std::vector<BridgeArg>&) override {
         throw std::runtime_error("no such method");
     }
 };

@@ -35,7 +35,9 @@ constexpr const char* MARK_DELIVERED =
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -95,8 +97,8 @@ std::unique_ptr<NotificationStore> NotificationStore::open(const std::filesystem
     }
     const std::string reason = db ? sqlite3_errmsg(db) : "no memory";
     sqlite3_close(db);
-    throw NotificationStoreError("notifications file \"" + name + "\" cannot be used (" +
-                                 reason + ")");
+    throw NotificationStoreError("notifications file \"" + name + "\" cannot be used (" + reason +
+                                 ")");
 }
 
 NotificationStore::~NotificationStore() {
@@ -104,8 +106,9 @@ NotificationStore::~NotificationStore() {
 }
 
 void NotificationStore::logFailure(const char* what) const {
-    if (log_) log_->write(std::string("Notifications: cannot ") + what + " (" +
-                          sqlite3_errmsg(db_) + ")");
+    if (log_)
+        log_->write(std::string("Notifications: cannot ") + what + " (" + sqlite3_errmsg(db_) +
+                    ")");
 }
 
 void NotificationStore::putChannel(const NotificationChannel& c) {
