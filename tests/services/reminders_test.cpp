@@ -233,5 +233,17 @@ TEST_F(Reminders, EachDatedGreetingDrawsItsHourOnce) {
     EXPECT_EQ(game_->stage().random().next(), reference.next());
 }
 
+// Over a few pauses the drawn hours of the greetings take every full hour from 12 to 20.
+TEST_F(Reminders, DrawnHoursRunFromTwelveToTwentyInclusive) {
+    start("UTC0", "2021-01-10T09:00:00Z");
+    std::set<int> hours;
+    for (int pause = 0; pause < 8; ++pause) {
+        for (const auto& [id, fire] : fires(leave()))
+            if (id > 100) hours.insert(std::stoi(fire.substr(11, 2)));
+        comeBack();
+    }
+    EXPECT_EQ(hours, (std::set<int>{12, 13, 14, 15, 16, 17, 18, 19, 20}));
+}
+
 }  // namespace
 }  // namespace plum
