@@ -16,6 +16,18 @@ std::unique_ptr<PictureCodec> pictureCodec() {
 #endif
 }
 
+// The scheduler's file in the data folder. One that cannot be used costs the reminders'
+// keeping across runs, not the game: they are kept in memory for this run instead.
+std::unique_ptr<NotificationStore> notificationStore(const std::filesystem::path& dataFolder,
+                                                     Log& log) {
+    try {
+        return NotificationStore::open(dataFolder / NotificationStore::FILE_NAME, &log);
+    } catch (const NotificationStoreError& e) {
+        log.write(std::string("Notifications kept in memory for this run: ") + e.what());
+        return NotificationStore::open(":memory:", &log);
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& AppServices::names() {
@@ -30,8 +42,7 @@ AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log,
     : ads(pump),
       rewarded(pump),
       games(pump),
-      notifications(NotificationStore::open(dataFolder / NotificationStore::FILE_NAME, &log), pump,
-                    clock),
+      notifications(notificationStore(dataFolder, log), pump, clock),
       bridge(&log),
       system(localeFromEnvironment(), cacheFolder),
       pictures(pictureCodec()) {}

@@ -40,7 +40,6 @@ public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
-    // Throws NotificationStoreError when the notifications file cannot be used.
     AppServices(ServicePump& pump, const WallClock& clock, Log& log,
                 const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder);
 

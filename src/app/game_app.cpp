@@ -51,10 +51,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
     stage_->addFlushListener([this] { prefs_->commit(); });
-    services_ = startupStep([&] {
-        return std::make_unique<AppServices>(stage_->servicePump(), *clock_, log_, options.dataDir,
-                                             options.cacheDir);
-    });
+    services_ = std::make_unique<AppServices>(stage_->servicePump(), *clock_, log_, options.dataDir,
+                                              options.cacheDir);
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})

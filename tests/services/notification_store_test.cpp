@@ -58,6 +58,25 @@ TEST_F(StoreTest, AFileOfAnotherKindIsRefusedAndLeftAsItWas) {
               "not a database, but somebody's notes");
 }
 
+// An unusable file costs the keeping across runs, not the game: it starts, says so in the
+// log, keeps the reminders in memory and leaves the file alone.
+TEST(NotificationFile, AnUnusableOneLeavesTheGameRunningWithRemindersInMemory) {
+    test::GameFixture game;
+    const auto file = game.options.dataDir / NotificationStore::FILE_NAME;
+    game.app.reset();
+    std::filesystem::remove(file);
+    std::ofstream(file) << "somebody's notes";
+    game.start();
+    bool said = false;
+    for (const auto& line : game.app->log().all())
+        said = said || line.rfind("Notifications kept in memory for this run: ", 0) == 0;
+    EXPECT_TRUE(said);
+    game.stage().pause(true);
+    EXPECT_FALSE(game.app->services().notifications.report()["scheduled"].empty());
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "somebody's notes");
+}
+
 // The stand-in delivers what is due at start, then once per second of its wall clock, by
 // the local reading of that clock.
 TEST_F(StoreTest, TheStandInDeliversByTheLocalWallClockOncePerSecond) {
