@@ -127,7 +127,9 @@ std::string Automation::handle(const std::string& line, bool& quit) {
         answer = {{"ok", false}, {"error", e.what()}};
     }
     answer["id"] = id;
-    return answer.dump();
+    // An error text may quote bytes of the line that are not UTF-8; they are written as
+    // U+FFFD so that every line gets its answer.
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json Automation::dispatch(const std::string& op, const json& request, bool& quit) {

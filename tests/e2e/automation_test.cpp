@@ -6,6 +6,7 @@
 #include "game/encrypted_prefs.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
+#include "support/case_name.h"
 #include "support/game_fixture.h"
 
 namespace plum {
@@ -102,6 +103,31 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
     EXPECT_EQ(ok({{"op", "quit"}}).size(), 2u);
     EXPECT_EQ(program->finish(), 0);
 }
+
+// Lines a hostile client may send: each gets an error answer naming what is wrong, and the
+// program keeps answering.
+struct HostileLine {
+    const char* what;
+    std::string line;
+    std::string says;  // a part of the error text
+};
+
+class HostileLines : public Session, public ::testing::WithParamInterface<HostileLine> {};
+
+TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
+    program->sendRaw(GetParam().line + "\n");
+    const json answer = json::parse(program->readLine());
+    EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_NE(answer["error"].get<std::string>().find(GetParam().says), std::string::npos)
+        << answer.dump();
+    EXPECT_EQ(ok({{"id", 2}, {"op", "state"}})["game"]["credit"], 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileLines,
+                         ::testing::Values(HostileLine{"byte_FF_alone", "\xff", "bad request"},
+                                           HostileLine{"byte_FF_in_a_text", "{\"op\": \"st\xff\"}",
+                                                       "bad request"}),
+                         test::caseName<HostileLine>);
 
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
