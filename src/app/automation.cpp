@@ -26,6 +26,21 @@ struct RequestError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Requests are shallow; a bound on nesting keeps copying and writing a value (both
+// recursive) from running out of stack on a hostile line.
+constexpr int MAX_REQUEST_DEPTH = 64;
+
+json parseRequest(const std::string& line) {
+    return json::parse(line, [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= MAX_REQUEST_DEPTH)
+            throw RequestError("bad request: nested deeper than " +
+                               std::to_string(MAX_REQUEST_DEPTH) + " levels");
+        return true;
+    });
+}
+
 void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<Node*>& out) {
     for (const auto& child : node.children()) {
         if (!child->alive()) continue;
@@ -114,7 +129,7 @@ std::string Automation::handle(const std::string& line, bool& quit) {
     json id = nullptr;
     json answer;
     try {
-        const json request = json::parse(line);
+        const json request = parseRequest(line);
         if (!request.is_object()) throw RequestError("a request must be a JSON object");
         if (request.contains("id")) id = request["id"];
         if (!request.contains("op") || !request["op"].is_string())

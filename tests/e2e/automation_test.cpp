@@ -123,11 +123,25 @@ TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
     EXPECT_EQ(ok({{"id", 2}, {"op", "state"}})["game"]["credit"], 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileLines,
-                         ::testing::Values(HostileLine{"byte_FF_alone", "\xff", "bad request"},
-                                           HostileLine{"byte_FF_in_a_text", "{\"op\": \"st\xff\"}",
-                                                       "bad request"}),
-                         test::caseName<HostileLine>);
+TEST_F(Session, ValuesNestedUpToTheBoundAreTaken) {
+    json id = json::array();
+    for (int depth = 1; depth < 63; ++depth) id = json::array({id});  // 64 with the request
+    EXPECT_EQ(ok({{"id", id}, {"op", "state"}})["game"]["credit"], 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileLines,
+    ::testing::Values(HostileLine{"byte_FF_alone", "\xff", "bad request"},
+                      HostileLine{"byte_FF_in_a_text", "{\"op\": \"st\xff\"}", "bad request"},
+                      HostileLine{"id_nested_100000_deep",
+                                  "{\"op\": \"state\", \"id\": " + std::string(100000, '[') +
+                                      std::string(100000, ']') + "}",
+                                  "nested deeper than 64"},
+                      HostileLine{"value_nested_65_deep",
+                                  "{\"op\": \"state\", \"x\": " + std::string(63, '[') + "{}" +
+                                      std::string(63, ']') + "}",
+                                  "nested deeper than 64"}),
+    test::caseName<HostileLine>);
 
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
