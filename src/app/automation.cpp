@@ -182,8 +182,8 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         return json::object();
     }
     if (op == "quit") {
-        app_.quit();
         quit = true;
+        if (!app_.quit()) throw RequestError(app_.unsaved());
         return json::object();
     }
     throw RequestError("unknown op \"" + op + "\"");

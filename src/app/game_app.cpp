@@ -68,8 +68,14 @@ GameApp::~GameApp() {
     stage_.reset();  // components first: they may still reach the store
 }
 
-void GameApp::quit() {
+bool GameApp::quit() {
     stage_->flush();
+    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) return true;
+    std::string keys;
+    for (const auto& key : encrypted_->pendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
+    unsaved_ = "not saved on quit (" + prefs_->failure() + "): " + keys;
+    log_.write("Preferences " + unsaved_);
+    return false;
 }
 
 }  // namespace plum

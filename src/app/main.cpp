@@ -42,8 +42,8 @@ int runAutomation(plum::GameApp& app, plum::AutomationDriver& driver) {
         if (line.empty()) continue;
         std::cout << automation.handle(line, quit) << '\n' << std::flush;
     }
-    if (!quit) app.quit();
-    return 0;
+    if (!quit) return app.quit() ? 0 : 1;
+    return app.unsaved().empty() ? 0 : 1;
 }
 
 int runHeadless(const plum::Options& options) {

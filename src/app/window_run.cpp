@@ -123,8 +123,8 @@ int runAutomation(GameApp& app, WindowDriver& driver) {
         if (quit || input.ended()) break;
         driver.frame();
     }
-    if (!quit) app.quit();
-    return 0;
+    if (!quit) return app.quit() ? 0 : 1;
+    return app.unsaved().empty() ? 0 : 1;
 }
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
@@ -164,8 +164,7 @@ int runWindow(const Options& options) {
     if (options.frames) return runFrames(app, driver, options);
     while (driver.frame()) {
     }
-    app.quit();
-    return 0;
+    return app.quit() ? 0 : 1;
 }
 
 }  // namespace plum

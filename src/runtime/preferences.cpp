@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -68,7 +69,7 @@ void Preferences::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
 }
 
 std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file, Log& log,
-                                               std::chrono::milliseconds busyTimeout) {
+                                               std::chrono::milliseconds busyTimeout, Clock clock) {
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     if (error) fail(file, "its folder cannot be created", error.message());
@@ -78,7 +79,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) fail(file, "cannot be opened", raw ? sqlite3_errmsg(raw) : "no memory");
-    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_timeout(raw, static_cast<int>(OPEN_BUSY_TIMEOUT.count()));
 
     requireDatabase(raw, file);
     // The table is made (when missing) and the statements prepared, which checks the form of
@@ -89,7 +90,9 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
     // In WAL mode NORMAL keeps every commit atomic and survives a crash of the program; only
     // a power cut may lose the last commits. It spares a disk sync on each frame's commit.
     execute(raw, file, "PRAGMA synchronous=NORMAL");
-    return std::unique_ptr<Preferences>(new Preferences(std::move(db), std::move(statements), log));
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    return std::unique_ptr<Preferences>(
+        new Preferences(std::move(db), std::move(statements), log, busyTimeout, std::move(clock)));
 }
 
 Preferences::Statements Preferences::prepareStatements(sqlite3* db,
@@ -108,8 +111,13 @@ Preferences::Statements Preferences::prepareStatements(sqlite3* db,
                       prepare("COMMIT"), prepare("ROLLBACK")};
 }
 
-Preferences::Preferences(Connection db, Statements statements, Log& log)
-    : db_(std::move(db)), statements_(std::move(statements)), log_(&log) {}
+Preferences::Preferences(Connection db, Statements statements, Log& log,
+                         std::chrono::milliseconds busyTimeout, Clock clock)
+    : db_(std::move(db)),
+      statements_(std::move(statements)),
+      log_(&log),
+      busyTimeout_(busyTimeout),
+      clock_(std::move(clock)) {}
 
 Preferences::~Preferences() {
     if (hasPending()) log_->write("Preferences closed with writes not committed");
@@ -138,16 +146,41 @@ void Preferences::set(std::string key, std::string value) {
     pending_.insert_or_assign(std::move(key), std::move(value));
 }
 
+std::vector<std::string> Preferences::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : pending_) keys.push_back(entry.first);
+    return keys;
+}
+
 bool Preferences::commit() {
     if (pending_.empty()) return true;
+    if (!failure_.empty() && clock_() < nextTry_) return false;
+    return attempt();
+}
+
+bool Preferences::commitWithin(std::chrono::milliseconds bound) {
+    if (pending_.empty()) return true;
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(bound.count()));
+    const bool landed = attempt();
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(busyTimeout_.count()));
+    return landed;
+}
+
+bool Preferences::attempt() {
     if (runToEnd(statements_.begin.get()) && writePending() && runToEnd(statements_.commit.get())) {
         pending_.clear();
+        failure_.clear();
+        retryDelay_ = FIRST_RETRY_DELAY;
         return true;
     }
     // Keep the reason before the rollback replaces SQLite's last error.
     const std::string reason = sqlite3_errmsg(db_.get());
     if (!sqlite3_get_autocommit(db_.get())) runToEnd(statements_.rollback.get());
-    log_->write("Preferences commit failed, writes kept for retry (" + reason + ")");
+    if (failure_.empty())
+        log_->write("Preferences commit failed, writes kept for retry (" + reason + ")");
+    failure_ = reason;
+    nextTry_ = clock_() + retryDelay_;
+    retryDelay_ = std::min(2 * retryDelay_, LONGEST_RETRY_DELAY);
     return false;
 }
 

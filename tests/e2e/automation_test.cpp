@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "e2e/program.h"
 #include "game/encrypted_prefs.h"
@@ -102,6 +105,53 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
     EXPECT_TRUE(answer["hit"].is_null());
     EXPECT_EQ(ok({{"op", "quit"}}).size(), 2u);
     EXPECT_EQ(program->finish(), 0);
+}
+
+// Another process holds the store's write lock: the game goes on at full speed, and quit
+// waits for the lock within a bound, then names the values it could not save.
+TEST_F(Session, ALockedStoreHoldsNoFrameAndQuitSaysWhatIsNotSaved) {
+    ok({{"op", "state"}});  // the program is up and its store made
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+    ok({{"op", "run"}, {"seconds", 20}});
+    EXPECT_FALSE(ok({{"op", "state"}})["game"]["isSpinning"].get<bool>());
+    const json lines = ok({{"op", "log"}})["lines"];
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const json& line) {
+                          return line.get<std::string>().starts_with("Preferences commit failed");
+                      }),
+        1)
+        << lines.dump();
+
+    const json answer = ask({{"op", "quit"}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    for (const char* key : {"Credit", "SpinCount", "WinAll", "Reel1"})
+        EXPECT_NE(answer["error"].get<std::string>().find(key), std::string::npos) << answer;
+    EXPECT_EQ(program->finish(), 1);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(openStore().GetInt("SpinCount", -1), -1);  // the spin never landed
+}
+
+TEST_F(Session, QuitSavesOnceTheLockIsGoneWithinTheWait) {
+    ok({{"op", "state"}});  // the program is up and its store made
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+    ok({{"op", "run"}, {"seconds", 20}});
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    ok({{"op", "quit"}});
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(program->finish(), 0);
+    EXPECT_EQ(openStore().GetInt("SpinCount", -1), 1);
 }
 
 // Lines a hostile client may send: each gets an error answer naming what is wrong, and the
