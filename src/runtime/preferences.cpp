@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace plum {
 namespace {
@@ -26,15 +27,43 @@ std::string quoted(const std::filesystem::path& file) {
                            std::string(reason) + ")");
 }
 
-// Reads the schema once, before anything writes, so that a file of another kind is refused
-// while it is still untouched.
+// The first column of each row of a query into `rows`; SQLite's result code.
+int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    return sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(out)->emplace_back(values[0] ? values[0] : "");
+            return 0;
+        },
+        &rows, nullptr);
+}
+
+// Reads the file once, before anything writes, so that a file of another kind, a damaged
+// one, or another program's database is refused while it is still untouched. An empty
+// database is a new one.
 void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
-    const int rc =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    std::vector<std::string> tables;
+    const int rc = collectRows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", tables);
     if (rc == SQLITE_NOTADB) {
         fail(file, "is not a preferences database, left unchanged", sqlite3_errmsg(db));
     }
+    if (rc == SQLITE_CORRUPT) fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
     if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
+
+    // The quick check reads every page and index entry but skips matching index contents
+    // against their tables: a file of a few pages takes well under a millisecond.
+    std::vector<std::string> problems;
+    if (collectRows(db, "PRAGMA quick_check(1)", problems) != SQLITE_OK) {
+        fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
+    }
+    if (problems.size() != 1 || problems[0] != "ok") {
+        fail(file, "is damaged, left unchanged",
+             problems.empty() ? "no check result" : problems[0]);
+    }
+    if (!tables.empty() && std::find(tables.begin(), tables.end(), "prefs") == tables.end()) {
+        fail(file, "is not a preferences database, left unchanged",
+             "it holds other tables and no prefs table");
+    }
 }
 
 void execute(sqlite3* db, const std::filesystem::path& file, const char* sql) {

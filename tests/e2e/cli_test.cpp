@@ -76,6 +76,22 @@ TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
     EXPECT_EQ(kept.str(), junk);
 }
 
+TEST_F(Startup, ADamagedStoreStopsTheProgramUntouched) {
+    const auto settings = writeSettings(test::kTestSettings);
+    ASSERT_EQ(test::runToEnd(args(settings)), 0);
+    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    std::filesystem::resize_file(prefs, std::filesystem::file_size(prefs) / 2);
+    std::stringstream damaged;
+    damaged << std::ifstream(prefs, std::ios::binary).rdbuf();
+
+    std::string err;
+    EXPECT_EQ(test::runToEnd(args(settings), nullptr, &err), 2);
+    EXPECT_NE(err.find(prefs.string() + "\": is damaged"), std::string::npos) << err;
+    std::stringstream kept;
+    kept << std::ifstream(prefs, std::ios::binary).rdbuf();
+    EXPECT_TRUE(kept.str() == damaged.str()) << "the file was changed";
+}
+
 TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {
     const std::vector<std::string> broken{
         "not json",

@@ -233,4 +233,49 @@ TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
     }
 }
 
+// A real preferences file with progress in it, then damaged: the check at start refuses it
+// before anything reads defaults out of it or writes past a broken index.
+std::string truncatedPreferences(const TempFolder& folder) {
+    const auto file = folder / "whole.sqlite";
+    {
+        Log log(false);
+        auto prefs = Preferences::open(file, log);
+        for (int i = 0; i < 400; ++i) prefs->set("key " + std::to_string(i), std::string(100, 'v'));
+        if (!prefs->commit()) ADD_FAILURE() << "cannot fill " << file;
+    }
+    const std::string bytes = plum::testing::readBytes(file);
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+// A SQLite database of some other program: other tables and no prefs table.
+std::string otherProgramsDatabase(const TempFolder& folder) {
+    const auto file = folder / "other.sqlite";
+    Peek(file).exec("CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('a')");
+    return plum::testing::readBytes(file);
+}
+
+TEST(PreferencesOpen, RefusesDamagedAndForeignDatabasesAndLeavesThemAlone) {
+    TempFolder folder;
+    const std::vector<std::pair<ForeignFile, const char*>> files{
+        {{"truncated mid-file", truncatedPreferences(folder)}, "is damaged"},
+        {{"another program's tables", otherProgramsDatabase(folder)}, "not a preferences database"},
+    };
+    for (const auto& [foreign, says] : files) {
+        SCOPED_TRACE(foreign.what);
+        const auto file = folder / "prefs.sqlite";
+        plum::testing::writeBytes(file, foreign.bytes);
+        Log log(false);
+        try {
+            Preferences::open(file, log);
+            ADD_FAILURE() << "opened";
+        } catch (const PreferencesError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(says), std::string::npos) << message;
+            EXPECT_NE(message.find("left unchanged"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(plum::testing::readBytes(file) == foreign.bytes) << "the file was changed";
+    }
+}
+
 }  // namespace
