@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.h"
 #include "e2e/program.h"
 #include "support/game_fixture.h"
 
@@ -33,7 +34,19 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
         Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
         Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
-        Bad{{"--headless", "--frames"}, "--frames needs a value"}));
+        Bad{{"--headless", "--frames"}, "--frames needs a value"},
+        Bad{{"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
+            "at most 16384"},
+        Bad{{"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
+        Bad{{"--headless", "--frames", "1", "--screen", "16x16385@480"}, "at most 16384"}));
+
+TEST(CommandLine, TakesScreensUpTo16384ASide) {
+    const auto parsed = parseOptions({"--headless", "--frames", "1", "--screen", "16384x16384@480"},
+                                     ".", [](const char*) { return std::optional<std::string>(); });
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->screen.width, 16384);
+    EXPECT_EQ(parsed.options->screen.height, 16384);
+}
 
 TEST(CommandLine, HelpPrintsUsage) {
     std::string out;
