@@ -21,10 +21,16 @@ namespace {
 
 using json = nlohmann::json;
 
-// A failed request: the message becomes the answer's "error".
+// A failed request: the message becomes the answer's "error". It is kept whole, since a
+// text quoted from the request may hold a NUL, where what() would end.
 struct RequestError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit RequestError(const std::string& text) : std::runtime_error(text), message(text) {}
+    std::string message;
 };
+
+// One request runs at most an hour of game time (about a second of real time), so that
+// every request is answered soon.
+constexpr double MAX_RUN_SECONDS = 3600;
 
 // Requests are shallow; a bound on nesting keeps copying and writing a value (both
 // recursive) from running out of stack on a hostile line.
@@ -139,7 +145,7 @@ std::string Automation::handle(const std::string& line, bool& quit) {
     } catch (const json::exception& e) {
         answer = {{"ok", false}, {"error", std::string("bad request: ") + e.what()}};
     } catch (const RequestError& e) {
-        answer = {{"ok", false}, {"error", e.what()}};
+        answer = {{"ok", false}, {"error", e.message}};
     }
     answer["id"] = id;
     // An error text may quote bytes of the line that are not UTF-8; they are written as
@@ -153,7 +159,10 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         if (!request.contains("seconds") || !request["seconds"].is_number())
             throw RequestError("run needs \"seconds\"");
         const double seconds = request["seconds"].get<double>();
-        if (!(seconds >= 0) || seconds > 86400) throw RequestError("seconds must be 0 to 86400");
+        if (!(seconds >= 0) || seconds > MAX_RUN_SECONDS)
+            throw RequestError(
+                "seconds must be 0 to 3600: one request runs at most 3600 seconds "
+                "of game time; send more requests for longer");
         const long frames = std::lround(seconds * stage.targetFrameRate());
         driver_.runFrames(frames);
         return {{"time", stage.time()}, {"frames", frames}};

@@ -86,6 +86,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
                    arg == "--screen" || arg == "--clock" || arg == "--screenshot") {
             const auto v = value();
             if (!v) return fail(arg + " needs a value");
+            // An empty folder or file name would mean the current folder.
+            if (v->empty() && arg != "--frames" && arg != "--seed" && arg != "--screen" &&
+                arg != "--clock")
+                return fail(arg + " needs a non-empty value");
             if (arg == "--frames") {
                 long n = 0;
                 if (!parseNumber(*v, n) || n < 0) return fail("--frames takes a whole number >= 0");

@@ -173,6 +173,17 @@ TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
     EXPECT_EQ(ok({{"id", 2}, {"op", "state"}})["game"]["credit"], 300);
 }
 
+TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
+    const auto folder = dir.path / "missing";
+    const json answer = ask({{"op", "screenshot"}, {"file", (folder / "shot.png").string()}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("does not exist"), std::string::npos)
+        << answer;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
+}
+
 TEST_F(Session, ValuesNestedUpToTheBoundAreTaken) {
     json id = json::array();
     for (int depth = 1; depth < 63; ++depth) id = json::array({id});  // 64 with the request
@@ -190,7 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileLine{"value_nested_65_deep",
                                   "{\"op\": \"state\", \"x\": " + std::string(63, '[') + "{}" +
                                       std::string(63, ']') + "}",
-                                  "nested deeper than 64"}),
+                                  "nested deeper than 64"},
+                      HostileLine{"NUL_in_a_text", R"({"op": "fly\u0000away"})",
+                                  std::string("unknown op \"fly\0away\"", 21)},
+                      HostileLine{"run_for_a_day", R"({"op": "run", "seconds": 86400})",
+                                  "at most 3600 seconds"},
+                      HostileLine{"run_just_over_an_hour", R"({"op": "run", "seconds": 3600.01})",
+                                  "at most 3600 seconds"}),
     test::caseName<HostileLine>);
 
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the

@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
         Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
         Bad{{"--headless", "--frames"}, "--frames needs a value"},
+        Bad{{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a non-empty"},
+        Bad{{"--headless", "--frames", "1", "--cache-dir", ""}, "--cache-dir needs a non-empty"},
         Bad{{"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
             "at most 16384"},
         Bad{{"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
