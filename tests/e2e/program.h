@@ -95,6 +95,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::string readAllOutput() { return readAvailable(fromChild_); }
+    pid_t pid() const { return pid_; }
     std::string drainErrors() { return readAvailable(errors_); }
 
     std::string stderrText;
