@@ -48,6 +48,9 @@ void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
         fail(file, "is not a preferences database, left unchanged", sqlite3_errmsg(db));
     }
     if (rc == SQLITE_CORRUPT) fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
+    if (rc == SQLITE_READONLY) {
+        fail(file, "is read-only, so nothing could be saved; left unchanged", sqlite3_errmsg(db));
+    }
     if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
 
     // The quick check reads every page and index entry but skips matching index contents
