@@ -256,5 +256,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);  // writing to a killed game fails instead of ending the test
-    return KillTest(*options).run();
+    try {
+        return KillTest(*options).run();
+    } catch (const std::exception& e) {  // the game cannot be started at all
+        std::fprintf(stderr, "kill test: %s\n", e.what());
+        return 1;
+    }
 }
