@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -13,8 +14,10 @@
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "game/game.h"
+#include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
+#include "reels/reel.h"
 
 namespace plum {
 
@@ -68,6 +71,12 @@ void onKey(sdl::KeyCommand key) {
     }
 }
 
+bool reelsSpinning() {
+    const Game* game = Game::theGame;
+    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
+                               [](const Reel* r) { return r->isSpinning; });
+}
+
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
 class WindowDriver : public AutomationDriver {
@@ -77,11 +86,13 @@ public:
     // One frame: input, the stage's frame, drawing. False once the window is closed.
     bool frame() {
         const Clock::time_point start = Clock::now();
+        times_.begin();
         Stage& stage = app_.stage();
         open_ = window_.handleEvents(stage, onKey) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
+        times_.end(reelsSpinning());
         if (!shown_) {
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
@@ -108,6 +119,7 @@ private:
     Clock::time_point last_ = Clock::now();
     bool open_ = true;
     bool shown_ = false;
+    sdl::FrameTimes times_;
 };
 
 int runAutomation(GameApp& app, WindowDriver& driver) {
