@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "runtime/assets.h"
@@ -21,23 +22,25 @@ int mixerVolume(float volume) {
 
 }  // namespace
 
-MixerAudio::MixerAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = SDL_GetError();
-        return;
-    }
+// Opens the device and sets its channels up; the reason on failure. Runs on its own thread
+// while the main thread prepares the first frame; nothing else uses the mixer until then.
+std::string openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error_ = Mix_GetError();
+        std::string error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return error;
     }
-    open_ = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kReservedChannels);
-    Mix_GroupChannels(kReservedChannels, kChannels - 1, kOneShotGroup);
+    Mix_AllocateChannels(MixerAudio::kChannels);
+    Mix_ReserveChannels(MixerAudio::kReservedChannels);
+    Mix_GroupChannels(MixerAudio::kReservedChannels, MixerAudio::kChannels - 1, kOneShotGroup);
+    return {};
 }
 
+MixerAudio::MixerAudio() : opening_(std::async(std::launch::async, openDevice)) {}
+
 MixerAudio::~MixerAudio() {
+    finishOpening();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, c] : chunks_)
@@ -46,14 +49,34 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudio::finishOpening() {
+    if (!opening_.valid()) return;
+    error_ = opening_.get();
+    open_ = error_.empty();
+    if (!open_ && log_) log_->write("No audio device (" + error_ + "): the game plays silent");
+}
+
+bool MixerAudio::ready() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        finishOpening();
+    return open_;
+}
+
+bool MixerAudio::hasDevice() {
+    finishOpening();
+    return open_;
+}
+
 void MixerAudio::connect(const Assets& assets, Log& log) {
     assets_ = &assets;
     log_ = &log;
-    if (!open_) log.write("No audio device (" + error_ + "): the game plays silent");
+    // Said when the opening ends, if it has not yet.
+    if (!opening_.valid() && !open_)
+        log.write("No audio device (" + error_ + "): the game plays silent");
 }
 
 Mix_Chunk* MixerAudio::chunk(const SoundClip& clip) {
-    if (!open_ || !assets_ || !clip) return nullptr;
+    if (!ready() || !assets_ || !clip) return nullptr;
     if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     if (const auto file = assets_->soundFile(clip.path)) {
@@ -98,7 +121,7 @@ void MixerAudio::playClip(int source, const SoundClip& clip, float volume, bool 
 }
 
 void MixerAudio::stopClip(int source) {
-    if (!open_) return;
+    if (!ready()) return;
     Mix_HaltChannel(channelOf(source));
 }
 

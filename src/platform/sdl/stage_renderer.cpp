@@ -49,7 +49,11 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
         pixels = static_cast<long long>(width) * height;
     }
     for (const auto& area : areas) drawOps(renderer_, ops, area);
+    areas.erase(
+        std::remove_if(areas.begin(), areas.end(), [](const PixelRect& a) { return a.empty(); }),
+        areas.end());
     composedPixels_ = pixels;
+    areas_ = std::move(areas);
     previous_ = std::move(ops);
     previousTarget_ = target;
     sprites_.endFrame();

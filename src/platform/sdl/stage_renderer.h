@@ -41,6 +41,8 @@ public:
     const std::vector<DrawOp>& lastOps() const { return previous_; }
     // Pixels composed by the last draw.
     long long lastComposedPixels() const { return composedPixels_; }
+    // The areas of the target the last draw composed, none when nothing on it changed.
+    const std::vector<PixelRect>& lastAreas() const { return areas_; }
     const LabelTextures& labels() const { return labels_; }
 
     // The transform of a stage onto a target of `width` x `height` pixels.
@@ -62,6 +64,7 @@ private:
     PixelRect previousTarget_;
     bool reuse_ = true;
     long long composedPixels_ = 0;
+    std::vector<PixelRect> areas_;
 };
 
 }  // namespace plum::sdl
