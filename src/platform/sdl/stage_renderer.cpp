@@ -35,7 +35,13 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
     transform_ = transformFor(stage, width, height);
     const PixelRect target{0, 0, width, height};
     std::vector<DrawOp> ops;
+    sprites_.beginBatch();
     collect(stage.root(), transform_.viewport(), ops);
+    if (sprites_.endBatch()) {
+        // Sprites were decoded for this frame: walk again with them all at hand.
+        ops.clear();
+        collect(stage.root(), transform_.viewport(), ops);
+    }
 
     std::vector<PixelRect> areas;
     if (reuse_ && target == previousTarget_)
