@@ -40,6 +40,7 @@ std::string openDevice() {
 MixerAudio::MixerAudio() : opening_(std::async(std::launch::async, openDevice)) {}
 
 MixerAudio::~MixerAudio() {
+    log_ = nullptr;  // the log may be gone already; nothing more is said
     finishOpening();
     if (!open_) return;
     Mix_HaltChannel(-1);
