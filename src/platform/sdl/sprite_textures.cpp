@@ -90,7 +90,8 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twic
         return r;
     }
     r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (r.premultiplied) premultiply(*r.premultiplied);
+    r.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
     // The 2x file may be the 1x one when the manifest names no other.
     if (twice && loaded->w < static_cast<int>(info->size.x * 1.5f)) r.scale = 1;
     return r;
@@ -132,7 +133,7 @@ SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, 
     } else {
         SDL_SoftStretchLinear(&src, nullptr, out.get(), nullptr);
     }
-    unpremultiply(*out);
+    if (!raster.opaque) unpremultiply(*out);
     return out;
 }
 

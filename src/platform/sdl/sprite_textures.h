@@ -57,6 +57,7 @@ private:
     struct Raster {
         SurfacePtr premultiplied;  // null: could not be loaded
         int scale = 1;             // raster pixels per 1x pixel
+        bool opaque = false;       // the file has no alpha: premultiplying changes nothing
     };
     using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, raster
     struct Entry {
