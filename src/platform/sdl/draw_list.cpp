@@ -114,10 +114,11 @@ std::size_t lastCovering(const std::vector<DrawOp>& ops, const PixelRect& area) 
 
 }  // namespace
 
-void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area) {
+void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area,
+             bool skipHidden) {
     SDL_Rect whole = sdlRect(area);
     SDL_RenderSetClipRect(&renderer, &whole);
-    std::size_t first = lastCovering(ops, area);
+    std::size_t first = skipHidden ? lastCovering(ops, area) : ops.size();
     if (first == ops.size()) {
         // What was there goes first: the frame starts from black.
         SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_NONE);

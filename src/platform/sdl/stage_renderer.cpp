@@ -54,7 +54,7 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
         areas = {target};
         pixels = static_cast<long long>(width) * height;
     }
-    for (const auto& area : areas) drawOps(renderer_, ops, area);
+    for (const auto& area : areas) drawOps(renderer_, ops, area, reuse_);
     areas.erase(
         std::remove_if(areas.begin(), areas.end(), [](const PixelRect& a) { return a.empty(); }),
         areas.end());

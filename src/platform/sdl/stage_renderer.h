@@ -35,7 +35,8 @@ public:
 
     // The next draw composes the whole frame: the target was replaced or lost its pixels.
     void forgetFrame() { previous_.clear(); }
-    // With false, every frame is composed whole (for comparison).
+    // With false, every frame is composed whole, every operation over black (for
+    // comparison).
     void setReuseUnchanged(bool reuse) { reuse_ = reuse; }
 
     const std::vector<DrawOp>& lastOps() const { return previous_; }
