@@ -17,7 +17,7 @@ if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
     PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 1400x2400x24" "$0" "$pairs"
 fi
 
-software() { env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
+software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
 
 echo "== software renderer, no GL (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)"
 software "$bin/sdl_paired_bench" start "$pairs"
@@ -34,8 +34,10 @@ echo "program $(mb "$(stat -c %s "$stripped")") stripped, assets $(mb "$(du -sb 
 rm -f "$stripped"
 for setup in software default; do
     data=$(mktemp -d)
+    # Started directly, so $! is the program itself.
     if [[ $setup == software ]]; then
-        software "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+        env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+            "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     else
         "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     fi
