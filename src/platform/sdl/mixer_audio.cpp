@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "runtime/assets.h"
@@ -20,8 +19,6 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-}  // namespace
-
 // Opens the device and sets its channels up; the reason on failure. Runs on its own thread
 // while the main thread prepares the first frame; nothing else uses the mixer until then.
 std::string openDevice() {
@@ -37,7 +34,22 @@ std::string openDevice() {
     return {};
 }
 
-MixerAudio::MixerAudio() : opening_(std::async(std::launch::async, openDevice)) {}
+}  // namespace
+
+MixerAudio::MixerAudio() {
+    opening_ = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<MixerAudio*>(self);
+            audio->openingError_ = openDevice();
+            SDL_AtomicSet(&audio->openingDone_, 1);
+            return 0;
+        },
+        "audio open", this);
+    if (!opening_) {
+        openingError_ = SDL_GetError();
+        SDL_AtomicSet(&openingDone_, 1);
+    }
+}
 
 MixerAudio::~MixerAudio() {
     log_ = nullptr;  // the log may be gone already; nothing more is said
@@ -51,15 +63,17 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::finishOpening() {
-    if (!opening_.valid()) return;
-    error_ = opening_.get();
+    if (SDL_AtomicGet(&openingDone_) == 2) return;  // taken already
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+    SDL_AtomicSet(&openingDone_, 2);
+    error_ = openingError_;
     open_ = error_.empty();
     if (!open_ && log_) log_->write("No audio device (" + error_ + "): the game plays silent");
 }
 
 bool MixerAudio::ready() {
-    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        finishOpening();
+    if (SDL_AtomicGet(&openingDone_) == 1) finishOpening();
     return open_;
 }
 
@@ -72,7 +86,7 @@ void MixerAudio::connect(const Assets& assets, Log& log) {
     assets_ = &assets;
     log_ = &log;
     // Said when the opening ends, if it has not yet.
-    if (!opening_.valid() && !open_)
+    if (SDL_AtomicGet(&openingDone_) == 2 && !open_)
         log.write("No audio device (" + error_ + "): the game plays silent");
 }
 

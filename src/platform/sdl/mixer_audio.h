@@ -6,9 +6,9 @@
 // game goes on. The device is opened on a thread of its own, since opening it takes from a
 // few to over a hundred milliseconds, more when there is no device: the first frame never
 // waits for it, and sounds asked for before it is open are not played.
+#include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <future>
 #include <map>
 #include <string>
 
@@ -51,7 +51,11 @@ private:
     bool ready();
     void finishOpening();
 
-    std::future<std::string> opening_;  // the reason it could not be opened, or empty
+    // The thread opening the device (an SDL thread, so what SDL keeps per thread is freed
+    // when it ends), whether it is done, and the reason it could not open the device.
+    SDL_Thread* opening_ = nullptr;
+    SDL_atomic_t openingDone_{0};
+    std::string openingError_;
     bool open_ = false;
     std::string error_;
     const Assets* assets_ = nullptr;

@@ -28,18 +28,30 @@ SDL_Rect sdlRect(const PixelRect& r) {
     return {r.x, r.y, r.w, r.h};
 }
 
-// Runs job(0) .. job(count - 1) on a few threads and waits for them all.
+// Runs job(0) .. job(count - 1) on a few threads and waits for them all. The threads are
+// SDL's, so what SDL keeps per thread (its error text) is freed when each ends.
 void inParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
     const std::size_t threads =
         std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < count;) job(i);
+    struct Work {
+        std::atomic<std::size_t> next{0};
+        std::size_t count;
+        const std::function<void(std::size_t)>* job;
+        void run() {
+            for (std::size_t i; (i = next++) < count;) (*job)(i);
+        }
+    } work;
+    work.count = count;
+    work.job = &job;
+    auto helper = [](void* w) {
+        static_cast<Work*>(w)->run();
+        return 0;
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers) h.join();
+    std::vector<SDL_Thread*> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        if (SDL_Thread* h = SDL_CreateThread(helper, "decode", &work)) helpers.push_back(h);
+    work.run();
+    for (SDL_Thread* h : helpers) SDL_WaitThread(h, nullptr);
 }
 
 }  // namespace
