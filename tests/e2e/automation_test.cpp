@@ -180,8 +180,10 @@ TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
     EXPECT_NE(answer["error"].get<std::string>().find("does not exist"), std::string::npos)
         << answer;
     EXPECT_FALSE(std::filesystem::exists(folder));
+#ifdef PLUM_SCREENSHOTS
     ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
     EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
+#endif
 }
 
 TEST_F(Session, ValuesNestedUpToTheBoundAreTaken) {
