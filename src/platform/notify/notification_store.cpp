@@ -10,6 +10,11 @@
 namespace plum {
 namespace {
 
+// How long a write waits for another connection's lock (a listing running meanwhile), in
+// milliseconds: short, as delivery marking runs inside a frame; a failed mark is retried a
+// second later.
+constexpr int BUSY_TIMEOUT_MS = 100;
+
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
     "CREATE TABLE IF NOT EXISTS channels(id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
@@ -92,7 +97,7 @@ std::unique_ptr<NotificationStore> NotificationStore::open(const std::filesystem
     const int rc =
         sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
         return std::unique_ptr<NotificationStore>(new NotificationStore(db, log));
     }
     const std::string reason = db ? sqlite3_errmsg(db) : "no memory";
