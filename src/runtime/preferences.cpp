@@ -54,7 +54,9 @@ bool writable(const std::filesystem::path& path) {
 // shared-memory index, which a read-only folder cannot hold, and in a writable folder would
 // leave that index behind, unwritable, for the next start that may write.
 std::string immutableUri(const std::filesystem::path& file) {
-    std::string uri = "file:";
+    // An empty authority before an absolute path, so that a path starting with two slashes
+    // is not read as a host name.
+    std::string uri = file.is_absolute() ? "file://" : "file:";
     for (const unsigned char ch : file.string()) {
         if (std::isalnum(ch) ||
             std::string_view("/._-~").find(static_cast<char>(ch)) != std::string_view::npos) {
@@ -206,8 +208,9 @@ std::unique_ptr<Preferences> Preferences::openReadOnly(const std::filesystem::pa
         db.reset(raw);
         execute(raw, file, SCHEMA);
         line = "Preferences file " + quoted(file) +
-               " cannot be created, its folder is read-only: playing from the defaults in "
-               "memory, and nothing will be saved";
+               (exists ? " holds no progress and is read-only"
+                       : " cannot be created, its folder is read-only") +
+               ": playing from the defaults in memory, and nothing will be saved";
     }
     Statements statements = prepareStatements(raw, file);
     sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
