@@ -34,6 +34,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
       serviceIds_(startupStep([&] { return gameServiceIdsFrom(settings_.raw); })),
+      adUnits_(startupStep([&] { return adUnitsFrom(settings_.raw); })),
       assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
       random_(seedFrom(options)) {
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
@@ -58,7 +59,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, services_->forGame()});
+    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     stage_->startPending();

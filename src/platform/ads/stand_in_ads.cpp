@@ -33,7 +33,7 @@ void StandInAds::createBanner(const std::string& unit, BannerSize, BannerPositio
     banner_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
-void StandInAds::loadBanner() {
+void StandInAds::loadBanner(const AdRequest&) {
     calls_.record("load_banner");
     if (banner_.exists) banner_.loading = true;
 }
@@ -43,7 +43,7 @@ void StandInAds::createInterstitial(const std::string& unit, AdEvents events) {
     interstitial_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
-void StandInAds::loadInterstitial() {
+void StandInAds::loadInterstitial(const AdRequest&) {
     calls_.record("load_interstitial");
     if (interstitial_.exists && !interstitial_.loaded) interstitial_.loading = true;
 }

@@ -17,9 +17,9 @@ public:
     void initialize(std::function<void()> done) override;
     void createBanner(const std::string& unit, BannerSize size, BannerPosition position,
                       AdEvents events) override;
-    void loadBanner() override;
+    void loadBanner(const AdRequest&) override;
     void createInterstitial(const std::string& unit, AdEvents events) override;
-    void loadInterstitial() override;
+    void loadInterstitial(const AdRequest&) override;
     bool isInterstitialLoaded() const override;
     void showInterstitial() override;
     void destroyInterstitial() override;
