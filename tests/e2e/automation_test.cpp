@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "e2e/program.h"
 #include "game/encrypted_prefs.h"
@@ -106,10 +107,20 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
 TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
+    // Start-up asks for the banner and prepares both advert services; nothing else calls out.
+    const std::map<std::string, json> startCalls = {
+        {"ads", json::parse(R"([{"call": "create_banner", "unit": "banner_test",
+                                 "size": "full_width", "position": "bottom"},
+                                {"call": "load_banner"}, {"call": "initialize"}])")},
+        {"rewarded", json::parse(R"([{"call": "register_listener"},
+                                     {"call": "initialize", "game_id": "1486550",
+                                      "test_mode": true}])")}};
     for (const char* name :
          {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
         const json answer = ok({{"op", "service"}, {"name", name}});
-        EXPECT_EQ(answer["calls"], json::array()) << name;
+        const auto expected = startCalls.find(name);
+        EXPECT_EQ(answer["calls"], expected == startCalls.end() ? json::array() : expected->second)
+            << name;
     }
     EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
 
@@ -118,9 +129,11 @@ TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
     EXPECT_NE(unknown["error"].get<std::string>().find("radio"), std::string::npos);
     EXPECT_FALSE(ask({{"op", "service"}})["ok"].get<bool>());
 
-    // Nothing loads or plays yet, so there is nothing to finish.
-    const json nothing = ask({{"op", "service"}, {"name", "ads"}, {"set", {{"banner", "loaded"}}}});
-    EXPECT_EQ(nothing["error"], "ads: no banner load is pending");
+    // The interstitial is asked for only once the service has initialised (the next frame),
+    // and no video plays yet, so there is nothing to finish.
+    const json nothing =
+        ask({{"op", "service"}, {"name", "ads"}, {"set", {{"interstitial", "loaded"}}}});
+    EXPECT_EQ(nothing["error"], "ads: no interstitial load is pending");
     EXPECT_FALSE(
         ask({{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}})["ok"]);
     EXPECT_FALSE(ask({{"op", "service"}, {"name", "games"}, {"set", {{"signed_in", 1}}}})["ok"]);
