@@ -62,6 +62,11 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
+    // The advert stand-ins draw above everything; only a window player's run plays them on
+    // its own, automation tells them what happens.
+    Node& adverts = stage_->root().addChild("Adverts");
+    services_->showAdverts(adverts, {game_->W_WIDTH, game_->W_HEIGHT}, game_->BANNER_HEIGHT,
+                           !followGameTime && !options.automation);
     stage_->startPending();
     stage_->flush();  // the start hook's writes land before the first frame
 }
