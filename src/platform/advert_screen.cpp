@@ -129,7 +129,9 @@ Node& AdvertScreen::addPage(const std::string& title, const std::string& line,
     addMark(page, {-corner.x + 56, corner.y - 44});
     addText(page, title, 72, kLightText, {560, 140}, {0, 120});
     addText(page, line, 32, kDimText, {560, 100}, {0, 20});
-    Node& action = addSpriteButton(page, "Images/bt_green", {316, 72}, {0, -160}, std::move(onButton));
+    Node& action =
+        addSpriteButton(page, "Images/bt_green", {316, 72}, {0, -160}, std::move(onButton));
+    action.setName("Advert" + button);
     addText(action, button, 34, kLightText, {280, 72}, {0, 0});
     return page;
 }
@@ -140,7 +142,8 @@ void AdvertScreen::showInterstitial(std::function<void()> onClose) {
     page.setName("AdvertInterstitial");
     const Vec2 corner = frame_ * 0.5f;
     addSpriteButton(page, "Images/bt_close", {60, 60}, {corner.x - 50, corner.y - 50},
-                    std::move(onClose));
+                    std::move(onClose))
+        .setName("AdvertCorner");
     interstitial_ = NodeHandle(page);
 }
 

@@ -24,6 +24,7 @@ const Color kTimerOutline = Color::rgb255(100, 90, 90, 0.3f);
 const Color kBlack = Color::rgb255(0, 0, 0);
 
 constexpr Vec2 kPanelSize{540, 850};
+constexpr int kVideoTimerFontSize = 30;
 constexpr Vec2 kCloseInset{7, 60};
 
 // A label that is not made by the label factory: fixed size, no best fit.
@@ -77,7 +78,8 @@ void Game::InitFreeView() {
     creditNumber_free = &counter.node().add<Number>();
     creditNumber_free->SetNumber(credit);
     creditNumber_free->SetAudio(audioSource, creditSound);
-    addLabel(creditBox, COMMON_FONT, "CURRENT CREDITS", 25, kGrey, {200, 100},
+    // 300 units wide rather than 200: the caption must stay on one line in this font.
+    addLabel(creditBox, COMMON_FONT, "CURRENT CREDITS", 25, kGrey, {300, 100},
              TextAnchor::MiddleCenter, {0, 42});
 
     // The hourly and daily rows: caption, button, countdown and claim label.
@@ -115,8 +117,10 @@ void Game::InitFreeView() {
     Node& videoNode = addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320},
                                "RewardAds");
     videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
+    // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
+    // font, or it wraps out of the button.
     videoTimerText = &addPlainLabel(videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "),
-                                    35, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+                                    kVideoTimerFontSize, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
     videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
                                     kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
     videoWatchText->outline = Label::Outline{kBlack, {1, -1}};

@@ -62,7 +62,7 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
 
     const char* common = Game::COMMON_FONT;
     for (const LabelCase& c : {
-             LabelCase{"CURRENT CREDITS", common, 25, kGrey, {200, 100}, {0, 42}, "credit box"},
+             LabelCase{"CURRENT CREDITS", common, 25, kGrey, {300, 100}, {0, 42}, "credit box"},
              LabelCase{"Collect free 50 CREDITS every 4 hours!", common, 30, kGrey, {500, 100},
                        {0, 140}, ""},
              LabelCase{"Get 50 Credits", common, 35, kWhite, {400, 100}, {0, 0}, "HourlyObject"},
