@@ -59,7 +59,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
+    game_ = &controller.add<Game>(
+        GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     // The advert stand-ins draw above everything; only a window player's run plays them on

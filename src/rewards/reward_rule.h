@@ -17,11 +17,11 @@ struct RewardRule {
     Button* Game::*button;
     Label* Game::*timerText;
     Label* Game::*getText;
-    int amount;         // credits paid
-    Ticks interval;     // from collection to the next due instant
-    const char* key;    // the saved key of the due instant
-    bool buttonSound;   // the hourly and daily buttons click as well
-    bool isVideo;       // the video row counts down minutes and seconds only
+    int amount;        // credits paid
+    Ticks interval;    // from collection to the next due instant
+    const char* key;   // the saved key of the due instant
+    bool buttonSound;  // the hourly and daily buttons click as well
+    bool isVideo;      // the video row counts down minutes and seconds only
 
     // The countdown text for `remaining` ticks; the video row's starts with `videoPrefix`.
     std::string countdown(Ticks remaining, const char* videoPrefix) const;

@@ -7,8 +7,8 @@ namespace plum {
 std::string formatSpan(Ticks span) {
     // The magnitude as unsigned, so the most negative span does not overflow.
     const bool negative = span < 0;
-    const unsigned long long all =
-        negative ? 0ULL - static_cast<unsigned long long>(span) : static_cast<unsigned long long>(span);
+    const unsigned long long all = negative ? 0ULL - static_cast<unsigned long long>(span)
+                                            : static_cast<unsigned long long>(span);
     const unsigned long long perSecond = TICKS_PER_SECOND;
     const unsigned long long fraction = all % perSecond;
     const unsigned long long seconds = all / perSecond;

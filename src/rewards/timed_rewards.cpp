@@ -1,13 +1,12 @@
 // The three timed rewards: the per-frame check that refreshes their countdowns once per
 // wall-clock second, UpdateTimer, and collecting the hourly, daily and video rewards. Due
 // instants and the refresh time are UTC ticks of 100 ns.
-#include "rewards/reward_rule.h"
-
 #include "game/encrypted_prefs.h"
 #include "game/game.h"
 #include "game/saturating.h"
 #include "reels/blink.h"
 #include "reels/number.h"
+#include "rewards/reward_rule.h"
 #include "rewards/span_text.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
@@ -29,21 +28,36 @@ void setInteractable(Button* button, bool interactable) {
 
 }  // namespace
 
-const RewardRule RewardRule::hourly{&Game::isHourly,        &Game::hourly,
-                                    &Game::hourlyButton,    &Game::hourlyTimerText,
-                                    &Game::hourlyGetText,   Game::HOURLY_REWARD,
-                                    4 * kHour,              "hourly",
-                                    true,                   false};
-const RewardRule RewardRule::daily{&Game::isDaily,        &Game::daily,
-                                   &Game::dailyButton,    &Game::dailyTimerText,
-                                   &Game::dailyGetText,   Game::DAILY_REWARD,
-                                   24 * kHour,            "daily",
-                                   true,                  false};
-const RewardRule RewardRule::video{&Game::isVideoReady,   &Game::video,
-                                   &Game::videoButton,    &Game::videoTimerText,
-                                   &Game::videoWatchText, Game::AD_REWARD,
-                                   5 * kMinute,           "ad",
-                                   false,                 true};
+const RewardRule RewardRule::hourly{&Game::isHourly,
+                                    &Game::hourly,
+                                    &Game::hourlyButton,
+                                    &Game::hourlyTimerText,
+                                    &Game::hourlyGetText,
+                                    Game::HOURLY_REWARD,
+                                    4 * kHour,
+                                    "hourly",
+                                    true,
+                                    false};
+const RewardRule RewardRule::daily{&Game::isDaily,
+                                   &Game::daily,
+                                   &Game::dailyButton,
+                                   &Game::dailyTimerText,
+                                   &Game::dailyGetText,
+                                   Game::DAILY_REWARD,
+                                   24 * kHour,
+                                   "daily",
+                                   true,
+                                   false};
+const RewardRule RewardRule::video{&Game::isVideoReady,
+                                   &Game::video,
+                                   &Game::videoButton,
+                                   &Game::videoTimerText,
+                                   &Game::videoWatchText,
+                                   Game::AD_REWARD,
+                                   5 * kMinute,
+                                   "ad",
+                                   false,
+                                   true};
 
 std::string RewardRule::countdown(Ticks remaining, const char* videoPrefix) const {
     return isVideo ? videoPrefix + minutesCountdown(remaining) : hoursCountdown(remaining);

@@ -14,8 +14,8 @@ std::function<void(Args...)> AdsController::bound() {
 
 template <auto Loaded, auto Failed, auto Opened, auto Closed, auto Left>
 AdEvents AdsController::events() {
-    return {bound<Loaded>(), bound<Failed, const std::string&>(), bound<Opened>(),
-            bound<Closed>(), bound<Left>()};
+    return {bound<Loaded>(), bound<Failed, const std::string&>(), bound<Opened>(), bound<Closed>(),
+            bound<Left>()};
 }
 
 void AdsController::log(const std::string& line) {
@@ -32,10 +32,11 @@ void AdsController::onStart() {
 
 void AdsController::RequestBanner() {
     log("RequestBanner");
-    service_.createBanner(units_.banner_unit, BannerSize::FullWidth, BannerPosition::Bottom,
-                          events<&AdsController::HandleAdLoaded, &AdsController::HandleAdFailedToLoad,
-                                 &AdsController::HandleAdOpened, &AdsController::HandleAdClosed,
-                                 &AdsController::HandleAdLeftApplication>());
+    service_.createBanner(
+        units_.banner_unit, BannerSize::FullWidth, BannerPosition::Bottom,
+        events<&AdsController::HandleAdLoaded, &AdsController::HandleAdFailedToLoad,
+               &AdsController::HandleAdOpened, &AdsController::HandleAdClosed,
+               &AdsController::HandleAdLeftApplication>());
     bannerView = true;
     service_.loadBanner(createAdRequest());
 }

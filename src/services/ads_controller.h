@@ -14,7 +14,8 @@ namespace plum {
 
 class AdsController : public Component {
 public:
-    AdsController(AdsService& service, AdUnits units) : service_(service), units_(std::move(units)) {}
+    AdsController(AdsService& service, AdUnits units)
+        : service_(service), units_(std::move(units)) {}
 
     // Off: popups do not offer its interstitial (the node's active flag counts too).
     bool enabled = true;

@@ -51,12 +51,9 @@ void showRowState(Label& timer, Label& claim, bool available) {
 nlohmann::json describeRow(bool available, const Label* timer, const Label* claim,
                            const Button* button) {
     if (!timer || !claim || !button) return nullptr;
-    return {{"available", available},
-            {"timer", timer->text},
-            {"timerEnabled", timer->enabled},
-            {"claim", claim->text},
-            {"claimEnabled", claim->enabled},
-            {"interactable", button->interactable}};
+    return {{"available", available},         {"timer", timer->text},
+            {"timerEnabled", timer->enabled}, {"claim", claim->text},
+            {"claimEnabled", claim->enabled}, {"interactable", button->interactable}};
 }
 
 }  // namespace
@@ -64,8 +61,8 @@ nlohmann::json describeRow(bool available, const Label* timer, const Label* clai
 void Game::InitFreeView() {
     isWatchAd = false;
     auto panelRef = std::make_shared<Node*>(nullptr);
-    const PopupLayout layout{{W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits",
-                             kPanelSize, kCloseInset};
+    const PopupLayout layout{
+        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
         *freeView, layout, [this, panelRef] { closeFreeView(**panelRef); }, popups);
     Node& panel = popup.panel;
@@ -90,11 +87,12 @@ void Game::InitFreeView() {
                  {0, y});
         Node& node = addNativeImage(panel, "Images/bt_blue", {0, y - 80}, name);
         Button& button = makeButton(node, [this, onClick] { (this->*onClick)(); });
-        Label& timer = addLabel(node, NUMBER_FONT, rule.countdown(this->*rule.due - ticks, ""),
-                                40, kGrey, {400, 100}, TextAnchor::MiddleCenter, {0, 5});
+        Label& timer = addLabel(node, NUMBER_FONT, rule.countdown(this->*rule.due - ticks, ""), 40,
+                                kGrey, {400, 100}, TextAnchor::MiddleCenter, {0, 5});
         timer.outline = Label::Outline{kTimerOutline, {1, -1}};
-        Label& claim = addLabel(node, COMMON_FONT, "Get " + std::to_string(rule.amount) + " Credits",
-                                35, kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
+        Label& claim =
+            addLabel(node, COMMON_FONT, "Get " + std::to_string(rule.amount) + " Credits", 35,
+                     kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
         claim.outline = Label::Outline{kBlack, {1, -1}};
         const bool available = this->*rule.due < ticks;
         this->*rule.available = available;
@@ -107,20 +105,22 @@ void Game::InitFreeView() {
     timedRow(RewardRule::hourly,
              "Collect free " + std::to_string(HOURLY_REWARD) + " CREDITS every 4 hours!", 140,
              "HourlyObject", &Game::GetHourly);
-    timedRow(RewardRule::daily, "Collect free " + std::to_string(DAILY_REWARD) + " CREDITS every day!",
-             -40, "DailyObject", &Game::GetDaily);
+    timedRow(RewardRule::daily,
+             "Collect free " + std::to_string(DAILY_REWARD) + " CREDITS every day!", -40,
+             "DailyObject", &Game::GetDaily);
 
     // The video row: its button is sliced, and its two labels are plain ones.
     addLabel(panel, COMMON_FONT,
              "Watch a Video ad\nand get free " + std::to_string(AD_REWARD) + " CREDITS!", 30, kGrey,
              {400, 100}, TextAnchor::MiddleCenter, {0, -230});
-    Node& videoNode = addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320},
-                               "RewardAds");
+    Node& videoNode =
+        addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320}, "RewardAds");
     videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
     // font, or it wraps out of the button.
-    videoTimerText = &addPlainLabel(videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "),
-                                    kVideoTimerFontSize, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+    videoTimerText =
+        &addPlainLabel(videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "),
+                       kVideoTimerFontSize, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
     videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
                                     kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
     videoWatchText->outline = Label::Outline{kBlack, {1, -1}};

@@ -43,7 +43,9 @@ struct FreeCredits : ::testing::Test {
     void run(double seconds) { ok({{"op", "run"}, {"seconds", seconds}}); }
     // Watches a rewarded video from the video row to its end.
     void watchVideo() {
-        ok({{"op", "service"}, {"name", "rewarded"}, {"set", {{"ready", {{"rewardedVideo", true}}}}}});
+        ok({{"op", "service"},
+            {"name", "rewarded"},
+            {"set", {{"ready", {{"rewardedVideo", true}}}}}});
         tapName("RewardAds");
         ok({{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}});
         run(0.1);

@@ -63,17 +63,31 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
     const char* common = Game::COMMON_FONT;
     for (const LabelCase& c : {
              LabelCase{"CURRENT CREDITS", common, 25, kGrey, {300, 100}, {0, 42}, "credit box"},
-             LabelCase{"Collect free 50 CREDITS every 4 hours!", common, 30, kGrey, {500, 100},
-                       {0, 140}, ""},
+             LabelCase{"Collect free 50 CREDITS every 4 hours!",
+                       common,
+                       30,
+                       kGrey,
+                       {500, 100},
+                       {0, 140},
+                       ""},
              LabelCase{"Get 50 Credits", common, 35, kWhite, {400, 100}, {0, 0}, "HourlyObject"},
-             LabelCase{"Collect free 250 CREDITS every day!", common, 30, kGrey, {500, 100},
-                       {0, -40}, ""},
+             LabelCase{"Collect free 250 CREDITS every day!",
+                       common,
+                       30,
+                       kGrey,
+                       {500, 100},
+                       {0, -40},
+                       ""},
              LabelCase{"Get 250 Credits", common, 35, kWhite, {400, 100}, {0, 0}, "DailyObject"},
-             LabelCase{"Watch a Video ad\nand get free 30 CREDITS!", common, 30, kGrey,
-                       {400, 100}, {0, -230}, ""},
+             LabelCase{"Watch a Video ad\nand get free 30 CREDITS!",
+                       common,
+                       30,
+                       kGrey,
+                       {400, 100},
+                       {0, -230},
+                       ""},
              LabelCase{"WATCH AD & GET 30", common, 33, kWhite, {400, 100}, {0, 0}, "RewardAds"},
-             LabelCase{"01:00:00", Game::NUMBER_FONT, 40, kGrey, {400, 100}, {0, 5},
-                       "DailyObject"},
+             LabelCase{"01:00:00", Game::NUMBER_FONT, 40, kGrey, {400, 100}, {0, 5}, "DailyObject"},
          }) {
         Label* label = findLabel(*g.freeView, c.text);
         ASSERT_NE(label, nullptr) << c.text;
@@ -136,7 +150,8 @@ TEST_P(RewardedVideo, PaysOnlyAVideoWatchedToTheEnd) {
     f.callsOf(f.app->services().rewarded);
     f.tapNamed("RewardAds");
     EXPECT_TRUE(g.isWatchAd);
-    EXPECT_EQ(f.callsOf(f.app->services().rewarded), (std::vector<std::string>{"is_ready", "show"}));
+    EXPECT_EQ(f.callsOf(f.app->services().rewarded),
+              (std::vector<std::string>{"is_ready", "show"}));
 
     f.setRewarded({{"finish", c.result}});
     f.run(0.1);

@@ -40,9 +40,7 @@ struct RewardsFixture : GameFixture {
     bool blinkPaused() { return game().freeCredit->get<Blink>()->isPaused; }
 
     void setAds(const nlohmann::json& set) { ASSERT_FALSE(app->services().ads.set(set)); }
-    void setRewarded(const nlohmann::json& set) {
-        ASSERT_FALSE(app->services().rewarded.set(set));
-    }
+    void setRewarded(const nlohmann::json& set) { ASSERT_FALSE(app->services().rewarded.set(set)); }
     // The service has initialised (a frame) and its first interstitial has loaded (a frame).
     void loadInterstitial() {
         run(0.1);

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"twelve_days", 12 * 86400 * kS + 5 * kS, "12.00:00:05", "12.00:00", "00:00"},
         SpanCase{"half_a_second", kS / 2, "00:00:00.5000000", "00:00:00", "00:00"},
         SpanCase{"negative", -(65 * kS), "-00:01:05", "-00:01:0", ":01:0"},
-        SpanCase{"most_negative", INT64_MIN, "-10675199.02:48:05.4775808", "-1067519",
-                 "67519"}),
+        SpanCase{"most_negative", INT64_MIN, "-10675199.02:48:05.4775808", "-1067519", "67519"}),
     test::caseName<SpanCase>);
 
 TEST_P(SpanText, FormsDaysOnlyFromADayAndFractionsOnlyWhenThereAreAny) {

@@ -109,13 +109,14 @@ struct Collecting : ::testing::TestWithParam<CollectCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Rewards, Collecting,
-    ::testing::Values(
-        CollectCase{"hourly", &Game::GetHourly, &Game::isHourly, &Game::hourlyTimerText, 50,
-                    "hourly", 4 * kHour, 1, "04:00:00", "03:59:59"},
-        CollectCase{"daily", &Game::GetDaily, &Game::isDaily, &Game::dailyTimerText, 250,
-                    "daily", kDay, 1, "1.00:00:", "23:59:59"},
-        CollectCase{"video", &Game::GetVideoReward, &Game::isVideoReady, &Game::videoTimerText,
-                    30, "ad", 5 * kMinute, 0, "Next ad in 05:00", "Next ad in 04:59"}),
+    ::testing::Values(CollectCase{"hourly", &Game::GetHourly, &Game::isHourly,
+                                  &Game::hourlyTimerText, 50, "hourly", 4 * kHour, 1, "04:00:00",
+                                  "03:59:59"},
+                      CollectCase{"daily", &Game::GetDaily, &Game::isDaily, &Game::dailyTimerText,
+                                  250, "daily", kDay, 1, "1.00:00:", "23:59:59"},
+                      CollectCase{"video", &Game::GetVideoReward, &Game::isVideoReady,
+                                  &Game::videoTimerText, 30, "ad", 5 * kMinute, 0,
+                                  "Next ad in 05:00", "Next ad in 04:59"}),
     test::caseName<CollectCase>);
 
 TEST_P(Collecting, PaysSavesTheDueInstantAndCreditsAndCountsDownTheFullInterval) {
@@ -132,8 +133,7 @@ TEST_P(Collecting, PaysSavesTheDueInstantAndCreditsAndCountsDownTheFullInterval)
     EXPECT_EQ(g.creditNumber->_current, g.credit);
     EXPECT_EQ(g.creditNumber_free->_current, g.credit);
     EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
-    EXPECT_EQ(f.app->store().GetString(c.key, ""),
-              formatGeneralDateTime(collectedAt + c.interval));
+    EXPECT_EQ(f.app->store().GetString(c.key, ""), formatGeneralDateTime(collectedAt + c.interval));
     EXPECT_FALSE(g.*c.available);
     EXPECT_TRUE((g.*c.timer)->enabled);
     EXPECT_EQ((g.*c.timer)->text, c.atOnce);

@@ -41,7 +41,8 @@ TEST_F(Wrapper, RequestsTheBannerThenTheFirstInterstitialOnceInitialised) {
     EXPECT_EQ(service.calls.peek()[0],
               json::parse(R"({"call": "create_banner", "unit": "banner-unit",
                               "size": "full_width", "position": "bottom"})"));
-    EXPECT_EQ(callNames(), (std::vector<std::string>{"create_banner", "load_banner", "initialize"}));
+    EXPECT_EQ(callNames(),
+              (std::vector<std::string>{"create_banner", "load_banner", "initialize"}));
     initialised();
     EXPECT_EQ(service.calls.peek()[0],
               json::parse(R"({"call": "create_interstitial", "unit": "interstitial-unit"})"));

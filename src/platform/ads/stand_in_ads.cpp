@@ -49,10 +49,11 @@ void StandInAds::loadBanner(const AdRequest&) {
 
 void StandInAds::loadLater(Advert& advert, const std::string& what) {
     if (!screen_ || !screen_->autoplay()) return;
-    screen_->after(AdvertScreen::kLoadSeconds, [this, &advert, what, generation = advert.generation] {
-        if (advert.generation == generation && advert.loading)
-            finishLoad(advert, what, "loaded", nlohmann::json::object());
-    });
+    screen_->after(AdvertScreen::kLoadSeconds,
+                   [this, &advert, what, generation = advert.generation] {
+                       if (advert.generation == generation && advert.loading)
+                           finishLoad(advert, what, "loaded", nlohmann::json::object());
+                   });
 }
 
 void StandInAds::createInterstitial(const std::string& unit, AdEvents events) {

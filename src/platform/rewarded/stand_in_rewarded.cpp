@@ -29,8 +29,9 @@ void StandInRewarded::initialize(const std::string& gameId, bool testMode) {
 
 void StandInRewarded::readyLater(const std::string& placement) {
     if (!screen_ || !screen_->autoplay()) return;
-    screen_->after(AdvertScreen::kLoadSeconds,
-                   [this, placement] { setReady({{placement, true}}); });
+    screen_->after(AdvertScreen::kLoadSeconds, [this, placement] {
+        setReady({{placement, true}});
+    });
 }
 
 bool StandInRewarded::isReady(const std::string& placement) {
