@@ -79,7 +79,9 @@ TEST_P(Screens, AnInterstitialTakesEveryPressUntilItsCloseIsClicked) {
     ads.createInterstitial("unit", std::move(events));
     ads.loadInterstitial({});
     t.run(2.0);
-    if (!autoplay()) EXPECT_FALSE(ads.set({{"interstitial", "loaded"}}));
+    if (!autoplay()) {
+        EXPECT_FALSE(ads.set({{"interstitial", "loaded"}}));
+    }
     t.run(0.1);
     ASSERT_TRUE(ads.isInterstitialLoaded());
     ads.showInterstitial();
@@ -96,7 +98,9 @@ TEST_P(Screens, AnInterstitialTakesEveryPressUntilItsCloseIsClicked) {
 TEST_P(Screens, AVideoCountsDownAndFinishesOrIsSkipped) {
     rewarded.initialize("id", true);
     t.run(2.0);
-    if (!autoplay()) EXPECT_FALSE(rewarded.set({{"ready", {{"rewardedVideo", true}}}}));
+    if (!autoplay()) {
+        EXPECT_FALSE(rewarded.set({{"ready", {{"rewardedVideo", true}}}}));
+    }
     ASSERT_TRUE(rewarded.isReady("rewardedVideo"));
     rewarded.show("rewardedVideo");
     t.run(AdvertScreen::kVideoSeconds + 0.5);
