@@ -159,19 +159,27 @@ void AdvertScreen::showVideo(double seconds, std::function<void()> onSkip,
     page.setName("AdvertVideo");
     Label& count = addText(page, "", 120, kMarkColor, {300, 160}, {0, 300});
     addText(page, "seconds left", 30, kDimText, {300, 60}, {0, 210});
+    // The played part of the video, growing from the left along the bottom edge.
+    const float barY = 8 - frame_.y / 2;
+    addRect(page, kDimText, {frame_.x, 16}, {0, barY}).get<Image>()->color.a = 0.3f;
+    Node& played = addRect(page, kMarkColor, {0, 16}, {-frame_.x / 2, barY});
     video_ = NodeHandle(page);
 
     const double end = layer_.stage()->time() + seconds;
     auto* timers = layer_.get<AdvertTimers>();
     NodeHandle shown = video_;
     Label* countLabel = &count;
-    timers->everyFrame = [this, shown, countLabel, end, onEnd, timers] {
+    Node* bar = &played;
+    timers->everyFrame = [this, shown, countLabel, bar, end, seconds, onEnd, timers] {
         if (!shown) {
             timers->everyFrame = nullptr;
             return;
         }
         const double left = std::max(0.0, end - layer_.stage()->time());
         countLabel->text = std::to_string(static_cast<int>(std::ceil(left)));
+        const float width = frame_.x * static_cast<float>(1 - left / seconds);
+        bar->size.x = width;
+        bar->position.x = (width - frame_.x) / 2;
         if (left <= 0 && autoplay_) {
             timers->everyFrame = nullptr;
             onEnd();
