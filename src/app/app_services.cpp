@@ -51,6 +51,12 @@ GameServices AppServices::forGame() {
     return {ads, rewarded, games, notifications, bridge, nullptr, system, *pictures};
 }
 
+void AppServices::showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay) {
+    advertScreen = std::make_unique<AdvertScreen>(layer, frame, bannerHeight, autoplay);
+    ads.attachScreen(advertScreen.get());
+    rewarded.attachScreen(advertScreen.get());
+}
+
 SteeredService* AppServices::steered(const std::string& name) {
     if (name == "ads") return &ads;
     if (name == "rewarded") return &rewarded;

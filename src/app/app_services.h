@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "platform/ads/stand_in_ads.h"
+#include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
 #include "platform/notify/stand_in_notifications.h"
@@ -44,6 +45,8 @@ public:
                 const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder);
 
     GameServices forGame();
+    // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
+    void showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay);
     // The stand-in of a name, or null for an unknown name.
     SteeredService* steered(const std::string& name);
 
@@ -55,6 +58,7 @@ public:
     HttpCallsOnly http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
+    std::unique_ptr<AdvertScreen> advertScreen;
 };
 
 }  // namespace plum

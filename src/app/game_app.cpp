@@ -42,6 +42,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
       serviceIds_(startupStep([&] { return gameServiceIdsFrom(settings_.raw); })),
+      adUnits_(startupStep([&] { return adUnitsFrom(settings_.raw); })),
       assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
       random_(seedFrom(options)) {
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
@@ -69,9 +70,14 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     Node& controller = stage_->root().addChild("Game");
     game_ = &controller.add<Game>(
-        GameContext{*encrypted_, content_, serviceIds_, services_->forGame()});
+        GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
+    // The advert stand-ins draw above everything; only a window player's run plays them on
+    // its own, automation tells them what happens.
+    Node& adverts = stage_->root().addChild("Adverts");
+    services_->showAdverts(adverts, {game_->W_WIDTH, game_->W_HEIGHT}, game_->BANNER_HEIGHT,
+                           !followGameTime && !options.automation);
     stage_->startPending();
     stage_->flush();  // the start hook's writes land before the first frame
 }

@@ -10,12 +10,18 @@
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
+//   rewards/timed_rewards.cpp the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
+//   ui/free_view.cpp         InitFreeView, OnFreeCredits and the free-credits popup's close
+//   ui/review_prompt.cpp     ShowReviewAlert
+//   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
+//   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -23,6 +29,7 @@
 
 #include "game/content.h"
 #include "game/rules/machine.h"
+#include "platform/rewarded/rewarded_service.h"
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
@@ -30,12 +37,15 @@
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
+#include "services/ad_units.h"
 #include "services/game_service_ids.h"
 #include "ui/popup_stack.h"
 
 namespace plum {
 
+class AdsController;
 class AdsService;
+struct RewardRule;
 class EncryptedPrefs;
 class GamesService;
 class HttpClient;
@@ -66,6 +76,7 @@ struct GameContext {
     EncryptedPrefs& prefs;
     const GameContent& content;
     const GameServiceIds& serviceIds;
+    const AdUnits& adUnits;
     GameServices services;
 };
 
@@ -73,7 +84,7 @@ struct GameContext {
 template <class T>
 using Slot = std::optional<T>;
 
-class Game : public Component {
+class Game : public Component, public RewardedListener {
 public:
     // --- Constants ---
     static constexpr const char* PROJECT_NAME = "Plum Parade";
@@ -135,6 +146,26 @@ public:
     void OnFreeCredits();
     void OnLeaderBoard();
     void ShowInfoView();
+    void InitFreeView();
+    // The review prompt on closing a popup: shown when `show`, nothing otherwise.
+    void ShowReviewAlert(bool show);
+
+    // --- Timed rewards ---
+    void UpdateTimer();
+    void GetHourly();
+    void GetDaily();
+    void GetVideoReward();
+
+    // --- Adverts ---
+    void OnRewardVideo();
+    void OnVideoAdReady(const std::string& surfacingId) override;
+    void OnVideoAdFinished(const std::string& surfacingId, ShowResult showResult) override;
+    void OnVideoAdError(const std::string& message) override;
+    void OnVideoAdStarted(const std::string& surfacingId) override;
+    // The advert a closing popup shows: the loaded interstitial, which runs
+    // `afterInterstitial` once it has closed (true: the popup's close waits for it), or else
+    // the "video" placement when it is ready (false: the close goes on under the advert).
+    bool ShowCloseAdvert(std::function<void()> afterInterstitial);
 
     // --- Return reminders ---
     // By date: a yearly "xxxx-MM-DD" or a fixed "YYYY-MM-DD", at a drawn hour.
@@ -185,6 +216,17 @@ public:
     Ticks hourly = 0, daily = 0, video = 0;
     std::int64_t ticks = 0;
     bool isHourly = false, isDaily = false, isVideoReady = false;
+    Button* hourlyButton = nullptr;
+    Button* dailyButton = nullptr;
+    Button* videoButton = nullptr;
+    Label* hourlyTimerText = nullptr;
+    Label* dailyTimerText = nullptr;
+    Label* videoTimerText = nullptr;
+    Label* hourlyGetText = nullptr;
+    Label* dailyGetText = nullptr;
+    Label* videoWatchText = nullptr;
+    Number* creditNumber_free = nullptr;
+    AdsController* adsController = nullptr;
     int credit = 0;
     int bet = 0;
     int win = 0;
@@ -212,12 +254,21 @@ private:
     void showBanner(const char* sprite);
     void animateBanner(float dt);
     void endInterruptedCount();
+    // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
+    void checkRewardTimers();
+    void collectReward(const RewardRule& rule);
+    void refreshReward(const RewardRule& rule);
+    void closeFreeView(Node& panel);
+    void afterFreeInterstitial(Node& panel);
+    // What the free-credits screen adds to automation's "state".
+    nlohmann::json describeFreeView() const;
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
     GameContext context_;
+    bool listening_ = false;  // registered as the rewarded-video listener
 };
 
 }  // namespace plum

@@ -42,6 +42,7 @@ inline const char* kTestSettings = R"({
   "store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaa0001",
             "passphrase_b": "testpassphrasebbbbbbbbbbbbbbb0002",
             "salt": "0011223344556677"},
+  "ads": {"banner_unit": "banner_test", "interstitial_unit": "interstitial_test"},
   "games_service": {"leaderboard_total_wins": "lb_total", "achievement_triple_7": "ach_7",
                     "achievement_triple_1bar": "ach_1bar", "achievement_triple_2bar": "ach_2bar",
                     "achievement_super_cherry": "ach_super", "achievement_triple_cherry": "ach_cherry",
