@@ -24,6 +24,7 @@ interfaces=(
   platform/bridge/platform_bridge.h
   platform/http/http_client.h
   platform/system/system_services.h
+  platform/system/language_code.h
   platform/picture/picture_codec.h
 )
 is_interface() {

@@ -24,15 +24,17 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder)
+AppServices::AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder,
+                         const CurlHttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump),
+      http(pump, httpOptions),
       system(localeFromEnvironment(), cacheFolder),
       pictures(pictureCodec()) {}
 
 GameServices AppServices::forGame() {
-    return {ads, rewarded, games, notifications, bridge, nullptr, system, *pictures};
+    return {ads, rewarded, games, notifications, bridge, http, system, *pictures};
 }
 
 SteeredService* AppServices::steered(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the headless
-// stand-ins (also behind the window for now), steered by the automation "service" op.
+// stand-ins (also behind the window for now), steered by the automation "service" op, and
+// the real web client.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/ads/stand_in_ads.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
@@ -20,24 +22,13 @@ namespace plum {
 
 class ServicePump;
 
-// The HTTP calls of the run, for the "service" op, until the transfer client records its own.
-class HttpCallsOnly : public SteeredService {
-public:
-    CallLog& calls() override { return calls_; }
-    std::optional<std::string> set(const nlohmann::json&) override {
-        return "http takes no \"set\"";
-    }
-
-private:
-    CallLog calls_;
-};
-
 class AppServices {
 public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
-    AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder);
+    AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder,
+                const CurlHttpOptions& http);
 
     GameServices forGame();
     // The stand-in of a name, or null for an unknown name.
@@ -48,7 +39,7 @@ public:
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    HttpCallsOnly http;
+    CurlHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
 };

@@ -27,6 +27,8 @@ Game::Game(GameContext context) : context_(context) {
     reelSound = c.reelSound;
     androidGameId = c.androidGameId;
     enableTestMode = c.enableTestMode;
+    if (!context.promotionHost.empty())
+        CROSS_URL = context.promotionHost + "/cross/?title=" + PROJECT_ID;
 
     const GameServiceIds& ids = context.serviceIds;
     achievementID = {ids.achievement_super_cherry, ids.achievement_triple_cherry,
@@ -120,8 +122,7 @@ void Game::onStart() {
 
     InitGameView();
 
-    const int openCount = prefs.GetInt("OpenCount", 0);
-    prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
+    CheckBannerOnStart();
 }
 
 // Frame hook: the big-win banner, then the end of a count-up that was cut short.
