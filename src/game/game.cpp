@@ -131,6 +131,11 @@ void Game::onFrame(float dt) {
     endInterruptedCount();
 }
 
+// Pause hook: returning to the game runs the banner's four-hour check.
+void Game::onPause(bool paused) {
+    if (!paused) CheckBannerOnResume();
+}
+
 // A win is being counted in while the reels rest and the spin is still on. If something set
 // the credits display directly meanwhile (a collected reward does), the count ends without
 // its callback; the spin is ended here instead, as the callback would have.

@@ -116,6 +116,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame(float dt) override;
+    void onPause(bool paused) override;
 
     // --- Rules ---
     int GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machine,
