@@ -31,6 +31,14 @@ constexpr int kDownloadFontSize = 40;
 constexpr float kDownloadRaise = 80;      // the button's centre above the picture's bottom
 constexpr float kWidthAllowance = 1.1f;   // the picture with a tenth of margin must fit
 
+// The wait for a request's answer. It holds the request by plain pointer, as the routine
+// keeps the request itself: g++ 12 destroys a co_await operand with owning captures twice
+// when the routine is destroyed while it waits.
+WaitUntil answered(const HttpRequest& request) {
+    const HttpRequest* waited = &request;
+    return WaitUntil{[waited] { return waited->done(); }};
+}
+
 bool isSuccess(const HttpResult& result) {
     return result.status >= 200 && result.status < 300;
 }
@@ -142,7 +150,7 @@ Routine Game::wwwBannerInfo() {
                             "&lang=" + Language();
     std::shared_ptr<const HttpRequest> request =
         context_.services.http.get(url, HttpKind::Text);
-    co_await WaitUntil{[request] { return request->done(); }};
+    co_await answered(*request);
     if (!isSuccess(request->result())) co_return;
     const std::optional<BannerAnswer> answer = parseBannerAnswer(request->result().body);
     request.reset();
@@ -174,7 +182,7 @@ std::shared_ptr<const Picture> Game::cachedPicture(const std::string& path) {
 Routine Game::wwwBannerImage(std::string imageUrl) {
     std::shared_ptr<const HttpRequest> request =
         context_.services.http.get(imageUrl, HttpKind::Picture);
-    co_await WaitUntil{[request] { return request->done(); }};
+    co_await answered(*request);
     if (!isSuccess(request->result())) co_return;
     DecodedPicture decoded = context_.services.pictures.decode(bytesOf(request->result().body));
     request.reset();
