@@ -108,8 +108,7 @@ int runWindow(const Options& options) {
     if (options.frames) return runFrames(app, driver, options);
     while (driver.frame()) {
     }
-    app.quit();
-    return 0;
+    return app.quit() ? 0 : 1;
 }
 
 }  // namespace plum
