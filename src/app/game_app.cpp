@@ -71,7 +71,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, services_->forGame(), settings_.promotion.host});
+    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_,
+                                              services_->forGame(), settings_.promotion.host});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     stage_->startPending();

@@ -28,8 +28,8 @@ const Color kLabelColor{1, 1, 1, 1};
 const Color kLabelOutline{0, 0, 0, 1};
 constexpr Vec2 kDownloadSize{240, 80};
 constexpr int kDownloadFontSize = 40;
-constexpr float kDownloadRaise = 80;      // the button's centre above the picture's bottom
-constexpr float kWidthAllowance = 1.1f;   // the picture with a tenth of margin must fit
+constexpr float kDownloadRaise = 80;     // the button's centre above the picture's bottom
+constexpr float kWidthAllowance = 1.1f;  // the picture with a tenth of margin must fit
 
 // The wait for a request's answer. It holds the request by plain pointer, as the routine
 // keeps the request itself: g++ 12 destroys a co_await operand with owning captures twice
@@ -145,11 +145,10 @@ void Game::OnCompany() {
 
 Routine Game::wwwBannerInfo() {
     if (CROSS_URL.empty()) co_return;
-    const std::string url = CROSS_URL + "&platform=" +
-                            platformWord(context_.services.system.platform()) +
+    const std::string url = CROSS_URL +
+                            "&platform=" + platformWord(context_.services.system.platform()) +
                             "&lang=" + Language();
-    std::shared_ptr<const HttpRequest> request =
-        context_.services.http.get(url, HttpKind::Text);
+    std::shared_ptr<const HttpRequest> request = context_.services.http.get(url, HttpKind::Text);
     co_await answered(*request);
     if (!isSuccess(request->result())) co_return;
     const std::optional<BannerAnswer> answer = parseBannerAnswer(request->result().body);
@@ -161,7 +160,8 @@ Routine Game::wwwBannerInfo() {
     // neither looked up, nor cached, nor shown.
     const std::string name = bannerFileName(answer->imageUrl);
     if (!isCacheableName(name)) co_return;
-    if (auto picture = cachedPicture(context_.services.system.cacheFolder().string() + "/" + name)) {
+    if (auto picture =
+            cachedPicture(context_.services.system.cacheFolder().string() + "/" + name)) {
         if (!isBanner) ShowBanner(picture);
         co_return;
     }
@@ -200,14 +200,14 @@ Routine Game::wwwBannerImage(std::string imageUrl) {
 void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
     if (!bannerView || !texture) return;
     isBanner = true;
-    Node& blackScreen = addImage(*bannerView, "", Image::Kind::Simple, {W_WIDTH, W_HEIGHT},
-                                 {0, 0}, "BlackScreen");
+    Node& blackScreen =
+        addImage(*bannerView, "", Image::Kind::Simple, {W_WIDTH, W_HEIGHT}, {0, 0}, "BlackScreen");
     blackScreen.get<Image>()->color = kBlackScreenColor;
 
     const float w = static_cast<float>(texture->width);
     const float h = static_cast<float>(texture->height);
-    Node& banner = addImage(blackScreen, "", Image::Kind::Simple, {w, h},
-                            {0, BANNER_HEIGHT * 0.5f}, "Banner");
+    Node& banner =
+        addImage(blackScreen, "", Image::Kind::Simple, {w, h}, {0, BANNER_HEIGHT * 0.5f}, "Banner");
     banner.get<Image>()->picture = std::move(texture);
     const float freeHeight = (W_HEIGHT * 0.5f - BANNER_HEIGHT) * 2;
     if (w * kWidthAllowance > W_WIDTH || h > freeHeight) {
@@ -222,9 +222,9 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
                                 closePromotion();
                             });
     close.setName("BannerClose");
-    Node& download = addImage(blackScreen, "Images/bt_blue", Image::Kind::Sliced, kDownloadSize,
-                              {0, BANNER_HEIGHT * 0.5f - h * 0.5f + kDownloadRaise},
-                              "BannerDownload");
+    Node& download =
+        addImage(blackScreen, "Images/bt_blue", Image::Kind::Sliced, kDownloadSize,
+                 {0, BANNER_HEIGHT * 0.5f - h * 0.5f + kDownloadRaise}, "BannerDownload");
     makeButton(download, [this] {
         context_.services.system.openUrl(bannerLink);
         PlaySound(buttonSound, 1, 0);

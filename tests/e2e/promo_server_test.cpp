@@ -27,7 +27,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, out[1]);
         const std::string exe = (test::programPath().parent_path() / "plum_promo_server").string();
-        std::vector<std::string> args{exe, "--port", "0", "--dir", folder.string(), "--minutes", "2"};
+        std::vector<std::string> args{exe,         "--port", "0", "--dir", folder.string(),
+                                      "--minutes", "2"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -65,10 +66,9 @@ protected:
 
     std::unique_ptr<test::Program> launch() {
         return std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (dir.path / "data").string(),
-            "--cache-dir", (dir.path / "cache").string(), "--settings",
-            (dir.path / "settings.json").string(), "--seed", "5", "--clock",
-            "2026-06-01T12:00:00Z"});
+            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--cache-dir",
+            (dir.path / "cache").string(), "--settings", (dir.path / "settings.json").string(),
+            "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
     }
     static json ok(test::Program& game, json request) {
         json answer = game.request(request);

@@ -53,18 +53,21 @@ protected:
             res.status = b.crossStatus;
             res.set_content(replaced(b.answer, "{origin}", server.origin), "text/plain");
         });
-        server.routes().Get(R"(/promo/.*)", [this](const httplib::Request&, httplib::Response& res) {
-            const Behaviour b = behaviour();
-            res.status = b.pictureStatus;
-            res.set_content(b.picture ? *b.picture : defaultPicture_, "image/png");
-        });
+        server.routes().Get(
+            R"(/promo/.*)", [this](const httplib::Request&, httplib::Response& res) {
+                const Behaviour b = behaviour();
+                res.status = b.pictureStatus;
+                res.set_content(b.picture ? *b.picture : defaultPicture_, "image/png");
+            });
         server.start();
     }
     void TearDown() override {
         server.release();
         app.reset();
-        if (savedLocale_) setenv("LC_ALL", savedLocale_->c_str(), 1);
-        else unsetenv("LC_ALL");
+        if (savedLocale_)
+            setenv("LC_ALL", savedLocale_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
     }
 
     // The first launch, with the promotion service set to `host` (the server by default).
@@ -320,7 +323,8 @@ TEST_P(BannerCacheFormat, StoresPngOrJpegByTheNamesLastThreeCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Names, BannerCacheFormat,
     ::testing::Values(FormatCase{"upper_case_png", "promo.PNG", &kPng},
-                      FormatCase{"jpeg", "promo.jpeg", &kJpeg}, FormatCase{"gif", "promo.gif", &kJpeg},
+                      FormatCase{"jpeg", "promo.jpeg", &kJpeg},
+                      FormatCase{"gif", "promo.gif", &kJpeg},
                       FormatCase{"query_after_png_kept_in_the_name", "promo.png?v=2", &kJpeg},
                       FormatCase{"escape_never_decoded", "promo%2Epng", &kPng}),
     caseName<FormatCase>);
@@ -347,8 +351,7 @@ TEST_P(BannerScale, ShrinksToTheFrameAndPlacesTheButtonsByTheUnscaledSize) {
     EXPECT_EQ(banner->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f}));
     const float w = c.width, h = c.height;
     EXPECT_EQ(find("BannerClose")->position, (Vec2{w * 0.5f, h * 0.5f + g.BANNER_HEIGHT * 0.5f}));
-    EXPECT_EQ(find("BannerDownload")->position,
-              (Vec2{0, g.BANNER_HEIGHT * 0.5f - h * 0.5f + 80}));
+    EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - h * 0.5f + 80}));
     EXPECT_EQ(find("BannerDownload")->size, (Vec2{240, 80}));
     EXPECT_EQ(find("BlackScreen")->size, (Vec2{g.W_WIDTH, g.W_HEIGHT}));
 }
@@ -374,8 +377,8 @@ TEST_F(Banner, AnswersWhileABannerIsShownUpdateTheLinkAndShowNoSecondBanner) {
     EXPECT_EQ(game().bannerLink, "https://example.invalid/L2");
     EXPECT_EQ(blackScreens(), 1);
     tap("BannerDownload");
-    EXPECT_EQ(system().take(), (nlohmann::json{{{"call", "open_url"},
-                                                {"url", "https://example.invalid/L2"}}}));
+    EXPECT_EQ(system().take(),
+              (nlohmann::json{{{"call", "open_url"}, {"url", "https://example.invalid/L2"}}}));
     EXPECT_FALSE(game().isBanner);
     EXPECT_EQ(blackScreens(), 0);
 }
@@ -450,7 +453,9 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, BannerServerFailure,
     ::testing::Values(
         FailureCase{"answer_not_found", {.crossStatus = 404}, 1},
-        FailureCase{"answer_over_1_MiB", {.answer = "{origin}/promo/promo.png|" + std::string(1 << 20, 'x')}, 1},
+        FailureCase{"answer_over_1_MiB",
+                    {.answer = "{origin}/promo/promo.png|" + std::string(1 << 20, 'x')},
+                    1},
         FailureCase{"picture_not_found", {.pictureStatus = 404}, 2},
         FailureCase{"picture_is_garbage", {.picture = "<html>not a picture</html>"}, 2},
         FailureCase{"picture_over_16_MiB", {.picture = std::string((16 << 20) + 1, 'x')}, 2}),

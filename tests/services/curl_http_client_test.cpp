@@ -61,8 +61,8 @@ TEST_F(CurlClient, DeliversTheBodyAndStatusAndRecordsGetAndDone) {
 
     const auto calls = client->calls().take();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0], (nlohmann::json{{"call", "get"}, {"url", server.origin + "/hello"},
-                                        {"kind", "text"}}));
+    EXPECT_EQ(calls[0], (nlohmann::json{
+                            {"call", "get"}, {"url", server.origin + "/hello"}, {"kind", "text"}}));
     EXPECT_EQ(calls[1]["kind"], "picture");
     EXPECT_EQ(calls[2]["call"], "done");
     EXPECT_EQ(client->transfers(), 0u);  // finished transfers are released
@@ -101,14 +101,13 @@ TEST_P(BodyLimit, FailsABodyOverTheLimitOfItsKind) {
     const std::string body(c.bytes, 'x');
     // Chunked, so the limit is met while the body streams in, not from a length header.
     server.routes().Get("/body", [&body](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream",
-                                         [&body](std::size_t offset, httplib::DataSink& sink) {
-                                             const std::size_t n =
-                                                 std::min<std::size_t>(64 << 10, body.size() - offset);
-                                             sink.write(body.data() + offset, n);
-                                             if (offset + n == body.size()) sink.done();
-                                             return true;
-                                         });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&body](std::size_t offset, httplib::DataSink& sink) {
+                const std::size_t n = std::min<std::size_t>(64 << 10, body.size() - offset);
+                sink.write(body.data() + offset, n);
+                if (offset + n == body.size()) sink.done();
+                return true;
+            });
     });
     server.start();
     auto client = makeClient();
@@ -130,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"text_of_1_MiB", HttpKind::Text, 1 << 20, true},
                       LimitCase{"text_of_1_MiB_and_a_byte", HttpKind::Text, (1 << 20) + 1, false},
                       LimitCase{"picture_of_2_MiB", HttpKind::Picture, 2 << 20, true},
-                      LimitCase{"picture_of_16_MiB_and_a_byte", HttpKind::Picture,
-                                (16 << 20) + 1, false}),
+                      LimitCase{"picture_of_16_MiB_and_a_byte", HttpKind::Picture, (16 << 20) + 1,
+                                false}),
     caseName<LimitCase>);
 
 TEST_F(CurlClient, ASilentOrSlowServerTimesOutWhileThePumpGoesOn) {

@@ -34,17 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"russian", "ru_RU.KOI8-R", "ru"}, LocaleCase{"spanish", "es_MX", "es"},
         LocaleCase{"thai", "th_TH", "th"}, LocaleCase{"turkish", "tr_TR.UTF-8", "tr"},
         LocaleCase{"vietnamese", "vi_VN", "vi"},
-        LocaleCase{"chinese_of_china", "zh_CN.UTF-8", "zh"},
-        LocaleCase{"chinese_bare", "zh", "zh"},
+        LocaleCase{"chinese_of_china", "zh_CN.UTF-8", "zh"}, LocaleCase{"chinese_bare", "zh", "zh"},
         LocaleCase{"chinese_of_taiwan", "zh_TW.Big5", "tw"},
         LocaleCase{"chinese_of_hong_kong", "zh_HK.UTF-8", "tw"},
         LocaleCase{"chinese_of_singapore", "zh_SG", "zh"},
         LocaleCase{"modifier_after_language", "de@euro", "de"},
-        LocaleCase{"modifier_after_region", "fr_FR@euro", "fr"},
-        LocaleCase{"c_locale", "C", "en"}, LocaleCase{"c_utf8", "C.UTF-8", "en"},
-        LocaleCase{"posix", "POSIX", "en"}, LocaleCase{"english", "en_GB.UTF-8", "en"},
-        LocaleCase{"language_without_code", "nl_NL.UTF-8", "en"},
-        LocaleCase{"empty", "", "en"},
+        LocaleCase{"modifier_after_region", "fr_FR@euro", "fr"}, LocaleCase{"c_locale", "C", "en"},
+        LocaleCase{"c_utf8", "C.UTF-8", "en"}, LocaleCase{"posix", "POSIX", "en"},
+        LocaleCase{"english", "en_GB.UTF-8", "en"},
+        LocaleCase{"language_without_code", "nl_NL.UTF-8", "en"}, LocaleCase{"empty", "", "en"},
         LocaleCase{"region_looking_like_a_language", "en_DE", "en"}),
     caseName<LocaleCase>);
 
@@ -61,8 +59,10 @@ protected:
     }
     void TearDown() override {
         for (std::size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
-            else unsetenv(kNames[i]);
+            if (saved_[i])
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
         }
     }
 

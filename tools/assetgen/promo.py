@@ -34,16 +34,17 @@ def draw(svg):
     sky = svg.vertical([(0, hexc("#ffcf7a")), (0.55, hexc("#ff7aa8")), (1, hexc("#5a1a8e"))],
                        0, H)
     svg.rect(0, 0, W, H, 28, sky)
-    svg.rect(0, H * 0.7, W, H * 0.3, 28, hexc_text("#3f9a3a"))
-    for cx, cy, r in ((140, 430, 70), (290, 470, 88), (430, 420, 66), (215, 590, 60),
-                      (370, 600, 72)):
+    svg.rect(0, H * 0.66, W, H * 0.34, 28, hexc_text("#3f9a3a"))
+    for cx, cy, r in ((140, 410, 66), (290, 440, 82), (430, 400, 62), (215, 545, 56),
+                      (370, 555, 66)):
         _plum(svg, cx, cy, r)
     gold = [(0, GOLD[0]), (0.4, GOLD[1]), (0.72, GOLD[2]), (1, GOLD[3])]
     word_art(svg, "PLUM", W / 2, 120, letters.fit_cap("PLUM", W - 80, 96, 0.3, 0.16), gold,
              tracking=0.16)
     word_art(svg, "ORCHARD", W / 2, 235, letters.fit_cap("ORCHARD", W - 60, 80, 0.3, 0.16),
              gold, tracking=0.16, bend=0.06)
-    caption(svg, "NEW FREE GAME", W / 2, 720, 34, fill="white")
+    # The bottom 130 pixels stay plain: the game puts its "DOWNLOAD" button there.
+    caption(svg, "NEW FREE GAME", W / 2, 640, 34, fill="white")
     for sx, sy, r in ((60, 60, 16), (W - 64, 70, 12), (W - 90, 330, 10), (80, 300, 9)):
         sparkle(svg, sx, sy, r)
     svg.rect(4, 4, W - 8, H - 8, 24, "none", stroke=f"rgb{WHITE}", stroke_width=6,

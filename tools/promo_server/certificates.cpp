@@ -30,8 +30,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(extension);
 }
 
-std::unique_ptr<X509, X509Free> makeCertificate(const char* commonName, EVP_PKEY* key,
-                                                long serial, int validDays) {
+std::unique_ptr<X509, X509Free> makeCertificate(const char* commonName, EVP_PKEY* key, long serial,
+                                                int validDays) {
     std::unique_ptr<X509, X509Free> certificate(X509_new());
     require(certificate != nullptr, "certificate allocation");
     X509* c = certificate.get();
@@ -62,8 +62,8 @@ std::string LoopbackCertificates::authorityPem() const {
 LoopbackCertificates makeLoopbackCertificates(int validDays) {
     LoopbackCertificates made;
     const auto authorityKey = makeKey();
-    made.authority = makeCertificate("Plum Parade development authority", authorityKey.get(), 1,
-                                     validDays);
+    made.authority =
+        makeCertificate("Plum Parade development authority", authorityKey.get(), 1, validDays);
     X509* ca = made.authority.get();
     X509_set_issuer_name(ca, X509_get_subject_name(ca));
     addExtension(ca, ca, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");

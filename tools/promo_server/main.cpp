@@ -41,11 +41,16 @@ bool parse(int argc, char** argv, Arguments& out) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
         try {
-            if (key == "--port") out.port = std::stoi(value);
-            else if (key == "--dir") out.dir = value;
-            else if (key == "--picture") out.picture = value;
-            else if (key == "--minutes") out.minutes = std::stoi(value);
-            else return false;
+            if (key == "--port")
+                out.port = std::stoi(value);
+            else if (key == "--dir")
+                out.dir = value;
+            else if (key == "--picture")
+                out.picture = value;
+            else if (key == "--minutes")
+                out.minutes = std::stoi(value);
+            else
+                return false;
         } catch (const std::exception&) {
             return false;
         }
@@ -85,8 +90,9 @@ int main(int argc, char** argv) {
         std::cerr << "plum_promo_server: the TLS setup failed\n";
         return 1;
     }
-    const int port = args.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                    : (server.bind_to_port("127.0.0.1", args.port) ? args.port : -1);
+    const int port = args.port == 0
+                         ? server.bind_to_any_port("127.0.0.1")
+                         : (server.bind_to_port("127.0.0.1", args.port) ? args.port : -1);
     if (port <= 0) {
         std::cerr << "plum_promo_server: cannot listen on 127.0.0.1:" << args.port << '\n';
         return 1;
@@ -108,8 +114,8 @@ int main(int argc, char** argv) {
         server.stop();
     });
     std::cout << "promotion server on " << banner.origin << ", authority in "
-              << (args.dir / "ca.pem").string() << ", stopping after " << args.minutes
-              << " min" << std::endl;
+              << (args.dir / "ca.pem").string() << ", stopping after " << args.minutes << " min"
+              << std::endl;
     server.listen_after_bind();
     {
         std::lock_guard lock(mutex);

@@ -20,9 +20,10 @@ void addPromoRoutes(httplib::Server& server, const PromoBanner& banner) {
                    response.set_content(banner.picture, "image/png");
                });
     server.Get("/more-games", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<!doctype html><title>Plum Orchard</title>"
-                             "<h1>Plum Orchard</h1><p>A new free game of ours.</p>",
-                             "text/html");
+        response.set_content(
+            "<!doctype html><title>Plum Orchard</title>"
+            "<h1>Plum Orchard</h1><p>A new free game of ours.</p>",
+            "text/html");
     });
 }
 

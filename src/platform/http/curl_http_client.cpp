@@ -88,13 +88,11 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(transfer.limit));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(options.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(options.totalTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
@@ -177,8 +175,8 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::get(const std::string& url, H
     transfer->easy = curl_easy_init();
     transfer->request = request;
     transfer->url = url;
-    transfer->limit = kind == HttpKind::Text ? impl_->options.textLimit
-                                              : impl_->options.pictureLimit;
+    transfer->limit =
+        kind == HttpKind::Text ? impl_->options.textLimit : impl_->options.pictureLimit;
     if (!transfer->easy) {
         request->complete({0, "", "the transfer library could not start a request"});
         calls_.record("done", httpDoneJson(url, request->result()));
