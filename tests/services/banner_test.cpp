@@ -27,8 +27,8 @@ struct Behaviour {
     int crossStatus = 200;
     std::string answer = "{origin}/promo/promo.png|https://example.invalid/L1";
     int pictureStatus = 200;
-    std::optional<std::string> picture;  // default: a valid PNG of 300 x 200
-    bool holdCross = false;              // keep the answer back until the test lets go
+    std::optional<std::string> picture = std::nullopt;  // default: a valid PNG of 300 x 200
+    bool holdCross = false;  // keep the answer back until the test lets go
 };
 
 std::string replaced(std::string text, const std::string& key, const std::string& value) {
