@@ -247,6 +247,26 @@ TEST_F(Banner, AResumeWithNothingStoredStartsThePeriodInsteadOfAsking) {
     EXPECT_EQ(count(http().take(), "get"), 1);
 }
 
+TEST_F(Banner, AStoredTextThatIsNoTimeStartsThePeriodAgain) {
+    firstLaunch();
+    app->app->store().SetString(Game::bannerKey(), "not a time");
+    app->stage().pause(false);
+    EXPECT_EQ(http().take(), nlohmann::json::array());
+    EXPECT_EQ(app->app->log().all().back(), "not a time");
+    EXPECT_EQ(app->app->store().GetString(Game::bannerKey(), ""), bannerTimeAt(now()));
+}
+
+TEST_F(Banner, EscapeClosesTheBannerAsItsCloseButtonDoes) {
+    firstLaunch();
+    game().ShowBanner(solidPicture(64, 64));
+    ASSERT_EQ(game().popups.topmost(), find("BannerClose"));
+    EXPECT_TRUE(game().popups.closeTopmost());
+    app->stage().runTargetFrame();
+    EXPECT_FALSE(game().isBanner);
+    EXPECT_EQ(blackScreens(), 0);
+    EXPECT_EQ(game().popups.topmost(), nullptr);
+}
+
 TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
     secondLaunch();
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
