@@ -100,6 +100,9 @@ protected:
 };
 
 TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheCache) {
+#ifndef PLUM_WITH_SDL_PICTURES
+    GTEST_SKIP() << "a build without the picture codec shows no downloaded banner";
+#endif
     {
         auto first = launch();
         ok(*first, {{"op", "run"}, {"seconds", 1}});
