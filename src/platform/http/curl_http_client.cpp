@@ -56,7 +56,10 @@ std::vector<X509*> readAuthorities(const std::filesystem::path& file) {
 struct CurlHttpClient::Impl {
     CurlHttpOptions options;
     CURLM* multi = nullptr;
-    std::vector<X509*> authorities;
+    std::vector<X509*> authorities;  // the extra ones, from the options' file
+    // The system's authorities and the extra ones, read once: libcurl would otherwise parse
+    // the system bundle for every new connection, a few tens of milliseconds of a frame.
+    X509_STORE* trusted = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
     CallLog* calls = nullptr;
 
@@ -64,6 +67,25 @@ struct CurlHttpClient::Impl {
         for (auto& transfer : transfers) drop(*transfer);
         if (multi) curl_multi_cleanup(multi);
         for (X509* certificate : authorities) X509_free(certificate);
+        X509_STORE_free(trusted);
+    }
+
+    // libcurl's own default bundle and folder, so trust is the same as without the store.
+    void loadTrusted() {
+        trusted = X509_STORE_new();
+        CURL* probe = curl_easy_init();
+        char* bundle = nullptr;
+        char* folder = nullptr;
+        if (probe) {
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &bundle);
+            curl_easy_getinfo(probe, CURLINFO_CAPATH, &folder);
+        }
+        if (bundle) X509_STORE_load_file(trusted, bundle);
+        if (folder) X509_STORE_load_path(trusted, folder);
+        if (!bundle && !folder) X509_STORE_set_default_paths(trusted);
+        if (probe) curl_easy_cleanup(probe);
+        for (X509* certificate : authorities) X509_STORE_add_cert(trusted, certificate);
+        ERR_clear_error();  // a missing default file or a repeated certificate is no failure
     }
 
     void drop(Transfer& transfer) {
@@ -72,12 +94,10 @@ struct CurlHttpClient::Impl {
         transfer.easy = nullptr;
     }
 
-    // libcurl has loaded the system's authorities into the context; the extra ones join them.
-    static CURLcode addAuthorities(CURL*, void* sslContext, void* user) {
+    // Each new connection's context verifies against the store read once.
+    static CURLcode useTrusted(CURL*, void* sslContext, void* user) {
         auto& self = *static_cast<Impl*>(user);
-        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        for (X509* certificate : self.authorities) X509_STORE_add_cert(store, certificate);
-        ERR_clear_error();  // a certificate already in the store is not a failure
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), self.trusted);
         return CURLE_OK;
     }
 
@@ -99,10 +119,11 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!authorities.empty()) {
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addAuthorities);
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
-        }
+        // No file for libcurl to read per connection: the context gets the store instead.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, useTrusted);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
     }
 
     HttpResult resultOf(Transfer& transfer, CURLcode code) const {
@@ -158,6 +179,7 @@ CurlHttpClient::CurlHttpClient(ServicePump& pump, CurlHttpOptions options)
     impl_->options = std::move(options);
     impl_->multi = curl_multi_init();
     impl_->authorities = readAuthorities(impl_->options.caFile);
+    impl_->loadTrusted();
     impl_->calls = &calls_;
     // The pump holds only a flag: once the client is gone its poller does nothing.
     std::weak_ptr<bool> alive = alive_;

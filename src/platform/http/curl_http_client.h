@@ -2,7 +2,8 @@
 // Web requests through libcurl's multi interface, driven from the stage's service pump once
 // per frame: a frame never waits on the network. Every transfer is verified TLS (the
 // system's authorities plus an optional PEM file of extra ones), follows at most 5
-// redirects and stays on HTTPS, and fails when its body passes the limit of its kind.
+// redirects and stays on HTTPS, and fails when its body passes the limit of its kind. The
+// authorities are read once, when the client is made, not for every connection.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
 #include <chrono>
 #include <filesystem>
