@@ -155,10 +155,9 @@ TEST_F(CurlClient, ASilentOrSlowServerTimesOutWhileThePumpGoesOn) {
     EXPECT_EQ(unanswered->result().status, 0);
     EXPECT_EQ(slow->result().status, 0);
     EXPECT_FALSE(slow->result().error.empty());
-    // The pumps returned while the requests waited: frames went on. (How many fit depends
-    // on the build: setting up each TLS connection takes a sanitizer build a tenth of a
-    // second.)
-    EXPECT_GT(pumps, 1);
+    // About 400 ms passed in pumps of a millisecond's sleep each: they kept returning at
+    // once while the requests waited, as frames must.
+    EXPECT_GT(pumps, 50);
 }
 
 TEST_F(CurlClient, FollowsFiveRedirectsButNotSixAndNeverLeavesHttps) {
