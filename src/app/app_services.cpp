@@ -38,17 +38,19 @@ const std::vector<std::string>& AppServices::names() {
 
 AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log,
                          const std::filesystem::path& dataFolder,
-                         const std::filesystem::path& cacheFolder)
+                         const std::filesystem::path& cacheFolder,
+                         const CurlHttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump),
       notifications(notificationStore(dataFolder, log), pump, clock),
       bridge(&log),
+      http(pump, httpOptions),
       system(localeFromEnvironment(), cacheFolder),
       pictures(pictureCodec()) {}
 
 GameServices AppServices::forGame() {
-    return {ads, rewarded, games, notifications, bridge, nullptr, system, *pictures};
+    return {ads, rewarded, games, notifications, bridge, http, system, *pictures};
 }
 
 void AppServices::showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay) {

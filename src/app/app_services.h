@@ -1,7 +1,8 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the headless
-// stand-ins (also behind the window for now), steered by the automation "service" op. The
-// notifications are kept in the data folder; the bridge writes its calls to the log.
+// stand-ins (also behind the window for now), steered by the automation "service" op, and
+// the real web client. The notifications are kept in the data folder; the bridge writes its
+// calls to the log.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
@@ -24,25 +26,14 @@ namespace plum {
 
 class ServicePump;
 
-// The HTTP calls of the run, for the "service" op, until the transfer client records its own.
-class HttpCallsOnly : public SteeredService {
-public:
-    CallLog& calls() override { return calls_; }
-    std::optional<std::string> set(const nlohmann::json&) override {
-        return "http takes no \"set\"";
-    }
-
-private:
-    CallLog calls_;
-};
-
 class AppServices {
 public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
     AppServices(ServicePump& pump, const WallClock& clock, Log& log,
-                const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder);
+                const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder,
+                const CurlHttpOptions& http);
 
     GameServices forGame();
     // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
@@ -55,7 +46,7 @@ public:
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    HttpCallsOnly http;
+    CurlHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
     std::unique_ptr<AdvertScreen> advertScreen;

@@ -61,16 +61,20 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
     stage_->addFlushListener([this] { prefs_->commit(); });
+    CurlHttpOptions http;
+    http.caFile = settings_.promotion.caFile;
     services_ = std::make_unique<AppServices>(stage_->servicePump(), *clock_, log_, options.dataDir,
-                                              options.cacheDir);
+                                              options.cacheDir, http);
+    if (!settings_.promotion.caFile.empty() && !services_->http.extraAuthoritiesLoaded())
+        log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(
-        GameContext{*encrypted_, content_, serviceIds_, adUnits_, services_->forGame()});
+    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_,
+                                              services_->forGame(), settings_.promotion.host});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     // The advert stand-ins draw above everything; only a window player's run plays them on

@@ -29,6 +29,8 @@ Game::Game(GameContext context) : context_(context) {
     reelSound = c.reelSound;
     androidGameId = c.androidGameId;
     enableTestMode = c.enableTestMode;
+    if (!context.promotionHost.empty())
+        CROSS_URL = context.promotionHost + "/cross/?title=" + PROJECT_ID;
 
     const GameServiceIds& ids = context.serviceIds;
     achievementID = {ids.achievement_super_cherry, ids.achievement_triple_cherry,
@@ -130,8 +132,7 @@ void Game::onStart() {
     InitFreeView();
     InitGameView();
 
-    const int openCount = prefs.GetInt("OpenCount", 0);
-    prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
+    CheckBannerOnStart();
 
     RewardedService& rewarded = context_.services.rewarded;
     rewarded.registerListener(this);
@@ -147,9 +148,14 @@ void Game::onFrame(float dt) {
     endInterruptedCount();
 }
 
-// Pause hook: going to the background schedules the return reminders.
+// Pause hook: going to the background schedules the return reminders; returning runs the
+// banner's four-hour check.
 void Game::onPause(bool paused) {
-    if (paused) ScheduleReturnReminders();
+    if (paused) {
+        ScheduleReturnReminders();
+    } else {
+        CheckBannerOnResume();
+    }
 }
 
 // A win is being counted in while the reels rest and the spin is still on. If something set

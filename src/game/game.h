@@ -16,12 +16,14 @@
 //   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
 //   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
+//   services/cross_promotion.cpp  the promotion banner: its fetch, cache, view and checks
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -33,6 +35,8 @@
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
+#include "runtime/node_handle.h"
+#include "runtime/picture.h"
 #include "runtime/routine.h"
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
@@ -66,7 +70,7 @@ struct GameServices {
     GamesService& games;
     NotificationScheduler& notifications;
     PlatformBridge& bridge;
-    HttpClient* http;  // null until the build has a transfer client
+    HttpClient& http;
     SystemServices& system;
     const PictureCodec& pictures;
 };
@@ -78,6 +82,9 @@ struct GameContext {
     const GameServiceIds& serviceIds;
     const AdUnits& adUnits;
     GameServices services;
+    // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
+    // the deployment has none, and then no banner is ever asked for.
+    std::string promotionHost;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -173,6 +180,16 @@ public:
     // By delay: `delaySecond` seconds from now.
     void SendNotification(int id, std::int64_t delaySecond, const std::string& text);
 
+    // --- Cross-promotion banner ---
+    Routine wwwBannerInfo();
+    Routine wwwBannerImage(std::string imageUrl);
+    void ShowBanner(std::shared_ptr<const Picture> texture);
+    void OnCompany();
+    std::string Language() const;
+    // The start check ("OpenCount") and the four-hour check on returning to the game.
+    void CheckBannerOnStart();
+    void CheckBannerOnResume();
+
     // --- Win effects ---
     Routine RunLineEffect(int machine, int payline);
 
@@ -239,6 +256,9 @@ public:
     std::vector<std::vector<int>> reel_status;
     std::vector<int> machine_status;
     std::vector<int> machine_win;
+    // The promotion service's address: the deployment's host, "/cross/?title=plumparade";
+    // empty when the deployment names no host.
+    std::string CROSS_URL;
     std::string bannerLink;
     bool isBanner = false;
     std::array<std::string, 6> achievementID;
@@ -264,11 +284,16 @@ private:
     nlohmann::json describeFreeView() const;
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
+    void closePromotion();
+    // The cached picture at `path`, or null when there is none that decodes (a file that
+    // does not decode is removed, so it is downloaded again).
+    std::shared_ptr<const Picture> cachedPicture(const std::string& path);
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
     GameContext context_;
     bool listening_ = false;  // registered as the rewarded-video listener
+    NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };
 
 }  // namespace plum

@@ -52,9 +52,10 @@ inline const char* kTestSettings = R"({
 class GameFixture {
 public:
     explicit GameFixture(std::uint32_t seed = 1, Screen screen = {1080, 1920, 480},
-                         const std::string& clock = "2026-06-01T12:00:00Z") {
+                         const std::string& clock = "2026-06-01T12:00:00Z",
+                         const std::string& settings = kTestSettings) {
         settingsFile = dir.path / "settings.json";
-        std::ofstream(settingsFile) << kTestSettings;
+        std::ofstream(settingsFile) << settings;
         options.headless = true;
         options.frames = 0;
         options.dataDir = dir.path / "data";
