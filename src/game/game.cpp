@@ -43,7 +43,8 @@ int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
 
-// Creation hook: screen metrics and runtime settings, then the two audio sources.
+// Creation hook: screen metrics and runtime settings, the two audio sources, then the
+// games service's silent sign-in.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
     computeScreenMetrics();
@@ -55,6 +56,7 @@ void Game::onCreate() {
     reelSource->volume = 1;
     reelSource->loop = true;
     reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+    signInWithoutPrompt();
 }
 
 // Start hook: load the saved state, build the rules' arrays and the screens.

@@ -9,12 +9,17 @@
 //   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
+//   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/confirm_dialog.cpp    ShowConfirm
+//   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
+//   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -25,6 +30,7 @@
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
+#include "runtime/node_handle.h"
 #include "runtime/routine.h"
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
@@ -131,8 +137,18 @@ public:
     void InitGameView();
     void OnSetting();
     void OnFreeCredits();
-    void OnLeaderBoard();
     void ShowInfoView();
+    // A two-button dialog under gameView; `callback` (may be empty) runs on acceptance.
+    void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
+                     const std::string& cancel, std::function<void()> callback);
+    void ShowReviewAlert(bool show);
+    void OnReview();
+    // The answer of a platform-side confirm dialog: "Review" accepts the review prompt.
+    void ResultConfirmView(const std::string& strResult);
+
+    // --- Leaderboard and achievements ---
+    void OnLeaderBoard();
+    void OnAchievement();
 
     // --- Win effects ---
     Routine RunLineEffect(int machine, int payline);
@@ -204,6 +220,14 @@ private:
     void showBanner(const char* sprite);
     void animateBanner(float dt);
     void endInterruptedCount();
+    // The info view of one opening: its close handler, and what follows the advert.
+    void closeInfoView(const NodeHandle& dim, const NodeHandle& panel);
+    void endInfoView(const NodeHandle& dim);
+    void acceptReview();
+    // The games service's part of the creation hook and of UpdateResult.
+    void signInWithoutPrompt();
+    void reportResult();
+    void openGamesScreen(const char* logLine, const std::function<void(GamesService&)>& show);
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 

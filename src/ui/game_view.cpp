@@ -114,16 +114,8 @@ void Game::OnSetting() {
     ShowInfoView();
 }
 
-// The info screen joins with its own screens; until then the settings button only sounds.
-void Game::ShowInfoView() {}
-
 void Game::OnFreeCredits() {
     stage()->log().write("OnFreeCredits");
-    PlaySound(buttonSound, 1, 0);
-}
-
-void Game::OnLeaderBoard() {
-    stage()->log().write("OnLeaderBoard");
     PlaySound(buttonSound, 1, 0);
 }
 

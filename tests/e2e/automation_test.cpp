@@ -106,10 +106,14 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
 TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
+    // Only the games service was called at start: the silent sign-in of the creation hook.
     for (const char* name :
          {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
         const json answer = ok({{"op", "service"}, {"name", name}});
-        EXPECT_EQ(answer["calls"], json::array()) << name;
+        const json expected = std::string(name) == "games"
+                                  ? json::parse(R"([{"call": "sign_in", "mode": "no_prompt"}])")
+                                  : json::array();
+        EXPECT_EQ(answer["calls"], expected) << name;
     }
     EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
 
@@ -169,6 +173,7 @@ TEST_F(Session, LongSessionKeepsTheBooksBalanced) {
             // Both ends are seen to within a polling step (0.05 s at rest, 0.1 s counting).
             EXPECT_NEAR(endedAt - restedAt, ticks * 0.1, 0.1 + 0.15 + 1e-6) << "win " << win;
         }
+        ask({{"op", "tap"}, {"sprite", "Images/bt_gray"}});  // "Later", if the review prompt is up
         ++spins;
     }
     EXPECT_GE(spins, 100);

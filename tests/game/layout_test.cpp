@@ -249,15 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameView, TapsReachButtonsThroughLabels) {
     test::GameFixture f;
-    // The bet display's labels are transparent; the settings button plays its sound.
-    f.audio->clear();
-    Node* setting = f.tapSprite("Images/bt_setting");
-    ASSERT_NE(setting, nullptr);
-    EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
+    // The bet display's labels are transparent; the settings button plays its sound (and
+    // opens the info screen over the others, so it is pressed last).
     f.tapSprite("Images/bt_leader");
     EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
     EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber->node().worldCenter()),
               f.game().betNumber->node().parent());
+    f.audio->clear();
+    Node* setting = f.tapSprite("Images/bt_setting");
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
 }
 
 }  // namespace

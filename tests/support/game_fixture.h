@@ -102,6 +102,9 @@ public:
         return nullptr;
     }
 
+    // Presses "Later" on the review prompt if one is open, as a player who only spins does.
+    void declineReviewPrompt() { tapSprite("Images/bt_gray"); }
+
     // Runs frames until the spin has ended (or `limit` seconds pass).
     bool runUntilIdle(double limit = 30) {
         for (long i = 0; i < std::lround(limit * 60); ++i) {
