@@ -85,8 +85,12 @@ public:
     // Taps the element with this sprite (normal sprite, not the pressed one).
     Node* tapSprite(const std::string& sprite) {
         Node* target = findSprite(stage().root(), sprite);
-        if (!target) return nullptr;
-        const Vec2 p = target->worldCenter();
+        return target ? tap(*target) : nullptr;
+    }
+
+    // Taps the centre of `target`; returns what took the press.
+    Node* tap(Node& target) {
+        const Vec2 p = target.worldCenter();
         Node* took = stage().pointer().press(p);
         stage().pointer().release(p);
         return took;
