@@ -1,5 +1,7 @@
 #include "app/app_services.h"
 
+#include "platform/system/desktop_opener.h"
+
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
 #endif
@@ -16,6 +18,16 @@ std::unique_ptr<PictureCodec> pictureCodec() {
 #endif
 }
 
+// The six achievements as the games service lists them, biggest first.
+std::vector<GamesAchievement> achievementsOf(const GameServiceIds& ids) {
+    return {{ids.achievement_triple_7, "Triple Seven", "Images/item_2"},
+            {ids.achievement_triple_3bar, "Triple 3 Bar", "Images/item_3"},
+            {ids.achievement_triple_2bar, "Triple 2 Bar", "Images/item_4"},
+            {ids.achievement_triple_1bar, "Triple 1 Bar", "Images/item_5"},
+            {ids.achievement_triple_cherry, "Triple Cherry", "Images/item_1"},
+            {ids.achievement_super_cherry, "Super Cherry", "Images/item_1"}};
+}
+
 }  // namespace
 
 const std::vector<std::string>& AppServices::names() {
@@ -24,12 +36,16 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder)
+AppServices::AppServices(ServicePump& pump, const Where& where, const GameServiceIds& ids,
+                         std::function<Ticks()> now)
     : ads(pump),
       rewarded(pump),
-      games(pump),
-      system(localeFromEnvironment(), cacheFolder),
-      pictures(pictureCodec()) {}
+      games(pump,
+            {where.dataFolder / "games.sqlite", achievementsOf(ids), std::move(now), where.window}),
+      system(localeFromEnvironment(), where.cacheFolder),
+      pictures(pictureCodec()) {
+    if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
+}
 
 GameServices AppServices::forGame() {
     return {ads, rewarded, games, notifications, bridge, nullptr, system, *pictures};

@@ -1,6 +1,7 @@
 #pragma once
-// The outside services of one run, as a player meets them on this machine: the headless
-// stand-ins (also behind the window for now), steered by the automation "service" op.
+// The outside services of one run, as a player meets them on this machine: the stand-ins,
+// steered by the automation "service" op. In a window the games service asks the player to
+// sign in and addresses open in the desktop's opener; headless, neither happens.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
 #include "platform/system/recording_system.h"
+#include "services/game_service_ids.h"
 
 namespace plum {
 
@@ -37,7 +39,13 @@ public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
-    AppServices(ServicePump& pump, const std::filesystem::path& cacheFolder);
+    struct Where {
+        std::filesystem::path cacheFolder;
+        std::filesystem::path dataFolder;  // the games service's database goes here
+        bool window = false;
+    };
+    AppServices(ServicePump& pump, const Where& where, const GameServiceIds& ids,
+                std::function<Ticks()> now);
 
     GameServices forGame();
     // The stand-in of a name, or null for an unknown name.

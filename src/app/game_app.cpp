@@ -51,16 +51,24 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
     stage_->addFlushListener([this] { prefs_->commit(); });
-    services_ = std::make_unique<AppServices>(stage_->servicePump(), options.cacheDir);
+    services_ = std::make_unique<AppServices>(
+        stage_->servicePump(),
+        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
+        [this] { return clock_->now(); });
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, services_->forGame()});
+    game_ = &controller.add<Game>(
+        GameContext{*encrypted_, content_, serviceIds_, services_->forGame()});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
+    // The games service's own screens, drawn over every view of the game.
+    Node& gamesScreens = stage_->root().addChild("GamesService");
+    gamesScreens.size = {game_->W_WIDTH, game_->W_HEIGHT};
+    services_->games.setScreenHost(gamesScreens, {game_->W_WIDTH, game_->W_HEIGHT});
     stage_->startPending();
     stage_->flush();  // the start hook's writes land before the first frame
 }

@@ -55,6 +55,13 @@ struct InfoView : ::testing::Test {
         return nullptr;
     }
     Node& panel() { return *backdrop()->children()[1]; }
+    // Closes the games service's screen that a button opened over the info view.
+    void closeServiceScreen() {
+        Node* close = f.findSprite(*f.stage().root().find("GamesService"), "Images/bt_close");
+        ASSERT_NE(close, nullptr);
+        f.tap(*close);
+        f.run(0.05);
+    }
     Node& element(std::size_t i) { return *panel().children()[i]; }
     test::GameFixture f;
 };
@@ -102,7 +109,9 @@ TEST_F(InfoView, BuildsEveryElementOfThePanelInOrder) {
 TEST_F(InfoView, ButtonsReachTheGamesServiceAndTheStorePage) {
     Game& g = f.game();
     f.tap(element(2));
+    closeServiceScreen();
     f.tap(element(4));
+    closeServiceScreen();
     f.tap(element(11));
     EXPECT_TRUE(f.app->log().contains("OnAchievement"));
     EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
