@@ -48,11 +48,12 @@ TEST(GamesRecord, AnUnopenableFileLeavesTheRecordInMemory) {
     EXPECT_EQ(record.bestScore("lb"), 5);
 }
 
-const std::vector<GamesAchievement> kSix = {
-    {"ach_7", "Triple Seven", "Images/item_2"},   {"ach_3bar", "Triple 3 Bar", "Images/item_3"},
-    {"ach_2bar", "Triple 2 Bar", "Images/item_4"}, {"ach_1bar", "Triple 1 Bar", "Images/item_5"},
-    {"ach_cherry", "Triple Cherry", "Images/item_1"},
-    {"ach_super", "Super Cherry", "Images/item_1"}};
+const std::vector<GamesAchievement> kSix = {{"ach_7", "Triple Seven", "Images/item_2"},
+                                            {"ach_3bar", "Triple 3 Bar", "Images/item_3"},
+                                            {"ach_2bar", "Triple 2 Bar", "Images/item_4"},
+                                            {"ach_1bar", "Triple 1 Bar", "Images/item_5"},
+                                            {"ach_cherry", "Triple Cherry", "Images/item_1"},
+                                            {"ach_super", "Super Cherry", "Images/item_1"}};
 
 // A stand-in over a test stage, its screens under a host node.
 struct LocalService {
