@@ -12,7 +12,9 @@ namespace {
 constexpr Vec2 kPanelSize{540, 740};
 constexpr Vec2 kCloseInset{7, 7};  // from the panel's top-right corner
 constexpr Vec2 kCaptionBox{500, 100};
-constexpr Vec2 kRatingBox{500, 200};
+// Two lines of text between the leaderboard button and the stars: a taller box lets best fit
+// keep our wider font at 30 in three lines that run into the stars.
+constexpr Vec2 kRatingBox{500, 70};
 constexpr Vec2 kWideButton{316, 60};
 constexpr int kCaptionSize = 30;
 constexpr const char* kRating =

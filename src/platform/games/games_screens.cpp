@@ -16,6 +16,8 @@ const Color kGreen = Color::rgb255(40, 150, 60);
 const Color kHighlight = Color::rgb255(255, 153, 0, 0.3f);
 const Color kLockedTint = Color::rgb255(255, 255, 255, 0.3f);
 const Color kBackdrop{0, 0, 0, 0.6f};
+// Larger than the game's popups, so one opened from the info screen hides it whole.
+constexpr Vec2 kBigPanel{600, 900};
 
 Node& addNode(Node& parent, const std::string& name, Vec2 size, Vec2 pos) {
     Node& node = parent.addChild(name);
@@ -69,7 +71,8 @@ Node& addScreen(Node& host, const std::string& name, Vec2 frame, Vec2 panelSize,
         auto& button = close.add<Button>();
         button.target = &addPicture(close, kClose, Image::Kind::Simple);
         button.target->setNativeSize();
-        close.position = {panelSize.x / 2 - 7, panelSize.y / 2 - 7};
+        // Inside the corner: these panels are as wide as a narrow screen allows.
+        close.position = {panelSize.x / 2 - 45, panelSize.y / 2 - 45};
         button.addListener(std::move(closed));
     }
     return panel;
@@ -96,47 +99,47 @@ Node& addSignInScreen(Node& host, Vec2 frame, std::function<void(bool)> chosen) 
 
 Node& addLeaderboardScreen(Node& host, Vec2 frame, const std::vector<LeaderboardRow>& rows,
                            std::function<void()> closed) {
-    constexpr float kRow = 64;
+    constexpr float kRow = 76;
     Node& panel =
-        addScreen(host, "GamesLeaderboard", frame, {540, 740}, "Total Wins", std::move(closed));
-    float y = 230;
+        addScreen(host, "GamesLeaderboard", frame, kBigPanel, "Total Wins", std::move(closed));
+    float y = 285;
     int rank = 0, playerRank = 0;
     for (const LeaderboardRow& row : rows) {
         ++rank;
-        Node& line = addNode(panel, row.player ? "PlayerRow" : "Row", {460, kRow - 6}, {0, y});
+        Node& line = addNode(panel, row.player ? "PlayerRow" : "Row", {520, kRow - 8}, {0, y});
         if (row.player) {
             playerRank = rank;
             addPicture(line, "", Image::Kind::Simple).color = kHighlight;
         }
         const Color color = row.player ? Color::rgb255(200, 90, 0) : kGrey;
-        addText(line, std::to_string(rank), 32, color, {50, kRow}, {-195, 0});
-        addText(line, row.name, 30, color, {220, kRow}, {-40, 0}, TextAnchor::MiddleLeft);
-        addText(line, groupedDigits(row.score), 30, color, {180, kRow}, {130, 0},
+        addText(line, std::to_string(rank), 32, color, {60, kRow}, {-220, 0});
+        addText(line, row.name, 30, color, {240, kRow}, {-50, 0}, TextAnchor::MiddleLeft);
+        addText(line, groupedDigits(row.score), 30, color, {200, kRow}, {140, 0},
                 TextAnchor::MiddleRight);
         y -= kRow;
     }
     const std::string footer =
         "Your rank: " + std::to_string(playerRank) + " of " + std::to_string(rows.size());
-    addText(panel, footer, 32, kGrey, {460, 60}, {0, -300});
+    addText(panel, footer, 32, kGrey, {500, 60}, {0, -300});
     return *panel.parent();
 }
 
 Node& addAchievementsScreen(Node& host, Vec2 frame, const std::vector<AchievementRow>& rows,
                             std::function<void()> closed) {
-    constexpr float kRow = 96;
+    constexpr float kRow = 116;
     Node& panel =
-        addScreen(host, "GamesAchievements", frame, {540, 740}, "Achievements", std::move(closed));
-    float y = 215;
+        addScreen(host, "GamesAchievements", frame, kBigPanel, "Achievements", std::move(closed));
+    float y = 280;
     for (const AchievementRow& row : rows) {
-        Node& line = addNode(panel, row.date ? "Unlocked" : "Locked", {460, kRow - 8}, {0, y});
-        Node& icon = addNode(line, "Icon", {72, 72}, {-190, 0});
+        Node& line = addNode(panel, row.date ? "Unlocked" : "Locked", {520, kRow - 8}, {0, y});
+        Node& icon = addNode(line, "Icon", {84, 84}, {-200, 0});
         Image& picture = addPicture(icon, row.icon, Image::Kind::Simple);
         if (!row.date) picture.color = kLockedTint;
-        addText(line, row.title, 32, row.date ? kGrey : Color::rgb255(160, 150, 150), {320, 44},
-                {30, 16}, TextAnchor::MiddleLeft);
+        addText(line, row.title, 32, row.date ? kGrey : Color::rgb255(160, 150, 150), {360, 48},
+                {40, 18}, TextAnchor::MiddleLeft);
         const std::string status = row.date ? "Unlocked " + *row.date : "Locked";
-        addText(line, status, 24, row.date ? kGreen : Color::rgb255(160, 150, 150), {320, 36},
-                {30, -22}, TextAnchor::MiddleLeft);
+        addText(line, status, 24, row.date ? kGreen : Color::rgb255(160, 150, 150), {360, 36},
+                {40, -24}, TextAnchor::MiddleLeft);
         y -= kRow;
     }
     return *panel.parent();
