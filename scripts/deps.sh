@@ -8,6 +8,7 @@ packages=(
   libssl-dev openssl libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

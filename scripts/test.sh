@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: in the normal build, the sanitizer build, and the build
-# without the SDL backend (the game must build and pass its tests headless alone).
+# Builds and runs every test: in the normal build, the sanitizer build and the build without
+# the SDL backend (the game must build and pass its tests headless alone); then builds the
+# fuzz targets (clang, libFuzzer with the sanitizers) and runs each for a few seconds on its
+# seed corpus. The whole suite also passes in the fuzz configuration:
+#   cmake --preset fuzz && cmake --build build/fuzz -j && ctest --test-dir build/fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-for preset in default asan nosdl; do
+for preset in default asan nosdl fuzz; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

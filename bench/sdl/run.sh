@@ -1,28 +1,59 @@
 #!/usr/bin/env bash
-# The SDL backend's figures in one run: start-up to the first shown frame and peak memory
-# of the game's window beside the bare SDL2 program (under Xvfb), the size of the program
-# plus its assets, and the CPU time of a frame while the reels spin on the software
-# renderer at 1080 x 1920. Build first: cmake --preset default && cmake --build --preset default
+# The SDL backend's figures, each the game's window beside the bare SDL2 program
+# (bench/sdl/bare.cpp) run in turn, game then bare, under one Xvfb: start to the first
+# shown frame, peak resident memory and CPU at rest, then the whole frame as the window
+# pays it while the reels spin, first with SDL's software renderer and no GL driver, then
+# with the default renderer; last the size of the program, its assets and the shared
+# libraries it loads beyond the C and C++ runtime.
+#   bench/sdl/run.sh [PAIRS]     (default 15; build first with the default preset, or name
+#                                another build's bin folder in PLUM_BIN_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bin=build/default/bin
+bin=${PLUM_BIN_DIR:-build/default/bin}
+export PLUM_BIN_DIR="$bin"
+pairs=${1:-15}
 
-echo "== start-up and memory (Xvfb)"
-xvfb-run -a -s "-screen 0 1400x2400x24" "$bin/sdl_startup_bench" --benchmark_counters_tabular=true
+if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
+    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 1400x2400x24" "$0" "$pairs"
+fi
 
-echo "== size of the program plus its assets"
+software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
+
+echo "== software renderer, no GL (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)"
+software "$bin/sdl_paired_bench" start "$pairs"
+software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
+echo "== default renderer"
+"$bin/sdl_paired_bench" start "$pairs"
+"$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
+
+echo "== size"
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
 stripped=$(mktemp)
 strip -o "$stripped" "$bin/plumparade"
-program=$(stat -c %s "$stripped")
-bare_stripped=$(mktemp)
-strip -o "$bare_stripped" "$bin/sdl_bare"
-bare=$(stat -c %s "$bare_stripped")
-rm -f "$stripped" "$bare_stripped"
-assets=$(du -sb "$bin/assets" | cut -f1)
-background=$(stat -c %s "$bin/assets/Images/bg@2x.png")
-mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
-echo "game: program $(mb "$program") (stripped) + assets $(mb "$assets") = $(mb $((program + assets)))"
-echo "bare: program $(mb "$bare") (stripped) + its image $(mb "$background") = $(mb $((bare + background)))"
+echo "program $(mb "$(stat -c %s "$stripped")") stripped, assets $(mb "$(du -sb "$bin/assets" | cut -f1)")"
+rm -f "$stripped"
+for setup in software default; do
+    data=$(mktemp -d)
+    # Started directly, so $! is the program itself.
+    if [[ $setup == software ]]; then
+        env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+            "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+    else
+        "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+    fi
+    pid=$!
+    sleep 1.5
+    # Every file-backed library mapped, less the C and C++ runtime and the loader.
+    libs=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u |
+        grep -vE '/(libc|libm|libstdc\+\+|libgcc_s|ld-linux[^/]*)\.so' || true)
+    wait "$pid"
+    rm -rf "$data"
+    total=0
+    for l in $libs; do total=$((total + $(stat -L -c %s "$l"))); done
+    echo "$setup renderer: $(echo "$libs" | wc -l) shared libraries beyond the C/C++ runtime, $(mb "$total"); heaviest:"
+    for l in $libs; do echo "$(stat -L -c %s "$l") $(basename "$l")"; done | sort -rn | head -5 |
+        while read -r size name; do echo "    $name $(mb "$size")"; done
+done
 
-echo "== a frame while the reels spin (software renderer, 1080 x 1920)"
+echo "== drawing alone, offscreen (software renderer, 1080x1920; not the whole frame)"
 "$bin/sdl_frame_bench" --benchmark_counters_tabular=true

@@ -16,10 +16,31 @@ namespace {
 
 using json = nlohmann::json;
 
-// A failed request: the message becomes the answer's "error".
+// A failed request: the message becomes the answer's "error". It is kept whole, since a
+// text quoted from the request may hold a NUL, where what() would end.
 struct RequestError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit RequestError(const std::string& text) : std::runtime_error(text), message(text) {}
+    std::string message;
 };
+
+// One request runs at most an hour of game time (about a second of real time), so that
+// every request is answered soon.
+constexpr double MAX_RUN_SECONDS = 3600;
+
+// Requests are shallow; a bound on nesting keeps copying and writing a value (both
+// recursive) from running out of stack on a hostile line.
+constexpr int MAX_REQUEST_DEPTH = 64;
+
+json parseRequest(const std::string& line) {
+    return json::parse(line, [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= MAX_REQUEST_DEPTH)
+            throw RequestError("bad request: nested deeper than " +
+                               std::to_string(MAX_REQUEST_DEPTH) + " levels");
+        return true;
+    });
+}
 
 void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<Node*>& out) {
     for (const auto& child : node.children()) {
@@ -113,7 +134,7 @@ std::string Automation::handle(const std::string& line, bool& quit) {
     json id = nullptr;
     json answer;
     try {
-        const json request = json::parse(line);
+        const json request = parseRequest(line);
         if (!request.is_object()) throw RequestError("a request must be a JSON object");
         if (request.contains("id")) id = request["id"];
         if (!request.contains("op") || !request["op"].is_string())
@@ -123,10 +144,12 @@ std::string Automation::handle(const std::string& line, bool& quit) {
     } catch (const json::exception& e) {
         answer = {{"ok", false}, {"error", std::string("bad request: ") + e.what()}};
     } catch (const RequestError& e) {
-        answer = {{"ok", false}, {"error", e.what()}};
+        answer = {{"ok", false}, {"error", e.message}};
     }
     answer["id"] = id;
-    return answer.dump();
+    // An error text may quote bytes of the line that are not UTF-8; they are written as
+    // U+FFFD so that every line gets its answer.
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json Automation::dispatch(const std::string& op, const json& request, bool& quit) {
@@ -135,7 +158,10 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         if (!request.contains("seconds") || !request["seconds"].is_number())
             throw RequestError("run needs \"seconds\"");
         const double seconds = request["seconds"].get<double>();
-        if (!(seconds >= 0) || seconds > 86400) throw RequestError("seconds must be 0 to 86400");
+        if (!(seconds >= 0) || seconds > MAX_RUN_SECONDS)
+            throw RequestError(
+                "seconds must be 0 to 3600: one request runs at most 3600 seconds "
+                "of game time; send more requests for longer");
         const long frames = std::lround(seconds * stage.targetFrameRate());
         driver_.runFrames(frames);
         return {{"time", stage.time()}, {"frames", frames}};
@@ -165,8 +191,8 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
         return json::object();
     }
     if (op == "quit") {
-        app_.quit();
         quit = true;
+        if (!app_.quit()) throw RequestError(app_.unsaved());
         return json::object();
     }
     throw RequestError("unknown op \"" + op + "\"");

@@ -21,8 +21,9 @@ int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& inp
         if (quit || input.ended()) break;
         open = driver.idle();
     }
-    if (!quit) app.quit();
-    return 0;
+    // 1 when something could not be saved (the store stayed locked past the quit's wait).
+    if (!quit) return app.quit() ? 0 : 1;
+    return app.unsaved().empty() ? 0 : 1;
 }
 
 }  // namespace plum

@@ -8,7 +8,8 @@ class AutomationDriver;
 class GameApp;
 class LineReader;
 
-// Returns the exit code. The store is written on the way out however the session ends.
+// Returns the exit code: 0, or 1 when the store could not take everything on the way out.
+// The store is written on the way out however the session ends.
 int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& input);
 
 }  // namespace plum

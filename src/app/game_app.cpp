@@ -21,6 +21,14 @@ auto startupStep(F step) {
     }
 }
 
+// The cache holds only what can be fetched again, so a cache path that is no folder costs
+// nothing but the cache: one line says so.
+void checkCacheFolder(const std::filesystem::path& folder, Log& log) {
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+        log.write("Cache folder \"" + folder.string() + "\" is not a folder; nothing is cached");
+}
+
 std::uint32_t seedFrom(const Options& options) {
     if (options.seed) return *options.seed;
     std::random_device device;
@@ -37,6 +45,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
       random_(seedFrom(options)) {
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
+    checkCacheFolder(options.cacheDir, log_);
     encrypted_ = std::make_unique<EncryptedPrefs>(*prefs_, settings_.store);
 
     const Ticks start = options.clock.value_or(WallClock::systemNow());
@@ -77,8 +86,14 @@ GameApp::~GameApp() {
     stage_.reset();  // components first: they may still reach the store
 }
 
-void GameApp::quit() {
+bool GameApp::quit() {
     stage_->flush();
+    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) return true;
+    std::string keys;
+    for (const auto& key : encrypted_->pendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
+    unsaved_ = "not saved on quit (" + prefs_->failure() + "): " + keys;
+    log_.write("Preferences " + unsaved_);
+    return false;
 }
 
 }  // namespace plum

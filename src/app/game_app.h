@@ -2,8 +2,10 @@
 // Everything one run of the game is made of, wired together: settings, content, assets,
 // the preferences and the encrypted store on top of them, the stage with its four empty
 // container views, and the controller. main() makes one; the end-to-end tests may too.
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/app_services.h"
 #include "app/options.h"
@@ -45,8 +47,13 @@ public:
     Preferences& preferences() { return *prefs_; }
     AppServices& services() { return *services_; }
 
-    // Writes what is pending to the preferences: on quit.
-    void quit();
+    // How long quit waits for another process's lock on the store.
+    static constexpr std::chrono::milliseconds QUIT_SAVE_WAIT{3000};
+
+    // Writes what is pending to the preferences: on quit. False when some of it could not
+    // be saved within QUIT_SAVE_WAIT; unsaved() then names it.
+    bool quit();
+    const std::string& unsaved() const { return unsaved_; }
 
 private:
     Options options_;
@@ -62,6 +69,7 @@ private:
     std::unique_ptr<AppServices> services_;  // outlives the stage: the game may call it
     std::unique_ptr<Stage> stage_;
     Game* game_ = nullptr;
+    std::string unsaved_;
 };
 
 }  // namespace plum

@@ -34,9 +34,10 @@ private:
 };
 
 // The end of a `--frames N` run, whichever way its frames ran: the store is written, the
-// screenshot taken if asked for, and the controller's state printed. Returns the exit code.
+// screenshot taken if asked for, and the controller's state printed. Returns the exit code
+// (1 when the store could not be written on quit).
 inline int finishFramesRun(GameApp& app, AutomationDriver& driver, const Options& options) {
-    app.quit();
+    const bool saved = app.quit();
     if (!options.screenshot.empty()) {
         if (auto error = driver.screenshot(options.screenshot)) {
             std::cerr << "plumparade: " << *error << '\n';
@@ -44,7 +45,7 @@ inline int finishFramesRun(GameApp& app, AutomationDriver& driver, const Options
         }
     }
     std::cout << app.game().stateJson() << '\n';
-    return 0;
+    return saved ? 0 : 1;
 }
 
 }  // namespace plum

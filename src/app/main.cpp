@@ -1,6 +1,7 @@
 // plumparade: reads the command line, picks the backend, runs the game.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,9 @@ int runHeadless(const plum::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit then fails with an error the store handles (the
+    // writes stay pending) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = plum::parseOptions(args, executableDir(argv[0]), readEnv);
     if (!parsed.options) {

@@ -9,6 +9,10 @@ namespace plum {
 
 namespace {
 
+// The largest screen side in pixels: 16384 x 16384 at 4 bytes a pixel is 1 GiB of drawing,
+// and pixel counts and byte sizes stay within the int range of the drawing code.
+constexpr int MAX_SCREEN_SIDE = 16384;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -49,7 +53,8 @@ std::string usageText() {
            "  --settings FILE       deployment settings (default: config/settings.json)\n"
            "  --assets DIR          the asset folder (default: next to the program)\n"
            "  --seed N              seed of the random generator\n"
-           "  --screen WxH@DPI      the simulated screen (default 1080x1920@480)\n"
+           "  --screen WxH@DPI      the simulated screen (default 1080x1920@480; at most 16384 a\n"
+           "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
            "  --help                this text\n";
 }
@@ -81,6 +86,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
                    arg == "--screen" || arg == "--clock" || arg == "--screenshot") {
             const auto v = value();
             if (!v) return fail(arg + " needs a value");
+            // An empty folder or file name would mean the current folder.
+            if (v->empty() && arg != "--frames" && arg != "--seed" && arg != "--screen" &&
+                arg != "--clock")
+                return fail(arg + " needs a non-empty value");
             if (arg == "--frames") {
                 long n = 0;
                 if (!parseNumber(*v, n) || n < 0) return fail("--frames takes a whole number >= 0");
@@ -93,6 +102,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             } else if (arg == "--screen") {
                 const auto s = parseScreen(*v);
                 if (!s) return fail("--screen takes WIDTHxHEIGHT@DPI, for example 1080x1920@480");
+                if (s->width > MAX_SCREEN_SIDE || s->height > MAX_SCREEN_SIDE)
+                    return fail("--screen: width and height are at most " +
+                                std::to_string(MAX_SCREEN_SIDE));
                 o.screen = *s;
                 o.screenGiven = true;
             } else if (arg == "--clock") {

@@ -30,6 +30,9 @@ nlohmann::json parseJson(const std::filesystem::path& file, const std::string& t
         // The library's message quotes the text near the error, which may be a secret; the
         // byte offset alone locates it.
         fail(file, "not valid JSON (error at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the range of a double; the message would quote it.
+        fail(file, "not valid JSON (a number out of range)");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -15,14 +16,22 @@
 #include "app/key_bindings.h"
 #include "app/line_reader.h"
 #include "game/game.h"
+#include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
+#include "reels/reel.h"
 
 namespace plum {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool reelsSpinning() {
+    const Game* game = Game::theGame;
+    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
+                               [](const Reel* r) { return r->isSpinning; });
+}
 
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
@@ -33,12 +42,14 @@ public:
     // One frame: input, the stage's frame, drawing. False once the window is closed.
     bool frame() {
         const Clock::time_point start = Clock::now();
+        times_.begin();
         Stage& stage = app_.stage();
         open_ =
             window_.handleEvents(stage, [this](Key key) { pressKey(app_.game(), key); }) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
+        times_.end(reelsSpinning());
         if (!shown_) {
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
@@ -66,6 +77,7 @@ private:
     Clock::time_point last_ = Clock::now();
     bool open_ = true;
     bool shown_ = false;
+    sdl::FrameTimes times_;
 };
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
@@ -108,8 +120,7 @@ int runWindow(const Options& options) {
     if (options.frames) return runFrames(app, driver, options);
     while (driver.frame()) {
     }
-    app.quit();
-    return 0;
+    return app.quit() ? 0 : 1;
 }
 
 }  // namespace plum

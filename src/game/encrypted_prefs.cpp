@@ -204,7 +204,20 @@ void EncryptedPrefs::SetInt(const std::string& key, int value) {
 }
 
 void EncryptedPrefs::SetString(const std::string& key, const std::string& value) {
-    if (auto sealed = cipher_->seal(value)) prefs_.set(cipher_->entryKey(key), std::move(*sealed));
+    auto sealed = cipher_->seal(value);
+    if (!sealed) return;
+    std::string entryKey = cipher_->entryKey(key);
+    names_.try_emplace(entryKey, key);
+    prefs_.set(std::move(entryKey), std::move(*sealed));
+}
+
+std::vector<std::string> EncryptedPrefs::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entryKey : prefs_.pendingKeys()) {
+        const auto name = names_.find(entryKey);
+        if (name != names_.end()) keys.push_back(name->second);
+    }
+    return keys;
 }
 
 int EncryptedPrefs::GetInt(const std::string& key, int defaultValue) const {

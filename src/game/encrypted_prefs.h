@@ -5,9 +5,11 @@
 // own MD5 (hex). Reads check that hash, so a missing, damaged or foreign entry reads as the
 // caller's default and never as garbage. Texts are UTF-8.
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/preferences.h"
 
@@ -43,6 +45,9 @@ public:
     // The stored text, or the default when the entry is absent, damaged or empty.
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
 
+    // The keys (as the game names them) of the values set but not yet committed.
+    std::vector<std::string> pendingKeys() const;
+
 private:
     std::optional<std::string> read(const std::string& key) const;
 
@@ -50,6 +55,7 @@ private:
     // Holds the derived secrets and reusable libcrypto contexts; reads use it too, so it is
     // reached through a pointer that const does not cover.
     std::unique_ptr<EntryCipher> cipher_;
+    std::map<std::string, std::string> names_;  // entry key -> the game's key, of every set
 };
 
 }  // namespace plum

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace plum {
 namespace {
@@ -25,15 +27,46 @@ std::string quoted(const std::filesystem::path& file) {
                            std::string(reason) + ")");
 }
 
-// Reads the schema once, before anything writes, so that a file of another kind is refused
-// while it is still untouched.
+// The first column of each row of a query into `rows`; SQLite's result code.
+int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    return sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(out)->emplace_back(values[0] ? values[0] : "");
+            return 0;
+        },
+        &rows, nullptr);
+}
+
+// Reads the file once, before anything writes, so that a file of another kind, a damaged
+// one, or another program's database is refused while it is still untouched. An empty
+// database is a new one.
 void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
-    const int rc =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    std::vector<std::string> tables;
+    const int rc = collectRows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", tables);
     if (rc == SQLITE_NOTADB) {
         fail(file, "is not a preferences database, left unchanged", sqlite3_errmsg(db));
     }
+    if (rc == SQLITE_CORRUPT) fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
+    if (rc == SQLITE_READONLY) {
+        fail(file, "is read-only, so nothing could be saved; left unchanged", sqlite3_errmsg(db));
+    }
     if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
+
+    // The quick check reads every page and index entry but skips matching index contents
+    // against their tables: a file of a few pages takes well under a millisecond.
+    std::vector<std::string> problems;
+    if (collectRows(db, "PRAGMA quick_check(1)", problems) != SQLITE_OK) {
+        fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
+    }
+    if (problems.size() != 1 || problems[0] != "ok") {
+        fail(file, "is damaged, left unchanged",
+             problems.empty() ? "no check result" : problems[0]);
+    }
+    if (!tables.empty() && std::find(tables.begin(), tables.end(), "prefs") == tables.end()) {
+        fail(file, "is not a preferences database, left unchanged",
+             "it holds other tables and no prefs table");
+    }
 }
 
 void execute(sqlite3* db, const std::filesystem::path& file, const char* sql) {
@@ -68,7 +101,7 @@ void Preferences::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
 }
 
 std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file, Log& log,
-                                               std::chrono::milliseconds busyTimeout) {
+                                               std::chrono::milliseconds busyTimeout, Clock clock) {
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
     if (error) fail(file, "its folder cannot be created", error.message());
@@ -78,7 +111,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) fail(file, "cannot be opened", raw ? sqlite3_errmsg(raw) : "no memory");
-    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_timeout(raw, static_cast<int>(OPEN_BUSY_TIMEOUT.count()));
 
     requireDatabase(raw, file);
     // The table is made (when missing) and the statements prepared, which checks the form of
@@ -89,7 +122,9 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
     // In WAL mode NORMAL keeps every commit atomic and survives a crash of the program; only
     // a power cut may lose the last commits. It spares a disk sync on each frame's commit.
     execute(raw, file, "PRAGMA synchronous=NORMAL");
-    return std::unique_ptr<Preferences>(new Preferences(std::move(db), std::move(statements), log));
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    return std::unique_ptr<Preferences>(
+        new Preferences(std::move(db), std::move(statements), log, busyTimeout, std::move(clock)));
 }
 
 Preferences::Statements Preferences::prepareStatements(sqlite3* db,
@@ -108,8 +143,13 @@ Preferences::Statements Preferences::prepareStatements(sqlite3* db,
                       prepare("COMMIT"), prepare("ROLLBACK")};
 }
 
-Preferences::Preferences(Connection db, Statements statements, Log& log)
-    : db_(std::move(db)), statements_(std::move(statements)), log_(&log) {}
+Preferences::Preferences(Connection db, Statements statements, Log& log,
+                         std::chrono::milliseconds busyTimeout, Clock clock)
+    : db_(std::move(db)),
+      statements_(std::move(statements)),
+      log_(&log),
+      busyTimeout_(busyTimeout),
+      clock_(std::move(clock)) {}
 
 Preferences::~Preferences() {
     if (hasPending()) log_->write("Preferences closed with writes not committed");
@@ -138,16 +178,41 @@ void Preferences::set(std::string key, std::string value) {
     pending_.insert_or_assign(std::move(key), std::move(value));
 }
 
+std::vector<std::string> Preferences::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : pending_) keys.push_back(entry.first);
+    return keys;
+}
+
 bool Preferences::commit() {
     if (pending_.empty()) return true;
+    if (!failure_.empty() && clock_() < nextTry_) return false;
+    return attempt();
+}
+
+bool Preferences::commitWithin(std::chrono::milliseconds bound) {
+    if (pending_.empty()) return true;
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(bound.count()));
+    const bool landed = attempt();
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(busyTimeout_.count()));
+    return landed;
+}
+
+bool Preferences::attempt() {
     if (runToEnd(statements_.begin.get()) && writePending() && runToEnd(statements_.commit.get())) {
         pending_.clear();
+        failure_.clear();
+        retryDelay_ = FIRST_RETRY_DELAY;
         return true;
     }
     // Keep the reason before the rollback replaces SQLite's last error.
     const std::string reason = sqlite3_errmsg(db_.get());
     if (!sqlite3_get_autocommit(db_.get())) runToEnd(statements_.rollback.get());
-    log_->write("Preferences commit failed, writes kept for retry (" + reason + ")");
+    if (failure_.empty())
+        log_->write("Preferences commit failed, writes kept for retry (" + reason + ")");
+    failure_ = reason;
+    nextTry_ = clock_() + retryDelay_;
+    retryDelay_ = std::min(2 * retryDelay_, LONGEST_RETRY_DELAY);
     return false;
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "e2e/program.h"
 #include "game/encrypted_prefs.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
+#include "support/case_name.h"
 #include "support/game_fixture.h"
 
 namespace plum {
@@ -102,6 +106,111 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
     EXPECT_EQ(ok({{"op", "quit"}}).size(), 2u);
     EXPECT_EQ(program->finish(), 0);
 }
+
+// Another process holds the store's write lock: the game goes on at full speed, and quit
+// waits for the lock within a bound, then names the values it could not save.
+TEST_F(Session, ALockedStoreHoldsNoFrameAndQuitSaysWhatIsNotSaved) {
+    ok({{"op", "state"}});  // the program is up and its store made
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+    ok({{"op", "run"}, {"seconds", 20}});
+    EXPECT_FALSE(ok({{"op", "state"}})["game"]["isSpinning"].get<bool>());
+    const json lines = ok({{"op", "log"}})["lines"];
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const json& line) {
+                          return line.get<std::string>().starts_with("Preferences commit failed");
+                      }),
+        1)
+        << lines.dump();
+
+    const json answer = ask({{"op", "quit"}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    for (const char* key : {"Credit", "SpinCount", "WinAll", "Reel1"})
+        EXPECT_NE(answer["error"].get<std::string>().find(key), std::string::npos) << answer;
+    EXPECT_EQ(program->finish(), 1);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(openStore().GetInt("SpinCount", -1), -1);  // the spin never landed
+}
+
+TEST_F(Session, QuitSavesOnceTheLockIsGoneWithinTheWait) {
+    ok({{"op", "state"}});  // the program is up and its store made
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+    ok({{"op", "run"}, {"seconds", 20}});
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    ok({{"op", "quit"}});
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(program->finish(), 0);
+    EXPECT_EQ(openStore().GetInt("SpinCount", -1), 1);
+}
+
+// Lines a hostile client may send: each gets an error answer naming what is wrong, and the
+// program keeps answering.
+struct HostileLine {
+    const char* what;
+    std::string line;
+    std::string says;  // a part of the error text
+};
+
+class HostileLines : public Session, public ::testing::WithParamInterface<HostileLine> {};
+
+TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
+    program->sendRaw(GetParam().line + "\n");
+    const json answer = json::parse(program->readLine());
+    EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_NE(answer["error"].get<std::string>().find(GetParam().says), std::string::npos)
+        << answer.dump();
+    EXPECT_EQ(ok({{"id", 2}, {"op", "state"}})["game"]["credit"], 300);
+}
+
+TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
+    const auto folder = dir.path / "missing";
+    const json answer = ask({{"op", "screenshot"}, {"file", (folder / "shot.png").string()}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("does not exist"), std::string::npos)
+        << answer;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+#ifdef PLUM_SCREENSHOTS
+    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
+#endif
+}
+
+TEST_F(Session, ValuesNestedUpToTheBoundAreTaken) {
+    json id = json::array();
+    for (int depth = 1; depth < 63; ++depth) id = json::array({id});  // 64 with the request
+    EXPECT_EQ(ok({{"id", id}, {"op", "state"}})["game"]["credit"], 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileLines,
+    ::testing::Values(HostileLine{"byte_FF_alone", "\xff", "bad request"},
+                      HostileLine{"byte_FF_in_a_text", "{\"op\": \"st\xff\"}", "bad request"},
+                      HostileLine{"id_nested_100000_deep",
+                                  "{\"op\": \"state\", \"id\": " + std::string(100000, '[') +
+                                      std::string(100000, ']') + "}",
+                                  "nested deeper than 64"},
+                      HostileLine{"value_nested_65_deep",
+                                  "{\"op\": \"state\", \"x\": " + std::string(63, '[') + "{}" +
+                                      std::string(63, ']') + "}",
+                                  "nested deeper than 64"},
+                      HostileLine{"NUL_in_a_text", R"({"op": "fly\u0000away"})",
+                                  std::string("unknown op \"fly\0away\"", 21)},
+                      HostileLine{"run_for_a_day", R"({"op": "run", "seconds": 86400})",
+                                  "at most 3600 seconds"},
+                      HostileLine{"run_just_over_an_hour", R"({"op": "run", "seconds": 3600.01})",
+                                  "at most 3600 seconds"}),
+    test::caseName<HostileLine>);
 
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.

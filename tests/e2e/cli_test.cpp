@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.h"
 #include "e2e/program.h"
 #include "support/game_fixture.h"
 
@@ -33,7 +34,21 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
         Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
         Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
-        Bad{{"--headless", "--frames"}, "--frames needs a value"}));
+        Bad{{"--headless", "--frames"}, "--frames needs a value"},
+        Bad{{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a non-empty"},
+        Bad{{"--headless", "--frames", "1", "--cache-dir", ""}, "--cache-dir needs a non-empty"},
+        Bad{{"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
+            "at most 16384"},
+        Bad{{"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
+        Bad{{"--headless", "--frames", "1", "--screen", "16x16385@480"}, "at most 16384"}));
+
+TEST(CommandLine, TakesScreensUpTo16384ASide) {
+    const auto parsed = parseOptions({"--headless", "--frames", "1", "--screen", "16384x16384@480"},
+                                     ".", [](const char*) { return std::optional<std::string>(); });
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->screen.width, 16384);
+    EXPECT_EQ(parsed.options->screen.height, 16384);
+}
 
 TEST(CommandLine, HelpPrintsUsage) {
     std::string out;
@@ -74,6 +89,22 @@ TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
     std::stringstream kept;
     kept << std::ifstream(prefs).rdbuf();
     EXPECT_EQ(kept.str(), junk);
+}
+
+TEST_F(Startup, ADamagedStoreStopsTheProgramUntouched) {
+    const auto settings = writeSettings(test::kTestSettings);
+    ASSERT_EQ(test::runToEnd(args(settings)), 0);
+    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    std::filesystem::resize_file(prefs, std::filesystem::file_size(prefs) / 2);
+    std::stringstream damaged;
+    damaged << std::ifstream(prefs, std::ios::binary).rdbuf();
+
+    std::string err;
+    EXPECT_EQ(test::runToEnd(args(settings), nullptr, &err), 2);
+    EXPECT_NE(err.find(prefs.string() + "\": is damaged"), std::string::npos) << err;
+    std::stringstream kept;
+    kept << std::ifstream(prefs, std::ios::binary).rdbuf();
+    EXPECT_TRUE(kept.str() == damaged.str()) << "the file was changed";
 }
 
 TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {

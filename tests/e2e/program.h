@@ -27,7 +27,8 @@ inline std::filesystem::path programPath() {
 
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    // `launcher`: a command that runs the program, such as one that changes the user.
+    explicit Program(std::vector<std::string> args, std::vector<std::string> launcher = {}) {
         int in[2], out[2], err[2];
         if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -37,11 +38,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
-        const std::string exe = programPath().string();
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        launcher.push_back(programPath().string());
+        const std::string exe = launcher[0];
+        std::vector<char*> argv;
+        for (auto& a : launcher) argv.push_back(a.data());
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
             throw std::runtime_error("cannot start " + exe);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -95,6 +98,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     std::string readAllOutput() { return readAvailable(fromChild_); }
+    pid_t pid() const { return pid_; }
     std::string drainErrors() { return readAvailable(errors_); }
 
     std::string stderrText;

@@ -39,5 +39,18 @@ TEST(AudioSource, StopCancelsAWaitingPlay) {
     for (const auto& e : t.audio.events()) EXPECT_NE(e.kind, Kind::Clip);
 }
 
+TEST(RecordingAudio, KeepsTheLatestRequestsAndCountsOneShotsOverTheWholeRun) {
+    RecordingAudio audio;
+    const int requests = 3 * static_cast<int>(RecordingAudio::kKeptEvents) + 5;
+    for (int i = 0; i < requests; ++i) audio.playOneShot(i, {"Sounds/tick"}, 1);
+    audio.stopClip(-1);
+    ASSERT_EQ(audio.events().size(), RecordingAudio::kKeptEvents);
+    EXPECT_EQ(audio.events().back().kind, Kind::Stop);
+    // Oldest first: the window starts where the earlier requests were let go.
+    EXPECT_EQ(audio.events().front().source,
+              requests + 1 - static_cast<int>(RecordingAudio::kKeptEvents));
+    EXPECT_EQ(audio.countOneShots("Sounds/tick"), requests);
+}
+
 }  // namespace
 }  // namespace plum

@@ -90,6 +90,16 @@ TEST_F(Audio, WithoutADeviceItIsSilentAndSaysSoOnce) {
     EXPECT_NE(log.all()[0].find("No audio device"), std::string::npos);
 }
 
+TEST_F(Audio, AMissingDeviceFoundAfterConnectingIsSaidOnce) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MixerAudio audio;
+    audio.connect(assets, log);  // before the opening is known to have failed
+    EXPECT_FALSE(audio.hasDevice());
+    audio.playOneShot(0, beep, 1);
+    ASSERT_EQ(log.all().size(), 1u);
+    EXPECT_NE(log.all()[0].find("No audio device"), std::string::npos);
+}
+
 TEST_F(Audio, AClipThatCannotBeFoundIsReportedOnceAndSkipped) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     MixerAudio audio;

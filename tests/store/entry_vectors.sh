@@ -97,5 +97,16 @@ bad_utf8=$(printf '\xc3\x28')
 insert badutf8 "$bad_utf8$(printf '%s' "$bad_utf8" | md5)"
 check "invalid UTF-8 reads as default" default "$("$tool" "$settings" "$db" get badutf8 default)"
 
+# A malformed settings file: the tool names the file and shows none of its text.
+bad_settings=$work/bad-settings.json
+printf '{"store": {"passphrase_a": "%s", "passphrase_b": "%s", "salt": 1e400}}' \
+    "$pass_a" "$pass_b" >"$bad_settings"
+code=0
+message=$("$tool" "$bad_settings" "$db" get Bet 3 2>&1) || code=$?
+check "bad settings exit code" 2 "$code"
+check "bad settings named" yes "$([[ $message == *"$bad_settings"* ]] && echo yes || echo "no: $message")"
+check "bad settings text hidden" yes \
+    "$([[ $message != *1e400* && $message != *"$pass_b"* ]] && echo yes || echo "no: $message")"
+
 echo "store entry vectors: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

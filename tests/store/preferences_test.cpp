@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "store_test_support.h"
 
@@ -18,8 +19,11 @@ class PreferencesTest : public ::testing::Test {
 protected:
     std::unique_ptr<Preferences> open(
         std::chrono::milliseconds busyTimeout = Preferences::DEFAULT_BUSY_TIMEOUT) {
-        return Preferences::open(file_, log_, busyTimeout);
+        return Preferences::open(file_, log_, busyTimeout, [this] { return now_; });
     }
+
+    // Lets game-loop time pass for the commit back-off.
+    void wait(std::chrono::milliseconds time) { now_ += time; }
 
     // Lines of the log that report a failed commit.
     std::vector<std::string> commitFailures() const {
@@ -33,6 +37,7 @@ protected:
     TempFolder folder_;
     std::filesystem::path file_ = folder_ / "data/nested/prefs.sqlite";
     Log log_{false};
+    std::chrono::steady_clock::time_point now_{};
 };
 
 TEST_F(PreferencesTest, ReadsSeeWritesBeforeTheyAreCommitted) {
@@ -98,26 +103,88 @@ TEST_F(PreferencesTest, FailedCommitLandsNothingAndTheRetryLandsEverything) {
 
     prefs->set("c", "secret-c");  // a later frame's write joins the retry
     peek.exec("DROP TRIGGER refuse");
+    wait(Preferences::FIRST_RETRY_DELAY);
     EXPECT_TRUE(prefs->commit());
     EXPECT_EQ(peek.rows(), 4);
     EXPECT_EQ(peek.value("z"), "secret-z");
     EXPECT_FALSE(prefs->hasPending());
 }
 
+// While the file is locked, frames try again after a back-off that doubles up to its
+// longest; once the lock is gone the next try lands everything, and a later outage is
+// reported again.
 TEST_F(PreferencesTest, LockedFileFailsCommitsUntilTheLockIsGone) {
-    auto prefs = open(std::chrono::milliseconds(50));
+    auto prefs = open();
     Peek peek(file_);
     peek.exec("BEGIN IMMEDIATE");
     EXPECT_TRUE(prefs->commit());  // nothing pending: no transaction, so no lock needed
 
     prefs->set("Bet", "2");
     EXPECT_FALSE(prefs->commit());
+    for (int frame = 0; frame < 600; ++frame) {  // ten seconds of frames at 60 per second
+        wait(std::chrono::milliseconds(16));
+        EXPECT_FALSE(prefs->commit());
+    }
     EXPECT_EQ(commitFailures().size(), 1u);
     EXPECT_EQ(prefs->get("Bet"), "2");
+    EXPECT_NE(prefs->failure().find("locked"), std::string::npos) << prefs->failure();
 
+    // The back-off is at its longest now: a commit just after the lock goes waits for it.
     peek.exec("COMMIT");
+    wait(std::chrono::milliseconds(16));
+    EXPECT_FALSE(prefs->commit());
+    EXPECT_EQ(peek.value("Bet"), std::nullopt);
+    wait(Preferences::LONGEST_RETRY_DELAY);
     EXPECT_TRUE(prefs->commit());
     EXPECT_EQ(peek.value("Bet"), "2");
+    EXPECT_TRUE(prefs->failure().empty());
+
+    peek.exec("BEGIN IMMEDIATE");
+    prefs->set("Bet", "1");
+    EXPECT_FALSE(prefs->commit());
+    EXPECT_EQ(commitFailures().size(), 2u);
+    peek.exec("COMMIT");
+    wait(Preferences::FIRST_RETRY_DELAY);  // the back-off starts short again
+    EXPECT_TRUE(prefs->commit());
+}
+
+// On quit the last commit may wait for the lock, within its bound, and then reports failure.
+TEST_F(PreferencesTest, QuitCommitWaitsForTheLockWithinItsBound) {
+    auto prefs = Preferences::open(file_, log_);
+    Peek peek(file_);
+    peek.exec("BEGIN IMMEDIATE");
+    prefs->set("Credit", "250");
+    EXPECT_FALSE(prefs->commit());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(prefs->commitWithin(std::chrono::milliseconds(300)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(prefs->pendingKeys(), std::vector<std::string>{"Credit"});
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        peek.exec("COMMIT");
+    });
+    EXPECT_TRUE(prefs->commitWithin(std::chrono::seconds(5)));  // in the back-off, still tried
+    release.join();
+    EXPECT_EQ(peek.value("Credit"), "250");
+    EXPECT_EQ(commitFailures().size(), 1u);
+}
+
+// Another process holding a write transaction must not stall the frame loop: a frame's
+// commit gives up within a few milliseconds and says so once for the whole outage.
+TEST_F(PreferencesTest, ABusyFileHoldsNoFrame) {
+    auto prefs = open();
+    Peek peek(file_);
+    peek.exec("BEGIN IMMEDIATE");
+    prefs->set("Bet", "2");
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(prefs->commit());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(commitFailures().size(), 1u);
+    EXPECT_EQ(prefs->get("Bet"), "2");
+    peek.exec("COMMIT");
 }
 
 struct ForeignFile {
@@ -163,6 +230,51 @@ TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
         }
         EXPECT_EQ(plum::testing::readBytes(file), foreign.bytes);
         EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite-wal"));
+    }
+}
+
+// A real preferences file with progress in it, then damaged: the check at start refuses it
+// before anything reads defaults out of it or writes past a broken index.
+std::string truncatedPreferences(const TempFolder& folder) {
+    const auto file = folder / "whole.sqlite";
+    {
+        Log log(false);
+        auto prefs = Preferences::open(file, log);
+        for (int i = 0; i < 400; ++i) prefs->set("key " + std::to_string(i), std::string(100, 'v'));
+        if (!prefs->commit()) ADD_FAILURE() << "cannot fill " << file;
+    }
+    const std::string bytes = plum::testing::readBytes(file);
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+// A SQLite database of some other program: other tables and no prefs table.
+std::string otherProgramsDatabase(const TempFolder& folder) {
+    const auto file = folder / "other.sqlite";
+    Peek(file).exec("CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('a')");
+    return plum::testing::readBytes(file);
+}
+
+TEST(PreferencesOpen, RefusesDamagedAndForeignDatabasesAndLeavesThemAlone) {
+    TempFolder folder;
+    const std::vector<std::pair<ForeignFile, const char*>> files{
+        {{"truncated mid-file", truncatedPreferences(folder)}, "is damaged"},
+        {{"another program's tables", otherProgramsDatabase(folder)}, "not a preferences database"},
+    };
+    for (const auto& [foreign, says] : files) {
+        SCOPED_TRACE(foreign.what);
+        const auto file = folder / "prefs.sqlite";
+        plum::testing::writeBytes(file, foreign.bytes);
+        Log log(false);
+        try {
+            Preferences::open(file, log);
+            ADD_FAILURE() << "opened";
+        } catch (const PreferencesError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(says), std::string::npos) << message;
+            EXPECT_NE(message.find("left unchanged"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(plum::testing::readBytes(file) == foreign.bytes) << "the file was changed";
     }
 }
 

@@ -75,6 +75,9 @@ const BadSettings kBadSettings[] = {
     {"salt not hex", settingsText(kSecret, kSecret, "\"00112233445566zz\""), "salt"},
     {"salt with sign", settingsText(kSecret, kSecret, "\"+0112233445566ff\""), "salt"},
     {"salt a number", settingsText(kSecret, kSecret, "1122334455667788"), "salt"},
+    {"number too large for a double", settingsText(kSecret, kSecret, "1e400"), "JSON"},
+    {"number too large elsewhere",
+     R"({"store": {"passphrase_b": )" + kSecret + R"(, "n": -1e400}})", "JSON"},
 };
 
 TEST(Settings, RejectsBadFilesNamingFileAndKeyButNoValue) {
@@ -92,6 +95,9 @@ TEST(Settings, RejectsBadFilesNamingFileAndKeyButNoValue) {
             EXPECT_NE(message.find(bad.key), std::string::npos) << message;
             EXPECT_EQ(message.find(kPassB), std::string::npos) << message;
             EXPECT_EQ(message.find(std::string(kPassB).substr(4, 8)), std::string::npos) << message;
+            EXPECT_EQ(message.find("1e400"), std::string::npos) << message;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a settings error: " << e.what();
         }
     }
 }

@@ -1,12 +1,12 @@
 #include "platform/headless/recording_audio.h"
 
-#include <algorithm>
-
 namespace plum {
 
 void RecordingAudio::record(Kind kind, int source, const std::string& clip, float volume,
                             bool loop) {
+    if (events_.size() == kKeptEvents) events_.pop_front();
     events_.push_back({now_ ? now_() : 0, kind, source, clip, volume, loop});
+    if (kind == Kind::OneShot) ++oneShots_[clip];
 }
 
 void RecordingAudio::playOneShot(int source, const SoundClip& clip, float volume) {
@@ -22,9 +22,8 @@ void RecordingAudio::stopClip(int source) {
 }
 
 int RecordingAudio::countOneShots(const std::string& clip) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
-        return e.kind == Kind::OneShot && e.clip == clip;
-    }));
+    const auto it = oneShots_.find(clip);
+    return it == oneShots_.end() ? 0 : it->second;
 }
 
 }  // namespace plum

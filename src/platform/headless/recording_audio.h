@@ -1,10 +1,13 @@
 #pragma once
-// The headless audio output: plays nothing and keeps a record of every request, in game
-// time, so tests and the automation protocol can see what would have sounded.
+// The headless audio output: plays nothing and keeps a record of the latest requests, in
+// game time, so tests and the automation protocol can see what would have sounded. The
+// record is a window of the last kKeptEvents requests, so a headless game left running for
+// hours does not grow; one-shots are counted over the whole run.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "runtime/audio.h"
 
@@ -12,6 +15,9 @@ namespace plum {
 
 class RecordingAudio : public AudioOutput {
 public:
+    // Requests kept: minutes of play, far more than a test looks at.
+    static constexpr std::size_t kKeptEvents = 4096;
+
     enum class Kind { OneShot, Clip, Stop };
     struct Event {
         std::int64_t timeNs;
@@ -30,15 +36,20 @@ public:
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
     void stopClip(int source) override;
 
-    const std::vector<Event>& events() const { return events_; }
-    void clear() { events_.clear(); }
-    // How many one-shots of this clip were played.
+    // The latest requests, oldest first.
+    const std::deque<Event>& events() const { return events_; }
+    void clear() {
+        events_.clear();
+        oneShots_.clear();
+    }
+    // How many one-shots of this clip were played since the start or the last clear().
     int countOneShots(const std::string& clip) const;
 
 private:
     void record(Kind kind, int source, const std::string& clip, float volume, bool loop);
     std::function<std::int64_t()> now_;
-    std::vector<Event> events_;
+    std::deque<Event> events_;
+    std::map<std::string, int> oneShots_;
 };
 
 }  // namespace plum

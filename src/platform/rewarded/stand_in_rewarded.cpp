@@ -66,9 +66,10 @@ std::optional<std::string> StandInRewarded::setReady(const nlohmann::json& ready
     for (const auto& [placement, value] : ready.items())
         if (!isPlacement(placement) || !value.is_boolean())
             return "\"ready\" takes \"rewardedVideo\" and \"video\" with a bool";
-    for (const auto& [placement, value] : ready.items()) {
-        const bool becomesReady = value.get<bool>() && !ready_[placement];
-        ready_[placement] = value.get<bool>();
+    for (const auto& item : ready.items()) {
+        const std::string placement = item.key();  // a lambda cannot capture a binding
+        const bool becomesReady = item.value().get<bool>() && !ready_[placement];
+        ready_[placement] = item.value().get<bool>();
         if (becomesReady)
             pump_.post([this, placement] {
                 if (listener_) listener_->OnVideoAdReady(placement);

@@ -100,14 +100,34 @@ std::vector<PixelRect> mergeAreas(std::vector<PixelRect> areas) {
     return areas;
 }
 
-void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area) {
-    // What was there goes first: the frame starts from black.
+namespace {
+
+// The last operation that paints every pixel of `area` without blending: nothing drawn
+// before it shows there. ops.size() when there is none.
+std::size_t lastCovering(const std::vector<DrawOp>& ops, const PixelRect& area) {
+    for (std::size_t i = ops.size(); i-- > 0;) {
+        const DrawOp& op = ops[i];
+        if (!op.blend && op.color.a == 255 && op.bounds().intersect(area) == area) return i;
+    }
+    return ops.size();
+}
+
+}  // namespace
+
+void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area,
+             bool skipHidden) {
     SDL_Rect whole = sdlRect(area);
     SDL_RenderSetClipRect(&renderer, &whole);
-    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(&renderer, 0, 0, 0, 255);
-    SDL_RenderFillRect(&renderer, &whole);
-    for (const DrawOp& op : ops) {
+    std::size_t first = skipHidden ? lastCovering(ops, area) : ops.size();
+    if (first == ops.size()) {
+        // What was there goes first: the frame starts from black.
+        SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(&renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(&renderer, &whole);
+        first = 0;
+    }
+    for (std::size_t i = first; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
         const PixelRect clip = op.clip.intersect(area);
         if (clip.empty() || op.dst.intersect(clip).empty()) continue;
         SDL_Rect c = sdlRect(clip);

@@ -38,7 +38,11 @@ std::vector<PixelRect> changedAreas(const std::vector<DrawOp>& before,
 // composed twice.
 std::vector<PixelRect> mergeAreas(std::vector<PixelRect> areas);
 
-// Draws operations on the renderer's current target, restricted to `area`.
-void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area);
+// Draws operations on the renderer's current target, restricted to `area`. With
+// `skipHidden`, drawing starts from the last operation that paints all of `area` opaquely,
+// since nothing before it shows; without, every operation is drawn over black (the plain
+// way, which the frame cache is checked against).
+void drawOps(SDL_Renderer& renderer, const std::vector<DrawOp>& ops, const PixelRect& area,
+             bool skipHidden = true);
 
 }  // namespace plum::sdl

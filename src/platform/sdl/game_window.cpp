@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/sdl/offscreen.h"
 #include "runtime/stage.h"
@@ -68,7 +69,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
-      stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)) {}
+      stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
+      drawsOnWindow_(rendererName() == "software") {}
 
 GameWindow::~GameWindow() {
     stageRenderer_.reset();  // textures before their renderer
@@ -159,10 +161,14 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) stage.pause(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) stage.pause(false);
+                // The display lost what it showed; the pixels drawn are still there.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 frame_.reset();
+                stageRenderer_->forgetFrame();
+                wholeWindow_ = true;
                 break;
             default:
                 break;
@@ -172,9 +178,50 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
 }
 
 void GameWindow::present(Stage& stage) {
-    SDL_Renderer* r = renderer_.get();
     const WindowSize out = outputSize();
+    if (!(out == outputSize_)) {
+        outputSize_ = out;
+        wholeWindow_ = true;
+        if (drawsOnWindow_) stageRenderer_->forgetFrame();  // a new surface, its pixels unset
+    }
     const PixelRect viewport = StageRenderer::transformFor(stage, out.width, out.height).viewport();
+    if (drawsOnWindow_) {
+        presentOnWindow(stage, viewport);
+    } else {
+        presentThroughFrame(stage, viewport, out);
+    }
+    wholeWindow_ = false;
+}
+
+void GameWindow::presentOnWindow(Stage& stage, const PixelRect& viewport) {
+    SDL_Renderer* r = renderer_.get();
+    if (wholeWindow_ && stageRenderer_->lastOps().empty()) {
+        // The bars around the frame; the frame itself is composed whole below.
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    // The frame is drawn in the viewport's coordinates, exactly as into a texture of its size.
+    const SDL_Rect view{viewport.x, viewport.y, viewport.w, viewport.h};
+    SDL_RenderSetViewport(r, &view);
+    stageRenderer_->draw(stage, viewport.w, viewport.h);
+    SDL_RenderSetViewport(r, nullptr);
+    shownViewport_ = viewport;
+    SDL_RenderFlush(r);
+    if (wholeWindow_) {
+        SDL_UpdateWindowSurface(window_.get());
+        return;
+    }
+    std::vector<SDL_Rect> changed;
+    for (const PixelRect& a : stageRenderer_->lastAreas())
+        changed.push_back({viewport.x + a.x, viewport.y + a.y, a.w, a.h});
+    if (!changed.empty())
+        SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(),
+                                     static_cast<int>(changed.size()));
+}
+
+void GameWindow::presentThroughFrame(Stage& stage, const PixelRect& viewport, WindowSize out) {
+    SDL_Renderer* r = renderer_.get();
     const WindowSize frameSize{viewport.w, viewport.h};
     if (!frame_ || !(frameSize == frameSize_)) {
         frame_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -186,6 +233,8 @@ void GameWindow::present(Stage& stage) {
     if (frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0) {
         stageRenderer_->draw(stage, frameSize.width, frameSize.height);
         SDL_SetRenderTarget(r, nullptr);
+        // Nothing changed: what the window shows stands.
+        if (stageRenderer_->lastAreas().empty() && !wholeWindow_) return;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
@@ -205,11 +254,20 @@ std::optional<std::string> GameWindow::screenshot(const std::filesystem::path& f
     SDL_Renderer* r = renderer_.get();
     WindowSize size = frameSize_;
     const bool fromFrame = frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0;
-    if (!fromFrame) size = outputSize();
+    std::optional<SDL_Rect> area;  // of the window; none: the whole target
+    if (!fromFrame) {
+        size = outputSize();
+        if (drawsOnWindow_ && !shownViewport_.empty()) {
+            // The frame drawn on the window, without its bars.
+            const PixelRect v = shownViewport_;
+            area = SDL_Rect{v.x, v.y, v.w, v.h};
+            size = {v.w, v.h};
+        }
+    }
     SurfacePtr shot = makeSurface(size.width, size.height);
     std::optional<std::string> error;
-    if (!shot ||
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0)
+    if (!shot || SDL_RenderReadPixels(r, area ? &*area : nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                      shot->pixels, shot->pitch) != 0)
         error = std::string("cannot read the frame: ") + SDL_GetError();
     if (fromFrame) SDL_SetRenderTarget(r, nullptr);
     if (error) return error;

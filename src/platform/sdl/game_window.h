@@ -1,9 +1,12 @@
 #pragma once
 // The game's window: portrait, resizable, showing the design frame letterboxed in it. It
 // turns mouse and touch into the stage's pointer presses and releases through the same
-// transform it draws with, and names the desktop keys it reports. The frame is drawn into a
-// texture that keeps its pixels from one frame to the next, so only what changed is
-// composed again (see draw_list.h), then copied into the window.
+// transform it draws with, and names the desktop keys it reports. Only what changed since
+// the last frame is composed again (see draw_list.h), and a frame in which nothing changed is
+// neither copied nor presented. On SDL's software renderer the frame is drawn straight on
+// the window's surface, which keeps its pixels, and only the changed areas are sent to
+// the display; other renderers draw into a texture that keeps its pixels and copy it
+// whole into the window, as their present requires.
 #include <SDL.h>
 
 #include <filesystem>
@@ -71,6 +74,8 @@ private:
     // A window position in points to output pixels.
     Vec2 toOutput(float x, float y) const;
     void pointer(Stage& stage, Vec2 output, bool down);
+    void presentOnWindow(Stage& stage, const PixelRect& viewport);
+    void presentThroughFrame(Stage& stage, const PixelRect& viewport, WindowSize out);
 
     WindowPtr window_;
     RendererPtr renderer_;
@@ -78,6 +83,10 @@ private:
     TexturePtr frame_;
     WindowSize frameSize_;
     std::optional<SDL_FingerID> finger_;  // the one finger that presses
+    bool drawsOnWindow_ = false;          // the software renderer: no frame texture
+    WindowSize outputSize_;               // at the last present
+    bool wholeWindow_ = true;             // the next present shows the whole window
+    PixelRect shownViewport_;             // where the frame was last drawn on the window
 };
 
 }  // namespace plum::sdl

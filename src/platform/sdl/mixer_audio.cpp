@@ -19,25 +19,41 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Opens the device and sets its channels up; the reason on failure. Runs on its own thread
+// while the main thread prepares the first frame; nothing else uses the mixer until then.
+std::string openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::string error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return error;
+    }
+    Mix_AllocateChannels(MixerAudio::kChannels);
+    Mix_ReserveChannels(MixerAudio::kReservedChannels);
+    Mix_GroupChannels(MixerAudio::kReservedChannels, MixerAudio::kChannels - 1, kOneShotGroup);
+    return {};
+}
+
 }  // namespace
 
 MixerAudio::MixerAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = SDL_GetError();
-        return;
+    opening_ = SDL_CreateThread(
+        [](void* self) {
+            auto* audio = static_cast<MixerAudio*>(self);
+            audio->openingError_ = openDevice();
+            SDL_AtomicSet(&audio->openingDone_, 1);
+            return 0;
+        },
+        "audio open", this);
+    if (!opening_) {
+        openingError_ = SDL_GetError();
+        SDL_AtomicSet(&openingDone_, 1);
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error_ = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    open_ = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kReservedChannels);
-    Mix_GroupChannels(kReservedChannels, kChannels - 1, kOneShotGroup);
 }
 
 MixerAudio::~MixerAudio() {
+    log_ = nullptr;  // the log may be gone already; nothing more is said
+    finishOpening();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, c] : chunks_)
@@ -46,14 +62,36 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudio::finishOpening() {
+    if (SDL_AtomicGet(&openingDone_) == 2) return;  // taken already
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+    SDL_AtomicSet(&openingDone_, 2);
+    error_ = openingError_;
+    open_ = error_.empty();
+    if (!open_ && log_) log_->write("No audio device (" + error_ + "): the game plays silent");
+}
+
+bool MixerAudio::ready() {
+    if (SDL_AtomicGet(&openingDone_) == 1) finishOpening();
+    return open_;
+}
+
+bool MixerAudio::hasDevice() {
+    finishOpening();
+    return open_;
+}
+
 void MixerAudio::connect(const Assets& assets, Log& log) {
     assets_ = &assets;
     log_ = &log;
-    if (!open_) log.write("No audio device (" + error_ + "): the game plays silent");
+    // Said when the opening ends, if it has not yet.
+    if (SDL_AtomicGet(&openingDone_) == 2 && !open_)
+        log.write("No audio device (" + error_ + "): the game plays silent");
 }
 
 Mix_Chunk* MixerAudio::chunk(const SoundClip& clip) {
-    if (!open_ || !assets_ || !clip) return nullptr;
+    if (!ready() || !assets_ || !clip) return nullptr;
     if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     if (const auto file = assets_->soundFile(clip.path)) {
@@ -98,7 +136,7 @@ void MixerAudio::playClip(int source, const SoundClip& clip, float volume, bool 
 }
 
 void MixerAudio::stopClip(int source) {
-    if (!open_) return;
+    if (!ready()) return;
     Mix_HaltChannel(channelOf(source));
 }
 

@@ -3,7 +3,10 @@
 // it (looping when asked), so playing or stopping it never touches another source's sound;
 // one-shots take any free channel of the rest, the oldest one when all are busy. Each clip
 // is loaded once per resource path. Without an audio device everything is silent and the
-// game goes on.
+// game goes on. The device is opened on a thread of its own, since opening it takes from a
+// few to over a hundred milliseconds, more when there is no device: the first frame never
+// waits for it, and sounds asked for before it is open are not played.
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <map>
@@ -23,7 +26,7 @@ public:
     static constexpr int kChannels = 24;
     static constexpr int kReservedChannels = 8;  // sources beyond this share reserved ones
 
-    // Opens the default audio device.
+    // Starts opening the default audio device.
     MixerAudio();
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
@@ -32,7 +35,8 @@ public:
     // Where clips are found and where the one line about a missing device goes. Until
     // this is called nothing plays.
     void connect(const Assets& assets, Log& log);
-    bool hasDevice() const { return open_; }
+    // Waits for the device to be opened; whether it was.
+    bool hasDevice();
 
     void playOneShot(int source, const SoundClip& clip, float volume) override;
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
@@ -43,7 +47,15 @@ public:
 
 private:
     Mix_Chunk* chunk(const SoundClip& clip);
+    // Whether the device is open, never waiting; takes the opening's result once it is in.
+    bool ready();
+    void finishOpening();
 
+    // The thread opening the device (an SDL thread, so what SDL keeps per thread is freed
+    // when it ends), whether it is done, and the reason it could not open the device.
+    SDL_Thread* opening_ = nullptr;
+    SDL_atomic_t openingDone_{0};
+    std::string openingError_;
     bool open_ = false;
     std::string error_;
     const Assets* assets_ = nullptr;

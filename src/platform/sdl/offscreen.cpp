@@ -8,7 +8,9 @@ namespace plum::sdl {
 
 std::optional<std::string> savePng(SDL_Surface& surface, const std::filesystem::path& file) {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec))
+        return "cannot write " + file.string() + ": the folder " + file.parent_path().string() +
+               " does not exist";
     if (IMG_SavePNG(&surface, file.string().c_str()) != 0)
         return "cannot write " + file.string() + ": " + IMG_GetError();
     return std::nullopt;

@@ -2,6 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "platform/sdl/nine_slice.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
@@ -20,6 +26,32 @@ Uint32* rowOf(SDL_Surface& s, int y) {
 
 SDL_Rect sdlRect(const PixelRect& r) {
     return {r.x, r.y, r.w, r.h};
+}
+
+// Runs job(0) .. job(count - 1) on a few threads and waits for them all. The threads are
+// SDL's, so what SDL keeps per thread (its error text) is freed when each ends.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
+    const std::size_t threads =
+        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+    struct Work {
+        std::atomic<std::size_t> next{0};
+        std::size_t count;
+        const std::function<void(std::size_t)>* job;
+        void run() {
+            for (std::size_t i; (i = next++) < count;) (*job)(i);
+        }
+    } work;
+    work.count = count;
+    work.job = &job;
+    auto helper = [](void* w) {
+        static_cast<Work*>(w)->run();
+        return 0;
+    };
+    std::vector<SDL_Thread*> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        if (SDL_Thread* h = SDL_CreateThread(helper, "decode", &work)) helpers.push_back(h);
+    work.run();
+    for (SDL_Thread* h : helpers) SDL_WaitThread(h, nullptr);
 }
 
 }  // namespace
@@ -50,30 +82,49 @@ void unpremultiply(SDL_Surface& s) {
 }
 
 SpriteTextures::SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log& log)
-    : renderer_(renderer), assets_(assets), log_(log) {}
+    : renderer_(renderer), assets_(assets), log_(log) {
+    IMG_Init(IMG_INIT_PNG);  // before any decoding thread: the loader is set up once
+}
+
+SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twice,
+                                              std::string& error) const {
+    Raster r;
+    r.scale = twice ? 2 : 1;
+    const SpriteInfo* info = assets_.sprite(path);
+    if (!info) {
+        error = "Unknown sprite " + path;
+        return r;
+    }
+    const auto& file = twice ? info->file2x : info->file;
+    SurfacePtr loaded(IMG_Load(file.string().c_str()));
+    if (!loaded) {
+        error = "Cannot load sprite " + path + ": " + IMG_GetError();
+        return r;
+    }
+    r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    r.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
+    // The 2x file may be the 1x one when the manifest names no other.
+    if (twice && loaded->w < static_cast<int>(info->size.x * 1.5f)) r.scale = 1;
+    return r;
+}
 
 const SpriteTextures::Raster& SpriteTextures::raster(const std::string& path, bool twice) {
     const auto key = std::make_pair(path, twice ? 2 : 1);
     auto it = rasters_.find(key);
     if (it != rasters_.end()) return it->second;
-    Raster r;
-    r.scale = twice ? 2 : 1;
-    if (const SpriteInfo* info = assets_.sprite(path)) {
-        const auto& file = twice ? info->file2x : info->file;
-        SurfacePtr loaded(IMG_Load(file.string().c_str()));
-        if (loaded) {
-            r.premultiplied.reset(
-                SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            if (r.premultiplied) premultiply(*r.premultiplied);
-            // The 2x file may be the 1x one when the manifest names no other.
-            if (twice && loaded->w < static_cast<int>(info->size.x * 1.5f)) r.scale = 1;
-        } else {
-            log_.write("Cannot load sprite " + path + ": " + IMG_GetError());
-        }
-    } else {
-        log_.write("Unknown sprite " + path);
-    }
+    std::string error;
+    Raster r = decode(path, twice, error);
+    if (!error.empty()) log_.write(error);
     return rasters_.emplace(key, std::move(r)).first->second;
+}
+
+void SpriteTextures::dropIfLarge(const std::string& path, bool twice) {
+    const auto it = rasters_.find({path, twice ? 2 : 1});
+    if (it == rasters_.end() || !it->second.premultiplied) return;
+    const SDL_Surface& s = *it->second.premultiplied;
+    if (static_cast<std::size_t>(s.pitch) * static_cast<std::size_t>(s.h) > kKeptRasterBytes)
+        rasters_.erase(it);
 }
 
 SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, bool sliced,
@@ -94,7 +145,7 @@ SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, 
     } else {
         SDL_SoftStretchLinear(&src, nullptr, out.get(), nullptr);
     }
-    unpremultiply(*out);
+    if (!raster.opaque) unpremultiply(*out);
     return out;
 }
 
@@ -108,15 +159,64 @@ const Texture* SpriteTextures::get(const std::string& path, bool sliced, int wid
         it->second.lastUsed = frame_;
         return it->second.texture.texture ? &it->second.texture : nullptr;
     }
+    if (batching_ && !rasters_.count({path, twice ? 2 : 1})) {
+        if (std::none_of(requests_.begin(), requests_.end(),
+                         [&](const Request& q) { return q.key == key; }))
+            requests_.push_back({key, unitPixels});
+        return nullptr;
+    }
     const Raster& r = raster(path, twice);
     Entry entry;
     entry.lastUsed = frame_;
     if (r.premultiplied) {
-        if (SurfacePtr surface = scale(r, path, sliced, width, height, unitPixels))
+        if (SurfacePtr surface = scale(r, path, sliced, width, height, unitPixels)) {
+            dropIfLarge(path, twice);
             entry.texture = uploadTexture(renderer_, *surface);
+        }
     }
     auto& stored = scaled_.emplace(key, std::move(entry)).first->second;
     return stored.texture.texture ? &stored.texture : nullptr;
+}
+
+bool SpriteTextures::endBatch() {
+    batching_ = false;
+    if (requests_.empty()) return false;
+    std::vector<Request> requests = std::move(requests_);
+    requests_.clear();
+    // Each raster once, decoded in parallel.
+    std::vector<std::pair<std::string, bool>> wanted;
+    for (const Request& q : requests) {
+        const std::pair<std::string, bool> raster{std::get<0>(q.key), std::get<4>(q.key) == 2};
+        if (std::find(wanted.begin(), wanted.end(), raster) == wanted.end())
+            wanted.push_back(raster);
+    }
+    std::vector<Raster> decoded(wanted.size());
+    std::vector<std::string> errors(wanted.size());
+    inParallel(wanted.size(), [&](std::size_t i) {
+        decoded[i] = decode(wanted[i].first, wanted[i].second, errors[i]);
+    });
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!errors[i].empty()) log_.write(errors[i]);
+        rasters_.emplace(std::make_pair(wanted[i].first, wanted[i].second ? 2 : 1),
+                         std::move(decoded[i]));
+    }
+    // Then every size asked for, scaled in parallel from the rasters, now only read.
+    std::vector<SurfacePtr> scaled(requests.size());
+    inParallel(requests.size(), [&](std::size_t i) {
+        const auto& [path, sliced, w, h, rasterScale] = requests[i].key;
+        const Raster& r = rasters_.at({path, rasterScale});
+        if (r.premultiplied) scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
+    });
+    for (const auto& [path, twice] : wanted) dropIfLarge(path, twice);
+    // Uploads on this thread only: the renderer is not shared.
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        Entry entry;
+        entry.lastUsed = frame_;
+        if (scaled[i]) entry.texture = uploadTexture(renderer_, *scaled[i]);
+        scaled[i].reset();
+        scaled_.emplace(requests[i].key, std::move(entry));
+    }
+    return true;
 }
 
 void SpriteTextures::endFrame() {

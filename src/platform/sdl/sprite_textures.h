@@ -4,7 +4,11 @@
 // a texture of exactly the output size is made, plain or nine-sliced, and kept while it is
 // drawn, so every frame copies pixels one to one instead of scaling them again (the
 // software renderer scales slowly and without filtering). Scaling works on premultiplied
-// alpha, so transparent edges do not darken.
+// alpha, so transparent edges do not darken. Inside a batch (the frame that needs rasters
+// not yet decoded, such as the first) the sprites asked for are only noted, then decoded
+// and scaled in parallel at the end of the batch and drawn on a second pass. A raster
+// larger than kKeptRasterBytes (the background) is let go once scaled: it is drawn at one
+// size, and keeping it would double its memory.
 #include <SDL.h>
 
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/texture.h"
@@ -33,6 +38,15 @@ public:
     const Texture* get(const std::string& path, bool sliced, int width, int height,
                        float unitPixels);
 
+    // From here, a sprite whose raster is not decoded yet is noted and get() gives null.
+    void beginBatch() { batching_ = true; }
+    // Decodes and scales what was noted since beginBatch(), in parallel, and uploads it;
+    // false when nothing was noted (the batch's draw is complete).
+    bool endBatch();
+
+    // Rasters above this size are not kept once scaled.
+    static constexpr std::size_t kKeptRasterBytes = 4u << 20;
+
     // Drops textures that were not drawn lately: at once when another size of the same
     // sprite was drawn this frame (an animation), else after a while.
     void endFrame();
@@ -43,6 +57,7 @@ private:
     struct Raster {
         SurfacePtr premultiplied;  // null: could not be loaded
         int scale = 1;             // raster pixels per 1x pixel
+        bool opaque = false;       // the file has no alpha: premultiplying changes nothing
     };
     using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, raster
     struct Entry {
@@ -50,7 +65,15 @@ private:
         std::int64_t lastUsed = 0;
     };
 
+    struct Request {
+        Key key;
+        float unitPixels;
+    };
+
     const Raster& raster(const std::string& path, bool twice);
+    // Decodes a raster; thread-safe. `error` says why it is empty.
+    Raster decode(const std::string& path, bool twice, std::string& error) const;
+    void dropIfLarge(const std::string& path, bool twice);
     SurfacePtr scale(const Raster& raster, const std::string& path, bool sliced, int width,
                      int height, float unitPixels) const;
 
@@ -61,6 +84,8 @@ private:
     std::map<Key, Entry> scaled_;
     std::set<std::string> usedThisFrame_;
     std::int64_t frame_ = 0;
+    bool batching_ = false;
+    std::vector<Request> requests_;
 };
 
 // Straight alpha to premultiplied and back, in place, on ARGB8888 surfaces.

@@ -36,7 +36,13 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
     transform_ = transformFor(stage, width, height);
     const PixelRect target{0, 0, width, height};
     std::vector<DrawOp> ops;
+    sprites_.beginBatch();
     collect(stage.root(), transform_.viewport(), ops);
+    if (sprites_.endBatch()) {
+        // Sprites were decoded for this frame: walk again with them all at hand.
+        ops.clear();
+        collect(stage.root(), transform_.viewport(), ops);
+    }
 
     std::vector<PixelRect> areas;
     if (reuse_ && target == previousTarget_)
@@ -49,8 +55,12 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
         areas = {target};
         pixels = static_cast<long long>(width) * height;
     }
-    for (const auto& area : areas) drawOps(renderer_, ops, area);
+    for (const auto& area : areas) drawOps(renderer_, ops, area, reuse_);
+    areas.erase(
+        std::remove_if(areas.begin(), areas.end(), [](const PixelRect& a) { return a.empty(); }),
+        areas.end());
     composedPixels_ = pixels;
+    areas_ = std::move(areas);
     previous_ = std::move(ops);
     previousTarget_ = target;
     sprites_.endFrame();

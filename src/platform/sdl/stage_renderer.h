@@ -36,12 +36,15 @@ public:
 
     // The next draw composes the whole frame: the target was replaced or lost its pixels.
     void forgetFrame() { previous_.clear(); }
-    // With false, every frame is composed whole (for comparison).
+    // With false, every frame is composed whole, every operation over black (for
+    // comparison).
     void setReuseUnchanged(bool reuse) { reuse_ = reuse; }
 
     const std::vector<DrawOp>& lastOps() const { return previous_; }
     // Pixels composed by the last draw.
     long long lastComposedPixels() const { return composedPixels_; }
+    // The areas of the target the last draw composed, none when nothing on it changed.
+    const std::vector<PixelRect>& lastAreas() const { return areas_; }
     const LabelTextures& labels() const { return labels_; }
 
     // The transform of a stage onto a target of `width` x `height` pixels.
@@ -64,6 +67,7 @@ private:
     PixelRect previousTarget_;
     bool reuse_ = true;
     long long composedPixels_ = 0;
+    std::vector<PixelRect> areas_;
 };
 
 }  // namespace plum::sdl

@@ -1,0 +1,168 @@
+// The game in a hostile world: a data folder that is full or read-only and a cache folder
+// that is a file. Each gives one clear log line or message, the game keeps running frames,
+// and nothing already saved is lost. (A store locked by another process: automation_test.)
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/program.h"
+#include "game/encrypted_prefs.h"
+#include "runtime/log.h"
+#include "runtime/preferences.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+struct HostileWorld : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path settings = dir.path / "settings.json";
+    std::filesystem::path data = dir.path / "data";
+
+    void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
+
+    std::vector<std::string> args(const std::string& cache = {}) const {
+        return {"--headless",  "--automation",
+                "--data-dir",  data.string(),
+                "--settings",  settings.string(),
+                "--seed",      "5",
+                "--cache-dir", cache.empty() ? (dir.path / "cache").string() : cache};
+    }
+    static json ok(test::Program& game, const json& request) {
+        json answer = game.request(request);
+        EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+        return answer;
+    }
+    // One spin from tap to rest; its result is committed at the end of the frame it ends in.
+    static void spin(test::Program& game) {
+        ok(game, {{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+        ok(game, {{"op", "run"}, {"seconds", 15}});
+    }
+    static long countLines(const json& lines, const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const json& line) {
+            return line.get<std::string>().starts_with(start);
+        });
+    }
+    // The saved spin count and whether the saved credits balance; the store must open.
+    std::pair<int, bool> savedBooks() {
+        Log log(false);
+        auto prefs = Preferences::open(data / "prefs.sqlite", log);
+        EncryptedPrefs store(*prefs,
+                             StoreSecrets{"testpassphraseaaaaaaaaaaaaaaa0001",
+                                          "testpassphrasebbbbbbbbbbbbbbb0002",
+                                          {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}});
+        const int spins = store.GetInt("SpinCount", 0);
+        return {spins, store.GetInt("Credit", 300) == 300 + store.GetInt("WinAll", 0) - 3 * spins};
+    }
+};
+
+// Files may grow only a little (a full disk, as far as the game can tell): commits fail once
+// the journal reaches the limit, the game plays on, and quit names what it could not save.
+TEST_F(HostileWorld, AFullDataFolderLosesNothingAlreadySaved) {
+    {
+        test::Program game(args());
+        spin(game);
+        ok(game, {{"op", "quit"}});
+        ASSERT_EQ(game.finish(), 0);
+    }
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    rlimit small = normal;
+    // Bytes: above the 32 KiB of the shared-memory index, so that the store opens; the
+    // journal then holds a few commits and is full.
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    test::Program game(args());
+    setrlimit(RLIMIT_FSIZE, &normal);
+
+    // Spins until a commit fails; the ones before it landed.
+    int savedSpins = 1;
+    json lines = json::array();
+    const auto readLog = [&] {
+        const json answer = ok(game, {{"op", "log"}});
+        for (const auto& line : answer["lines"]) lines.push_back(line);
+        return countLines(lines, "Preferences commit failed");
+    };
+    for (int i = 0; i < 40 && readLog() == 0; ++i) {
+        spin(game);
+        if (readLog() == 0) ++savedSpins;
+    }
+    spin(game);  // the game plays on, and says nothing more about the same outage
+    EXPECT_GT(ok(game, {{"op", "run"}, {"seconds", 1}})["time"].get<double>(), 0);
+    EXPECT_LE(readLog(), 1) << lines.dump();
+
+    const json answer = game.request({{"op", "quit"}});
+    EXPECT_FALSE(answer["ok"].get<bool>()) << lines.dump();
+    EXPECT_NE(answer["error"].dump().find("SpinCount"), std::string::npos) << answer;
+    EXPECT_EQ(game.finish(), 1);
+    // The log, echoed on stderr: one line for the outage, one for what quit could not save.
+    const std::string err = game.stderrText + game.drainErrors();
+    std::size_t failures = 0;
+    for (auto at = err.find("Preferences commit failed"); at != std::string::npos;
+         at = err.find("Preferences commit failed", at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 1u) << err;
+    EXPECT_NE(err.find("Preferences not saved on quit"), std::string::npos) << err;
+
+    const auto [spins, balanced] = savedBooks();
+    EXPECT_GE(spins, savedSpins) << lines.dump();
+    EXPECT_TRUE(balanced);
+}
+
+// A data folder the game may not write: it says so, naming the file, and leaves it alone.
+TEST_F(HostileWorld, AReadOnlyDataFolderIsRefusedAndLeftAlone) {
+    {
+        test::Program game(args());
+        spin(game);
+        ok(game, {{"op", "quit"}});
+        ASSERT_EQ(game.finish(), 0);
+    }
+    const auto file = data / "prefs.sqlite";
+    std::stringstream before;
+    before << std::ifstream(file, std::ios::binary).rdbuf();
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(data, perms::owner_read | perms::owner_exec | perms::group_read |
+                                           perms::group_exec | perms::others_read |
+                                           perms::others_exec);
+    std::filesystem::permissions(dir.path, perms::others_exec, std::filesystem::perm_options::add);
+    // The superuser writes anywhere, so the game then runs as an ordinary user.
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+    test::Program game(args(), launcher);
+    EXPECT_EQ(game.finish(), 2);
+    const std::string err = game.drainErrors();
+    EXPECT_NE(err.find(file.string() + "\": is read-only"), std::string::npos) << err;
+    std::stringstream after;
+    after << std::ifstream(file, std::ios::binary).rdbuf();
+    EXPECT_TRUE(after.str() == before.str()) << "the file was changed";
+    std::filesystem::permissions(data, perms::owner_all);
+    EXPECT_EQ(savedBooks(), std::make_pair(1, true));
+}
+
+// The cache folder is a file: one line says so, and the game plays and saves as usual.
+TEST_F(HostileWorld, ACacheFolderThatIsAFileIsReportedOnce) {
+    const auto cache = dir.path / "cache-file";
+    std::ofstream(cache) << "not a folder\n";
+    test::Program game(args(cache.string()));
+    spin(game);
+    const json lines = ok(game, {{"op", "log"}})["lines"];
+    EXPECT_EQ(countLines(lines, "Cache folder"), 1) << lines.dump();
+    ok(game, {{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
+    EXPECT_EQ(savedBooks(), std::make_pair(1, true));
+    std::stringstream kept;
+    kept << std::ifstream(cache).rdbuf();
+    EXPECT_EQ(kept.str(), "not a folder\n");
+}
+
+}  // namespace
+}  // namespace plum
