@@ -30,7 +30,7 @@ const Element kPanel[] = {
     {"Images/bt_blue", nullptr, {}, {0, 60}, "Leaderboard"},
     {nullptr,
      "Are you enjoying 'Plum Parade'? Please rate and review 'Plum Parade'!",
-     {500, 200},
+     {500, 70},
      {0, -50},
      nullptr},
     {"Images/star", nullptr, {}, {100, -110}, nullptr},
