@@ -1,8 +1,12 @@
 #include "runtime/preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -38,10 +42,38 @@ int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
         &rows, nullptr);
 }
 
+// Whether this process may write the file or folder (its effective user; a read-only mount
+// refuses even the superuser).
+bool writable(const std::filesystem::path& path) {
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The URI that opens the file read-only without any lock or journal file. Immutable is sound
+// only while nothing writes the file and its write-ahead journal holds nothing: then the file
+// alone is the whole database. A plain read-only open of a WAL database would need its
+// shared-memory index, which a read-only folder cannot hold, and in a writable folder would
+// leave that index behind, unwritable, for the next start that may write.
+std::string immutableUri(const std::filesystem::path& file) {
+    // An empty authority before an absolute path, so that a path starting with two slashes
+    // is not read as a host name.
+    std::string uri = file.is_absolute() ? "file://" : "file:";
+    for (const unsigned char ch : file.string()) {
+        if (std::isalnum(ch) ||
+            std::string_view("/._-~").find(static_cast<char>(ch)) != std::string_view::npos) {
+            uri += static_cast<char>(ch);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", ch);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 // Reads the file once, before anything writes, so that a file of another kind, a damaged
-// one, or another program's database is refused while it is still untouched. An empty
-// database is a new one.
-void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
+// one, or another program's database is refused while it is still untouched. False for an
+// empty database, which is a new one.
+bool requireDatabase(sqlite3* db, const std::filesystem::path& file) {
     std::vector<std::string> tables;
     const int rc = collectRows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", tables);
     if (rc == SQLITE_NOTADB) {
@@ -49,7 +81,8 @@ void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
     }
     if (rc == SQLITE_CORRUPT) fail(file, "is damaged, left unchanged", sqlite3_errmsg(db));
     if (rc == SQLITE_READONLY) {
-        fail(file, "is read-only, so nothing could be saved; left unchanged", sqlite3_errmsg(db));
+        fail(file, "is read-only and its journal cannot be read with it; left unchanged",
+             sqlite3_errmsg(db));
     }
     if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
 
@@ -67,6 +100,7 @@ void requireDatabase(sqlite3* db, const std::filesystem::path& file) {
         fail(file, "is not a preferences database, left unchanged",
              "it holds other tables and no prefs table");
     }
+    return !tables.empty();
 }
 
 void execute(sqlite3* db, const std::filesystem::path& file, const char* sql) {
@@ -104,7 +138,17 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
                                                std::chrono::milliseconds busyTimeout, Clock clock) {
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    if (error) fail(file, "its folder cannot be created", error.message());
+    // A folder that may not be made is a read-only place, as a read-only folder is.
+    if (error && error != std::errc::permission_denied &&
+        error != std::errc::read_only_file_system) {
+        fail(file, "its folder cannot be created", error.message());
+    }
+
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const bool exists = std::filesystem::exists(file, error);
+    if (!writable(folder) || (exists && !writable(file))) {
+        return openReadOnly(file, exists, log, busyTimeout, std::move(clock));
+    }
 
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
@@ -125,6 +169,57 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
     sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
     return std::unique_ptr<Preferences>(
         new Preferences(std::move(db), std::move(statements), log, busyTimeout, std::move(clock)));
+}
+
+std::unique_ptr<Preferences> Preferences::openReadOnly(const std::filesystem::path& file,
+                                                       bool exists, Log& log,
+                                                       std::chrono::milliseconds busyTimeout,
+                                                       Clock clock) {
+    sqlite3* raw = nullptr;
+    Connection db;
+    if (exists) {
+        // A journal with commits in it (left by a crash) is part of the saved progress, so it
+        // is read through SQLite's own read-only WAL support rather than ignored.
+        std::error_code error;
+        const auto journal = std::filesystem::path(file.string() + "-wal");
+        const bool journalHolds = std::filesystem::file_size(journal, error) > 0 && !error;
+        const int rc =
+            journalHolds
+                ? sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr)
+                : sqlite3_open_v2(immutableUri(file).c_str(), &raw,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc != SQLITE_OK) {
+            fail(file, "cannot be opened", raw ? sqlite3_errmsg(raw) : "no memory");
+        }
+        sqlite3_busy_timeout(raw, static_cast<int>(OPEN_BUSY_TIMEOUT.count()));
+        if (!requireDatabase(raw, file)) db.reset();  // empty: a new player, as with no file
+    }
+    std::string line;
+    if (db) {
+        line = "Preferences file " + quoted(file) +
+               " is read-only: the saved progress is shown as it is and nothing will be saved";
+    } else {
+        // Nothing to read and nowhere to write: a database in memory holds the defaults' table
+        // for this run only.
+        if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            fail(file, "cannot be set up in memory", "no memory");
+        }
+        db.reset(raw);
+        execute(raw, file, SCHEMA);
+        line = "Preferences file " + quoted(file) +
+               (exists ? " holds no progress and is read-only"
+                       : " cannot be created, its folder is read-only") +
+               ": playing from the defaults in memory, and nothing will be saved";
+    }
+    Statements statements = prepareStatements(raw, file);
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    log.write(line);
+    auto prefs = std::unique_ptr<Preferences>(
+        new Preferences(std::move(db), std::move(statements), log, busyTimeout, std::move(clock)));
+    prefs->failure_ = "the preferences file or its folder is read-only";
+    prefs->readOnly_ = true;
+    return prefs;
 }
 
 Preferences::Statements Preferences::prepareStatements(sqlite3* db,
@@ -186,12 +281,14 @@ std::vector<std::string> Preferences::pendingKeys() const {
 
 bool Preferences::commit() {
     if (pending_.empty()) return true;
+    if (readOnly_) return false;
     if (!failure_.empty() && clock_() < nextTry_) return false;
     return attempt();
 }
 
 bool Preferences::commitWithin(std::chrono::milliseconds bound) {
     if (pending_.empty()) return true;
+    if (readOnly_) return false;
     sqlite3_busy_timeout(db_.get(), static_cast<int>(bound.count()));
     const bool landed = attempt();
     sqlite3_busy_timeout(db_.get(), static_cast<int>(busyTimeout_.count()));

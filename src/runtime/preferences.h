@@ -5,7 +5,9 @@
 // pause and quit. A commit that fails keeps its writes pending for the next one, so a stall
 // of the file never loses a write and never lands half of a frame's writes. A frame's commit
 // waits at most a few milliseconds for another connection's lock; after a failure the next
-// tries come after a growing back-off, and the log gets one line per outage.
+// tries come after a growing back-off, and the log gets one line per outage. A file or folder
+// the game may not write is opened read-only: one log line says so, the saved values read as
+// they are, and every commit fails at once, keeping its writes pending.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -43,8 +45,10 @@ public:
     static constexpr std::chrono::milliseconds LONGEST_RETRY_DELAY{2000};
 
     // Opens the file, creating it and its folder when missing. A file that is not an SQLite
-    // database is refused with PreferencesError and left exactly as it was. `clock` times
-    // the back-off (tests step it).
+    // database is refused with PreferencesError and left exactly as it was. A file or folder
+    // this process may not write is opened read-only and left exactly as it was; with no file
+    // to read either, the store lives in memory for this run. `clock` times the back-off
+    // (tests step it).
     static std::unique_ptr<Preferences> open(
         const std::filesystem::path& file, Log& log,
         std::chrono::milliseconds busyTimeout = DEFAULT_BUSY_TIMEOUT,
@@ -73,7 +77,8 @@ public:
     bool hasPending() const { return !pending_.empty(); }
     // The keys of the pending writes, in key order.
     std::vector<std::string> pendingKeys() const;
-    // SQLite's reason for the last failed commit; empty when the last one landed.
+    // SQLite's reason for the last failed commit, or that the store is read-only; empty when
+    // the last one landed.
     const std::string& failure() const { return failure_; }
 
 private:
@@ -90,6 +95,10 @@ private:
     };
 
     static Statements prepareStatements(sqlite3* db, const std::filesystem::path& file);
+    static std::unique_ptr<Preferences> openReadOnly(const std::filesystem::path& file, bool exists,
+                                                     Log& log,
+                                                     std::chrono::milliseconds busyTimeout,
+                                                     Clock clock);
     Preferences(Connection db, Statements statements, Log& log,
                 std::chrono::milliseconds busyTimeout, Clock clock);
     bool attempt();
@@ -105,6 +114,7 @@ private:
     std::string failure_;  // non-empty during an outage
     std::chrono::steady_clock::time_point nextTry_{};
     std::chrono::milliseconds retryDelay_ = FIRST_RETRY_DELAY;
+    bool readOnly_ = false;  // nothing can be written: commits fail without trying
 };
 
 }  // namespace plum

@@ -173,6 +173,7 @@ TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
     EXPECT_EQ(ok({{"id", 2}, {"op", "state"}})["game"]["credit"], 300);
 }
 
+#ifdef PLUM_SCREENSHOTS
 TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
     const auto folder = dir.path / "missing";
     const json answer = ask({{"op", "screenshot"}, {"file", (folder / "shot.png").string()}});
@@ -180,11 +181,17 @@ TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
     EXPECT_NE(answer["error"].get<std::string>().find("does not exist"), std::string::npos)
         << answer;
     EXPECT_FALSE(std::filesystem::exists(folder));
-#ifdef PLUM_SCREENSHOTS
     ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
     EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
-#endif
 }
+#else
+TEST_F(Session, ScreenshotIsRefusedWithoutTheSdlBackend) {
+    const json answer = ask({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("SDL backend"), std::string::npos) << answer;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "shot.png"));
+}
+#endif
 
 TEST_F(Session, ValuesNestedUpToTheBoundAreTaken) {
     json id = json::array();

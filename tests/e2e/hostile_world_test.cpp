@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "e2e/program.h"
@@ -116,36 +117,104 @@ TEST_F(HostileWorld, AFullDataFolderLosesNothingAlreadySaved) {
     EXPECT_TRUE(balanced);
 }
 
-// A data folder the game may not write: it says so, naming the file, and leaves it alone.
-TEST_F(HostileWorld, AReadOnlyDataFolderIsRefusedAndLeftAlone) {
-    {
-        test::Program game(args());
-        spin(game);
-        ok(game, {{"op", "quit"}});
-        ASSERT_EQ(game.finish(), 0);
+// The names and bytes of the files in a folder; none when it does not exist.
+std::map<std::string, std::string> contents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::stringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        files[entry.path().filename().string()] = bytes.str();
     }
-    const auto file = data / "prefs.sqlite";
-    std::stringstream before;
-    before << std::ifstream(file, std::ios::binary).rdbuf();
+    return files;
+}
+
+struct ReadOnlyCase {
+    const char* what;
+    bool saved;                                           // a spin was played and saved before
+    enum Folder { READ_ONLY, WRITABLE, MISSING } folder;  // WRITABLE: only the file is read-only
+};
+
+// A store the game may not write: one line says so, the saved progress is shown, frames and
+// spins go on, quit names what it could not save, and no file in the folder changes (no
+// journal or index is left behind either).
+TEST_F(HostileWorld, AReadOnlyStorePlaysOnAndChangesNothing) {
+    const std::vector<ReadOnlyCase> cases{
+        {"saved progress in a read-only folder", true, ReadOnlyCase::READ_ONLY},
+        {"a read-only file in a writable folder", true, ReadOnlyCase::WRITABLE},
+        {"a first start in a read-only empty folder", false, ReadOnlyCase::READ_ONLY},
+        {"a first start where the folder cannot be made", false, ReadOnlyCase::MISSING},
+    };
     using std::filesystem::perms;
-    std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
-    std::filesystem::permissions(data, perms::owner_read | perms::owner_exec | perms::group_read |
-                                           perms::group_exec | perms::others_read |
-                                           perms::others_exec);
+    const auto file = data / "prefs.sqlite";
+    const auto readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const auto readOnlyFolder =
+        readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
     std::filesystem::permissions(dir.path, perms::others_exec, std::filesystem::perm_options::add);
     // The superuser writes anywhere, so the game then runs as an ordinary user.
     std::vector<std::string> launcher;
     if (geteuid() == 0) launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
-    test::Program game(args(), launcher);
-    EXPECT_EQ(game.finish(), 2);
-    const std::string err = game.drainErrors();
-    EXPECT_NE(err.find(file.string() + "\": is read-only"), std::string::npos) << err;
-    std::stringstream after;
-    after << std::ifstream(file, std::ios::binary).rdbuf();
-    EXPECT_TRUE(after.str() == before.str()) << "the file was changed";
-    std::filesystem::permissions(data, perms::owner_all);
-    EXPECT_EQ(savedBooks(), std::make_pair(1, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder != ReadOnlyCase::MISSING) std::filesystem::create_directories(data);
+        int savedCredit = 300;
+        int savedSpins = 0;
+        if (c.saved) {
+            test::Program game(args());
+            spin(game);
+            savedCredit = ok(game, {{"op", "state"}})["game"]["credit"].get<int>();
+            savedSpins = 1;
+            ok(game, {{"op", "quit"}});
+            ASSERT_EQ(game.finish(), 0);
+            std::filesystem::permissions(file, readOnly);
+        }
+        const auto writes = perms::owner_write | perms::group_write | perms::others_write;
+        if (c.folder == ReadOnlyCase::MISSING) {
+            std::filesystem::permissions(dir.path, writes, std::filesystem::perm_options::remove);
+        } else {
+            std::filesystem::permissions(
+                data, c.folder == ReadOnlyCase::READ_ONLY ? readOnlyFolder : perms::all);
+        }
+        const auto before = contents(data);
+
+        test::Program game(args(), launcher);
+        json state = ok(game, {{"op", "state"}})["game"];
+        EXPECT_EQ(state["credit"].get<int>(), savedCredit);
+        EXPECT_EQ(state["spin_count"].get<int>(), savedSpins);
+        spin(game);
+        state = ok(game, {{"op", "state"}})["game"];
+        // The spin ran to rest and its result is held, though not saved.
+        EXPECT_FALSE(state["isSpinning"].get<bool>());
+        EXPECT_EQ(state["credit"].get<int>(),
+                  savedCredit - state["bet"].get<int>() + state["win"].get<int>());
+        EXPECT_GT(ok(game, {{"op", "run"}, {"seconds", 1}})["time"].get<double>(), 0);
+        const json lines = ok(game, {{"op", "log"}})["lines"];
+        EXPECT_EQ(countLines(lines, "Preferences file \"" + file.string() + "\""), 1)
+            << lines.dump();
+        EXPECT_EQ(countLines(lines, "Preferences"), 1) << lines.dump();
+
+        const json answer = game.request({{"op", "quit"}});
+        EXPECT_FALSE(answer["ok"].get<bool>()) << answer;
+        const std::string error = answer["error"].dump();
+        EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+        EXPECT_NE(error.find("SpinCount"), std::string::npos) << error;
+        EXPECT_EQ(game.finish(), 1);
+        EXPECT_TRUE(contents(data) == before) << "a file in the folder was changed";
+        EXPECT_EQ(std::filesystem::exists(data), c.folder != ReadOnlyCase::MISSING);
+
+        if (c.folder == ReadOnlyCase::MISSING) {
+            std::filesystem::permissions(dir.path, perms::owner_write,
+                                         std::filesystem::perm_options::add);
+        } else {
+            std::filesystem::permissions(data, perms::owner_all);
+        }
+        if (c.saved) {
+            std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+            EXPECT_EQ(savedBooks(), std::make_pair(1, true));
+        }
+        std::filesystem::remove_all(data);
+    }
 }
 
 // The cache folder is a file: one line says so, and the game plays and saves as usual.
