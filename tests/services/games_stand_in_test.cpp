@@ -179,6 +179,21 @@ TEST(LocalGamesScreens, AchievementsListSixRowsUnlockedOnlyWhenSignedIn) {
     EXPECT_EQ(s.screen("GamesAchievements"), nullptr);
 }
 
+TEST(LocalGamesScreens, EscapeClosesTheScreenOnTop) {
+    LocalService s(true);
+    EXPECT_FALSE(s.games.closeTopScreen());
+    s.games.showAchievements();
+    s.games.signIn(SignInMode::PromptOnce, s.note());
+    EXPECT_TRUE(s.games.closeTopScreen());  // the sign-in screen: "Not Now"
+    s.stage.run(0.05);
+    EXPECT_EQ(s.screen("GamesSignIn"), nullptr);
+    EXPECT_EQ(s.answers, std::vector<bool>{false});
+    EXPECT_TRUE(s.games.closeTopScreen());
+    s.stage.run(0.05);
+    EXPECT_EQ(s.screen("GamesAchievements"), nullptr);
+    EXPECT_FALSE(s.games.closeTopScreen());
+}
+
 TEST(GroupedDigits, PutsACommaBetweenThousands) {
     EXPECT_EQ(groupedDigits(0), "0");
     EXPECT_EQ(groupedDigits(999), "999");

@@ -4,6 +4,7 @@
 
 #include "platform/games/games_screens.h"
 #include "runtime/service_pump.h"
+#include "runtime/ui.h"
 
 namespace plum {
 
@@ -120,6 +121,23 @@ void StandInGames::showAchievements() {
         *screen = NodeHandle(node);
         return node;
     });
+}
+
+bool StandInGames::closeTopScreen() {
+    if (!host_) return false;
+    const auto& screens = host_->children();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (!(*it)->alive()) continue;
+        Node* panel = (*it)->find("Panel");
+        for (const char* name : {"Close", "NotNow"})
+            if (Node* button = panel ? panel->find(name) : nullptr;
+                button && button->get<Button>()) {
+                button->get<Button>()->click();
+                return true;
+            }
+        return false;
+    }
+    return false;
 }
 
 std::optional<std::string> StandInGames::set(const nlohmann::json& request) {

@@ -55,6 +55,10 @@ public:
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json& request) override;
 
+    // Presses the close button ("Not Now" on the sign-in screen) of the screen on top, as a
+    // desktop's Escape does. False when none of the service's screens is open.
+    bool closeTopScreen();
+
     GamesRecord& record() { return record_; }
 
 private:
