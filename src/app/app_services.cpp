@@ -28,6 +28,18 @@ std::vector<GamesAchievement> achievementsOf(const GameServiceIds& ids) {
             {ids.achievement_super_cherry, "Super Cherry", "Images/item_1"}};
 }
 
+// The scheduler's file in the data folder. One that cannot be used costs the reminders'
+// keeping across runs, not the game: they are kept in memory for this run instead.
+std::unique_ptr<NotificationStore> notificationStore(const std::filesystem::path& dataFolder,
+                                                     Log& log) {
+    try {
+        return NotificationStore::open(dataFolder / NotificationStore::FILE_NAME, &log);
+    } catch (const NotificationStoreError& e) {
+        log.write(std::string("Notifications kept in memory for this run: ") + e.what());
+        return NotificationStore::open(":memory:", &log);
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& AppServices::names() {
@@ -36,12 +48,14 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const Where& where, const GameServiceIds& ids,
-                         std::function<Ticks()> now)
+AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
+                         const GameServiceIds& ids)
     : ads(pump),
       rewarded(pump),
-      games(pump,
-            {where.dataFolder / "games.sqlite", achievementsOf(ids), std::move(now), where.window}),
+      games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
+                   [&clock] { return clock.now(); }, where.window}),
+      notifications(notificationStore(where.dataFolder, log), pump, clock),
+      bridge(&log),
       system(localeFromEnvironment(), where.cacheFolder),
       pictures(pictureCodec()) {
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };

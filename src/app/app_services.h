@@ -1,7 +1,8 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the stand-ins,
-// steered by the automation "service" op. In a window the games service asks the player to
-// sign in and addresses open in the desktop's opener; headless, neither happens.
+// steered by the automation "service" op. The notifications are kept in the data folder; the
+// bridge writes its calls to the log. In a window the games service asks the player to sign
+// in and addresses open in the desktop's opener; headless, neither happens.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
 #include "platform/system/recording_system.h"
+#include "runtime/log.h"
+#include "runtime/wall_clock.h"
 #include "services/game_service_ids.h"
 
 namespace plum {
@@ -41,11 +44,11 @@ public:
 
     struct Where {
         std::filesystem::path cacheFolder;
-        std::filesystem::path dataFolder;  // the games service's database goes here
+        std::filesystem::path dataFolder;  // the notifications' and games service's files
         bool window = false;
     };
-    AppServices(ServicePump& pump, const Where& where, const GameServiceIds& ids,
-                std::function<Ticks()> now);
+    AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
+                const GameServiceIds& ids);
 
     GameServices forGame();
     // The stand-in of a name, or null for an unknown name.

@@ -61,9 +61,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
     stage_->addFlushListener([this] { prefs_->commit(); });
     services_ = std::make_unique<AppServices>(
-        stage_->servicePump(),
-        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
-        [this] { return clock_->now(); });
+        stage_->servicePump(), *clock_, log_,
+        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_);
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})

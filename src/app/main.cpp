@@ -14,6 +14,7 @@
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
+#include "app/notification_listing.h"
 #include "app/options.h"
 #include "game/game.h"
 #include "platform/headless/recording_audio.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         std::cout << plum::usageText();
         return 0;
     }
+    if (options.listNotifications) return plum::listNotifications(options, std::cout, std::cerr);
     try {
         if (options.headless) return runHeadless(options);
 #ifdef PLUM_WITH_SDL

@@ -56,6 +56,7 @@ std::string usageText() {
            "  --screen WxH@DPI      the simulated screen (default 1080x1920@480; at most 16384 a\n"
            "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
+           "  --list-notifications  print the kept notifications (of --data-dir, due by --clock)\n"
            "  --help                this text\n";
 }
 
@@ -81,6 +82,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             o.automation = true;
         } else if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--list-notifications") {
+            o.listNotifications = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--cache-dir" ||
                    arg == "--settings" || arg == "--assets" || arg == "--seed" ||
                    arg == "--screen" || arg == "--clock" || arg == "--screenshot") {
@@ -127,6 +130,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
         }
     }
     if (o.help) return {o, {}};
+    if (o.listNotifications && (o.headless || o.automation || o.frames))
+        return fail("--list-notifications runs alone, with --data-dir and --clock");
     if (o.headless && o.automation == o.frames.has_value())
         return fail("--headless needs exactly one of --automation and --frames");
     if (!o.screenshot.empty() && !o.frames) return fail("--screenshot goes with --frames");

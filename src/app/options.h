@@ -25,6 +25,7 @@ struct Options {
     std::optional<Ticks> clock;
     std::filesystem::path screenshot;
     bool help = false;
+    bool listNotifications = false;
 };
 
 struct ParsedOptions {

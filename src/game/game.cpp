@@ -6,6 +6,7 @@
 #include "reels/number.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
+#include "services/utilities.h"
 
 namespace plum {
 
@@ -33,18 +34,20 @@ Game::Game(GameContext context) : context_(context) {
                      ids.achievement_triple_7,     ids.achievement_triple_3bar,
                      ids.achievement_triple_2bar,  ids.achievement_triple_1bar};
     addStateSections();
+    Utilities::useBridge(&context.services.bridge);
 }
 
 Game::~Game() {
     if (theGame == this) theGame = nullptr;
+    Utilities::useBridge(nullptr);
 }
 
 int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
 
-// Creation hook: screen metrics and runtime settings, the two audio sources, then the
-// games service's silent sign-in.
+// Creation hook: screen metrics and runtime settings, the two audio sources, the games
+// service's silent sign-in, and last the channel of the return reminders.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
     computeScreenMetrics();
@@ -57,6 +60,7 @@ void Game::onCreate() {
     reelSource->loop = true;
     reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
     signInWithoutPrompt();
+    RegisterNotificationChannel();
 }
 
 // Start hook: load the saved state, build the rules' arrays and the screens.
@@ -130,6 +134,11 @@ void Game::onStart() {
 void Game::onFrame(float dt) {
     animateBanner(dt);
     endInterruptedCount();
+}
+
+// Pause hook: going to the background schedules the return reminders.
+void Game::onPause(bool paused) {
+    if (paused) ScheduleReturnReminders();
 }
 
 // A win is being counted in while the reels rest and the spin is still on. If something set

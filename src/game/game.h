@@ -14,6 +14,7 @@
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
+//   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
@@ -115,6 +116,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame(float dt) override;
+    void onPause(bool paused) override;
 
     // --- Rules ---
     int GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machine,
@@ -149,6 +151,12 @@ public:
     // --- Leaderboard and achievements ---
     void OnLeaderBoard();
     void OnAchievement();
+
+    // --- Return reminders ---
+    // By date: a yearly "xxxx-MM-DD" or a fixed "YYYY-MM-DD", at a drawn hour.
+    void SendNotification(int id, const std::string& fireDate, const std::string& text);
+    // By delay: `delaySecond` seconds from now.
+    void SendNotification(int id, std::int64_t delaySecond, const std::string& text);
 
     // --- Win effects ---
     Routine RunLineEffect(int machine, int payline);
@@ -228,6 +236,8 @@ private:
     void signInWithoutPrompt();
     void reportResult();
     void openGamesScreen(const char* logLine, const std::function<void(GamesService&)>& show);
+    void RegisterNotificationChannel();
+    void ScheduleReturnReminders();
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 

@@ -226,10 +226,19 @@ TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
     for (const char* name :
          {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
         const json answer = ok({{"op", "service"}, {"name", name}});
-        const json expected = std::string(name) == "games"
-                                  ? json::parse(R"([{"call": "sign_in", "mode": "no_prompt"}])")
-                                  : json::array();
-        EXPECT_EQ(answer["calls"], expected) << name;
+        // At creation the games service is signed in to without a prompt and the reminder
+        // channel is registered; nothing else is asked at start.
+        const std::string service = name;
+        const char* expected = service == "games"           ? "sign_in"
+                               : service == "notifications" ? "register_channel"
+                                                            : nullptr;
+        ASSERT_EQ(answer["calls"].size(), expected ? 1u : 0u) << name;
+        if (expected) {
+            EXPECT_EQ(answer["calls"][0]["call"], expected);
+        }
+        if (service == "games") {
+            EXPECT_EQ(answer["calls"][0]["mode"], "no_prompt");
+        }
     }
     EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
 

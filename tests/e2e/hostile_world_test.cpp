@@ -117,11 +117,13 @@ TEST_F(HostileWorld, AFullDataFolderLosesNothingAlreadySaved) {
     EXPECT_TRUE(balanced);
 }
 
-// The names and bytes of the files in a folder; none when it does not exist.
+// The names and bytes of the files of the saved state in a folder; none when it does not
+// exist. The notification scheduler's own file beside them is no part of the saved state.
 std::map<std::string, std::string> contents(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     if (!std::filesystem::exists(folder)) return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("notifications.sqlite")) continue;
         std::stringstream bytes;
         bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
         files[entry.path().filename().string()] = bytes.str();

@@ -1,6 +1,7 @@
 #pragma once
 // Static method calls on a platform-side class, by class and method name, with text and
-// whole-number arguments. A failing call throws std::runtime_error to its caller.
+// whole-number arguments; a 32-bit and a 64-bit number stay apart, as the platform side's
+// method signatures tell them apart. A failing call throws std::runtime_error to its caller.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -8,7 +9,7 @@
 
 namespace plum {
 
-using BridgeArg = std::variant<std::string, std::int64_t>;
+using BridgeArg = std::variant<std::string, std::int32_t, std::int64_t>;
 
 class PlatformBridge {
 public:

@@ -1,5 +1,7 @@
 #include "platform/bridge/recording_bridge.h"
 
+#include "runtime/log.h"
+
 namespace plum {
 
 nlohmann::json bridgeArgsJson(const std::vector<BridgeArg>& args) {
@@ -9,9 +11,11 @@ nlohmann::json bridgeArgsJson(const std::vector<BridgeArg>& args) {
     return out;
 }
 
-void RecordingBridge::callStatic(const std::string& className, const std::string& method,
+void RecordingBridge::callStatic(const std::string& /*className*/, const std::string& method,
                                  const std::vector<BridgeArg>& args) {
-    calls_.record(method, {{"class", className}, {"args", bridgeArgsJson(args)}});
+    const nlohmann::json argsJson = bridgeArgsJson(args);
+    calls_.record(method, {{"args", argsJson}});
+    if (log_) log_->write("Bridge call " + method + " " + argsJson.dump());
 }
 
 }  // namespace plum

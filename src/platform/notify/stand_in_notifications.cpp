@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#include "runtime/date_time.h"
+#include "runtime/local_time.h"
+#include "runtime/service_pump.h"
+
 namespace plum {
 
 nlohmann::json notificationJson(const Notification& n) {
@@ -22,8 +26,28 @@ nlohmann::json channelJson(const NotificationChannel& c) {
             {"lockscreen_visibility", c.lockscreenVisibility}};
 }
 
+StandInNotifications::StandInNotifications()
+    : store_(NotificationStore::open(":memory:", nullptr)) {}
+
+StandInNotifications::StandInNotifications(std::unique_ptr<NotificationStore> store,
+                                           ServicePump& pump, const WallClock& clock)
+    : store_(std::move(store)) {
+    deliverDue(clock.now());
+    pump.addPoller([this, &clock, second = clock.now() / TICKS_PER_SECOND]() mutable {
+        const Ticks now = clock.now();
+        if (now / TICKS_PER_SECOND == second) return;
+        second = now / TICKS_PER_SECOND;
+        deliverDue(now);
+    });
+}
+
+void StandInNotifications::deliverDue(Ticks utc) {
+    store_->markDelivered(formatLocal(localFromUtc(utc)));
+}
+
 void StandInNotifications::registerChannel(const NotificationChannel& channel) {
     calls_.record("register_channel", channelJson(channel));
+    store_->putChannel(channel);
 }
 
 NotificationStatus StandInNotifications::status(int id) {
@@ -33,24 +57,23 @@ NotificationStatus StandInNotifications::status(int id) {
         told_.erase(told);
         return status;
     }
-    auto it = entries_.find(id);
-    return it == entries_.end() ? NotificationStatus::Unknown : it->second.status;
+    const auto entry = store_->find(id);
+    return entry ? entry->status : NotificationStatus::Unknown;
 }
 
 void StandInNotifications::cancel(int id) {
     calls_.record("cancel", {{"id", id}});
-    entries_.erase(id);
+    store_->remove(id);
 }
 
 void StandInNotifications::update(int id, const Notification& notification) {
     calls_.record("update", {{"id", id}, {"notification", notificationJson(notification)}});
-    if (auto it = entries_.find(id); it != entries_.end())
-        it->second = {NotificationStatus::Scheduled, notification};
+    if (store_->find(id)) store_->put(id, NotificationStatus::Scheduled, notification);
 }
 
 void StandInNotifications::send(int id, const Notification& notification) {
     calls_.record("send", {{"id", id}, {"notification", notificationJson(notification)}});
-    entries_[id] = {NotificationStatus::Scheduled, notification};
+    store_->put(id, NotificationStatus::Scheduled, notification);
 }
 
 std::optional<std::string> StandInNotifications::set(const nlohmann::json& request) {
@@ -73,8 +96,8 @@ std::optional<std::string> StandInNotifications::set(const nlohmann::json& reque
 
 nlohmann::json StandInNotifications::report() const {
     nlohmann::json scheduled = nlohmann::json::array();
-    for (const auto& [id, entry] : entries_)
-        scheduled.push_back({{"id", id},
+    for (const auto& entry : store_->entries())
+        scheduled.push_back({{"id", entry.id},
                              {"status", static_cast<int>(entry.status)},
                              {"notification", notificationJson(entry.notification)}});
     return {{"scheduled", scheduled}};

@@ -1,12 +1,17 @@
 #pragma once
-// The scheduler a headless player meets: it keeps its entries in memory and reports them as
-// "scheduled" in every "service" answer. "set" {"status": {"<id>": -1 | 0 | 1 | 2}} makes the
-// next status request for that id answer so, once. Keeping entries in the data folder across
-// runs and marking them delivered belong to the desktop scheduler still to come.
+// The scheduler a desktop or headless player meets: it keeps channels and notifications in
+// its store (in the data folder, so they survive restarts) and marks a notification
+// delivered once its fire time has passed on the game's wall clock: at start, then once a
+// second of that clock. Every "service" answer reports the kept entries as "scheduled".
+// "set" {"status": {"<id>": -1 | 0 | 1 | 2}} makes the next status request for that id
+// answer so, once.
 #include <map>
+#include <memory>
 
 #include "platform/call_log.h"
 #include "platform/notify/notification_scheduler.h"
+#include "platform/notify/notification_store.h"
+#include "runtime/wall_clock.h"
 
 namespace plum {
 
@@ -14,8 +19,20 @@ namespace plum {
 nlohmann::json channelJson(const NotificationChannel& channel);
 nlohmann::json notificationJson(const Notification& notification);
 
+class ServicePump;
+
 class StandInNotifications : public NotificationScheduler, public SteeredService {
 public:
+    // Keeps its entries in memory only and delivers nothing by itself.
+    StandInNotifications();
+    // Keeps its entries in `store`; delivers those due by `clock` now and at every pump in
+    // which the clock shows another second. `pump` and `clock` outlive the stand-in's use.
+    StandInNotifications(std::unique_ptr<NotificationStore> store, ServicePump& pump,
+                         const WallClock& clock);
+
+    // Marks delivered what is due at `utc` (by its local reading).
+    void deliverDue(Ticks utc);
+
     void registerChannel(const NotificationChannel& channel) override;
     NotificationStatus status(int id) override;
     void cancel(int id) override;
@@ -27,12 +44,8 @@ public:
     nlohmann::json report() const override;
 
 private:
-    struct Entry {
-        NotificationStatus status;
-        Notification notification;
-    };
     CallLog calls_;
-    std::map<int, Entry> entries_;
+    std::unique_ptr<NotificationStore> store_;
     std::map<int, NotificationStatus> told_;  // answers for the next status request
 };
 

@@ -125,12 +125,19 @@ std::optional<Key> keyOf(SDL_Keycode code) {
     }
 }
 
+void GameWindow::background(Stage& stage, bool paused) {
+    if (backgrounded_ == paused) return;
+    backgrounded_ = paused;
+    stage.pause(paused);
+}
+
 bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKey) {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
+                background(stage, true);
                 open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -159,8 +166,9 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) stage.pause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) stage.pause(false);
+                // Restored also follows an un-maximise, which is no return from the background.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background(stage, true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(stage, false);
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
                 break;

@@ -1,0 +1,14 @@
+#pragma once
+// `plumparade --list-notifications`: the notifications kept in the data folder, one line
+// each (id, status word, local fire time, text, separated by tabs), after marking delivered
+// those due by the wall clock (--clock if given, else the system's). Needs no display.
+#include <ostream>
+
+#include "app/options.h"
+
+namespace plum {
+
+// Returns the exit code: 0, or 2 when the notifications file cannot be read (said on `err`).
+int listNotifications(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace plum

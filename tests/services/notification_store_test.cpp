@@ -1,0 +1,105 @@
+// The desktop scheduler's own file: what survives a restart, when an entry counts as
+// delivered, and that texts stay texts.
+#include "platform/notify/notification_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/notify/stand_in_notifications.h"
+#include "runtime/date_time.h"
+#include "runtime/service_pump.h"
+#include "support/game_fixture.h"
+#include "support/time_zone.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+Notification reminder(const std::string& fire, const std::string& text = "Come back") {
+    return {"Plum Parade", text, "icon_1", "icon_0", fire, "default_channel"};
+}
+
+struct StoreTest : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path file = dir.path / "data" / NotificationStore::FILE_NAME;
+};
+
+TEST_F(StoreTest, EntriesWithTheirStatusSurviveAReopening) {
+    const std::string awkward = "it's \"fine\"'); DROP TABLE notifications; --";
+    {
+        auto store = NotificationStore::open(file, nullptr);
+        store->put(3, NotificationStatus::Scheduled, reminder("2026-06-04T12:00:00", awkward));
+        store->put(2, NotificationStatus::Scheduled, reminder("2026-06-01T13:00:00"));
+        store->put(9, NotificationStatus::Scheduled, reminder("2026-06-01T13:00:00"));
+        store->remove(9);
+        store->markDelivered("2026-06-01T13:00:00");  // due at that very second
+    }
+    auto store = NotificationStore::open(file, nullptr);
+    const auto entries = store->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, 2);
+    EXPECT_EQ(entries[0].status, NotificationStatus::Delivered);
+    EXPECT_EQ(entries[1].id, 3);
+    EXPECT_EQ(entries[1].status, NotificationStatus::Scheduled);
+    EXPECT_EQ(entries[1].notification.text, awkward);
+    EXPECT_EQ(entries[1].notification.fire, "2026-06-04T12:00:00");
+    EXPECT_EQ(entries[1].notification.smallIcon, "icon_1");
+    EXPECT_FALSE(store->find(9));
+}
+
+TEST_F(StoreTest, AFileOfAnotherKindIsRefusedAndLeftAsItWas) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "not a database, but somebody's notes";
+    EXPECT_THROW(NotificationStore::open(file, nullptr), NotificationStoreError);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "not a database, but somebody's notes");
+}
+
+// An unusable file costs the keeping across runs, not the game: it starts, says so in the
+// log, keeps the reminders in memory and leaves the file alone.
+TEST(NotificationFile, AnUnusableOneLeavesTheGameRunningWithRemindersInMemory) {
+    test::GameFixture game;
+    const auto file = game.options.dataDir / NotificationStore::FILE_NAME;
+    game.app.reset();
+    std::filesystem::remove(file);
+    std::ofstream(file) << "somebody's notes";
+    game.start();
+    bool said = false;
+    for (const auto& line : game.app->log().all())
+        said = said || line.rfind("Notifications kept in memory for this run: ", 0) == 0;
+    EXPECT_TRUE(said);
+    game.stage().pause(true);
+    EXPECT_FALSE(game.app->services().notifications.report()["scheduled"].empty());
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "somebody's notes");
+}
+
+// The stand-in delivers what is due at start, then once per second of its wall clock, by
+// the local reading of that clock.
+TEST_F(StoreTest, TheStandInDeliversByTheLocalWallClockOncePerSecond) {
+    test::ScopedTimeZone zone(test::CENTRAL_EUROPE);
+    std::int64_t gameNs = 0;
+    WallClock clock(*parseIso("2026-06-01T10:00:00Z"), [&] { return gameNs; });  // 12:00 local
+    {
+        auto store = NotificationStore::open(file, nullptr);
+        store->put(1, NotificationStatus::Scheduled, reminder("2026-06-01T12:00:00"));
+        store->put(2, NotificationStatus::Scheduled, reminder("2026-06-01T12:00:02"));
+    }
+    ServicePump pump;
+    StandInNotifications n(NotificationStore::open(file, nullptr), pump, clock);
+    EXPECT_EQ(n.status(1), NotificationStatus::Delivered);
+    EXPECT_EQ(n.status(2), NotificationStatus::Scheduled);
+    gameNs = 1'900'000'000;  // 12:00:01.9
+    pump.pump();
+    EXPECT_EQ(n.status(2), NotificationStatus::Scheduled);
+    gameNs = 2'000'000'000;  // 12:00:02
+    pump.pump();
+    EXPECT_EQ(n.status(2), NotificationStatus::Delivered);
+    EXPECT_EQ(n.report()["scheduled"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace plum
