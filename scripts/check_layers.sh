@@ -13,7 +13,8 @@ set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 
-# The interface headers of the outside services and of the picture codec. Stand-ins, test
+# The interface headers of the outside services and of the picture codec, and the desktop's
+# language rule (a pure function the game calls). Stand-ins, test
 # doubles and backends live beside them under other names and are for src/app/ alone; a new
 # service adds its interface here.
 interfaces=(
@@ -24,6 +25,7 @@ interfaces=(
   platform/bridge/platform_bridge.h
   platform/http/http_client.h
   platform/system/system_services.h
+  platform/system/language_code.h
   platform/picture/picture_codec.h
 )
 is_interface() {

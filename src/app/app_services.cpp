@@ -49,20 +49,27 @@ const std::vector<std::string>& AppServices::names() {
 }
 
 AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                         const GameServiceIds& ids)
+                         const GameServiceIds& ids, const CurlHttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
                    [&clock] { return clock.now(); }, where.window}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
+      http(pump, httpOptions),
       system(localeFromEnvironment(), where.cacheFolder),
       pictures(pictureCodec()) {
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
 }
 
 GameServices AppServices::forGame() {
-    return {ads, rewarded, games, notifications, bridge, nullptr, system, *pictures};
+    return {ads, rewarded, games, notifications, bridge, http, system, *pictures};
+}
+
+void AppServices::showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay) {
+    advertScreen = std::make_unique<AdvertScreen>(layer, frame, bannerHeight, autoplay);
+    ads.attachScreen(advertScreen.get());
+    rewarded.attachScreen(advertScreen.get());
 }
 
 SteeredService* AppServices::steered(const std::string& name) {

@@ -1,8 +1,8 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the stand-ins,
-// steered by the automation "service" op. The notifications are kept in the data folder; the
-// bridge writes its calls to the log. In a window the games service asks the player to sign
-// in and addresses open in the desktop's opener; headless, neither happens.
+// steered by the automation "service" op, and the real web client. The notifications are kept
+// in the data folder; the bridge writes its calls to the log. In a window the games service
+// asks the player to sign in and addresses open in the desktop's opener; headless, neither.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,8 +11,10 @@
 
 #include "game/game.h"
 #include "platform/ads/stand_in_ads.h"
+#include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
@@ -25,18 +27,6 @@ namespace plum {
 
 class ServicePump;
 
-// The HTTP calls of the run, for the "service" op, until the transfer client records its own.
-class HttpCallsOnly : public SteeredService {
-public:
-    CallLog& calls() override { return calls_; }
-    std::optional<std::string> set(const nlohmann::json&) override {
-        return "http takes no \"set\"";
-    }
-
-private:
-    CallLog calls_;
-};
-
 class AppServices {
 public:
     // The names the "service" op knows, in the order they are listed.
@@ -48,9 +38,11 @@ public:
         bool window = false;
     };
     AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                const GameServiceIds& ids);
+                const GameServiceIds& ids, const CurlHttpOptions& http);
 
     GameServices forGame();
+    // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
+    void showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay);
     // The stand-in of a name, or null for an unknown name.
     SteeredService* steered(const std::string& name);
 
@@ -59,9 +51,10 @@ public:
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    HttpCallsOnly http;
+    CurlHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
+    std::unique_ptr<AdvertScreen> advertScreen;
 };
 
 }  // namespace plum

@@ -42,6 +42,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
       serviceIds_(startupStep([&] { return gameServiceIdsFrom(settings_.raw); })),
+      adUnits_(startupStep([&] { return adUnitsFrom(settings_.raw); })),
       assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
       random_(seedFrom(options)) {
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
@@ -60,23 +61,33 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
     stage_->addFlushListener([this] { prefs_->commit(); });
+    CurlHttpOptions http;
+    http.caFile = settings_.promotion.caFile;
     services_ = std::make_unique<AppServices>(
         stage_->servicePump(), *clock_, log_,
-        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_);
+        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
+        http);
+    if (!settings_.promotion.caFile.empty() && !services_->http.extraAuthoritiesLoaded())
+        log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
         stage_->root().addChild(name);
 
     Node& controller = stage_->root().addChild("Game");
-    game_ = &controller.add<Game>(
-        GameContext{*encrypted_, content_, serviceIds_, services_->forGame()});
+    game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_,
+                                              services_->forGame(), settings_.promotion.host});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     // The games service's own screens, drawn over every view of the game.
     Node& gamesScreens = stage_->root().addChild("GamesService");
     gamesScreens.size = {game_->W_WIDTH, game_->W_HEIGHT};
     services_->games.setScreenHost(gamesScreens, {game_->W_WIDTH, game_->W_HEIGHT});
+    // The advert stand-ins draw above everything; only a window player's run plays them on
+    // its own, automation tells them what happens.
+    Node& adverts = stage_->root().addChild("Adverts");
+    services_->showAdverts(adverts, {game_->W_WIDTH, game_->W_HEIGHT}, game_->BANNER_HEIGHT,
+                           !followGameTime && !options.automation);
     stage_->startPending();
     stage_->flush();  // the start hook's writes land before the first frame
 }

@@ -16,6 +16,7 @@
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "runtime/wall_clock.h"
+#include "services/ad_units.h"
 #include "services/game_service_ids.h"
 
 namespace plum {
@@ -61,6 +62,7 @@ private:
     Settings settings_;
     GameContent content_;
     GameServiceIds serviceIds_;
+    AdUnits adUnits_;
     Assets assets_;
     Random random_;
     std::unique_ptr<WallClock> clock_;

@@ -75,6 +75,32 @@ std::array<unsigned char, 8> salt(const std::filesystem::path& file, const nlohm
     return bytes;
 }
 
+// "https://" and a host with an optional port, nothing after it.
+bool isServiceHost(const std::string& text) {
+    const std::string scheme = "https://";
+    if (text.rfind(scheme, 0) != 0 || text.size() == scheme.size()) return false;
+    return text.find_first_of("/?#@ ", scheme.size()) == std::string::npos;
+}
+
+PromotionSettings promotion(const std::filesystem::path& file, const nlohmann::json& raw) {
+    PromotionSettings settings;
+    const auto section = raw.find("promotion");
+    if (section == raw.end()) return settings;
+    const char* hostForm = "an https:// address with a host and an optional port, no path";
+    if (!section->is_object()) fail(file, "\"promotion\" must be an object with \"host\"");
+    const auto host = section->find("host");
+    if (host == section->end() || !host->is_string() ||
+        !isServiceHost(host->get_ref<const std::string&>()))
+        fail(file, std::string("\"promotion.host\" must be ") + hostForm);
+    settings.host = host->get<std::string>();
+    if (const auto ca = section->find("ca_file"); ca != section->end()) {
+        if (!ca->is_string() || ca->get_ref<const std::string&>().empty())
+            fail(file, "\"promotion.ca_file\" must be a path relative to the settings file");
+        settings.caFile = file.parent_path() / ca->get<std::string>();
+    }
+    return settings;
+}
+
 }  // namespace
 
 Settings loadSettings(const std::filesystem::path& file) {
@@ -87,6 +113,7 @@ Settings loadSettings(const std::filesystem::path& file) {
     settings.store.passphraseA = passphrase(file, *store, "passphrase_a");
     settings.store.passphraseB = passphrase(file, *store, "passphrase_b");
     settings.store.salt = salt(file, *store);
+    settings.promotion = promotion(file, settings.raw);
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include "reels/number.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
+#include "services/ads_controller.h"
 #include "services/utilities.h"
 
 namespace plum {
@@ -28,6 +29,8 @@ Game::Game(GameContext context) : context_(context) {
     reelSound = c.reelSound;
     androidGameId = c.androidGameId;
     enableTestMode = c.enableTestMode;
+    if (!context.promotionHost.empty())
+        CROSS_URL = context.promotionHost + "/cross/?title=" + PROJECT_ID;
 
     const GameServiceIds& ids = context.serviceIds;
     achievementID = {ids.achievement_super_cherry, ids.achievement_triple_cherry,
@@ -38,6 +41,7 @@ Game::Game(GameContext context) : context_(context) {
 }
 
 Game::~Game() {
+    if (listening_) context_.services.rewarded.registerListener(nullptr);
     if (theGame == this) theGame = nullptr;
     Utilities::useBridge(nullptr);
 }
@@ -46,11 +50,12 @@ int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
 
-// Creation hook: screen metrics and runtime settings, the two audio sources, the games
-// service's silent sign-in, and last the channel of the return reminders.
+// Creation hook: screen metrics, the banner request and runtime settings, the two audio
+// sources, the games service's silent sign-in, and last the channel of the return reminders.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
     computeScreenMetrics();
+    node().add<AdsController>(context_.services.ads, context_.adUnits).InitAds();
     stage()->setTargetFrameRate(60);
     stage()->setFixedStep(0.005);
 
@@ -66,6 +71,7 @@ void Game::onCreate() {
 // Start hook: load the saved state, build the rules' arrays and the screens.
 void Game::onStart() {
     theGame = this;
+    adsController = node().get<AdsController>();
     EncryptedPrefs& prefs = context_.prefs;
     WallClock& clock = stage()->clock();
 
@@ -124,21 +130,33 @@ void Game::onStart() {
     bannerView = root.find("BannerView");
     paylineImages.assign(MACHINE, {});
 
+    InitFreeView();
     InitGameView();
 
-    const int openCount = prefs.GetInt("OpenCount", 0);
-    prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
+    CheckBannerOnStart();
+
+    RewardedService& rewarded = context_.services.rewarded;
+    rewarded.registerListener(this);
+    listening_ = true;
+    rewarded.initialize(androidGameId, enableTestMode);
 }
 
-// Frame hook: the big-win banner, then the end of a count-up that was cut short.
+// Frame hook: the reward countdowns, the big-win banner, then the end of a count-up that
+// was cut short.
 void Game::onFrame(float dt) {
+    checkRewardTimers();
     animateBanner(dt);
     endInterruptedCount();
 }
 
-// Pause hook: going to the background schedules the return reminders.
+// Pause hook: going to the background schedules the return reminders; returning runs the
+// banner's four-hour check.
 void Game::onPause(bool paused) {
-    if (paused) ScheduleReturnReminders();
+    if (paused) {
+        ScheduleReturnReminders();
+    } else {
+        CheckBannerOnResume();
+    }
 }
 
 // A win is being counted in while the reels rest and the spin is still on. If something set

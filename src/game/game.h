@@ -14,13 +14,19 @@
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
+//   rewards/timed_rewards.cpp the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
+//   ui/free_view.cpp         InitFreeView, OnFreeCredits and the free-credits popup's close
+//   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
+//   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
+//   services/cross_promotion.cpp  the promotion banner: its fetch, cache, view and checks
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -28,20 +34,25 @@
 
 #include "game/content.h"
 #include "game/rules/machine.h"
+#include "platform/rewarded/rewarded_service.h"
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
 #include "runtime/node_handle.h"
+#include "runtime/picture.h"
 #include "runtime/routine.h"
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
+#include "services/ad_units.h"
 #include "services/game_service_ids.h"
 #include "ui/popup_stack.h"
 
 namespace plum {
 
+class AdsController;
 class AdsService;
+struct RewardRule;
 class EncryptedPrefs;
 class GamesService;
 class HttpClient;
@@ -62,7 +73,7 @@ struct GameServices {
     GamesService& games;
     NotificationScheduler& notifications;
     PlatformBridge& bridge;
-    HttpClient* http;  // null until the build has a transfer client
+    HttpClient& http;
     SystemServices& system;
     const PictureCodec& pictures;
 };
@@ -72,14 +83,18 @@ struct GameContext {
     EncryptedPrefs& prefs;
     const GameContent& content;
     const GameServiceIds& serviceIds;
+    const AdUnits& adUnits;
     GameServices services;
+    // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
+    // the deployment has none, and then no banner is ever asked for.
+    std::string promotionHost;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
 template <class T>
 using Slot = std::optional<T>;
 
-class Game : public Component {
+class Game : public Component, public RewardedListener {
 public:
     // --- Constants ---
     static constexpr const char* PROJECT_NAME = "Plum Parade";
@@ -140,9 +155,29 @@ public:
     void OnSetting();
     void OnFreeCredits();
     void ShowInfoView();
+    void InitFreeView();
+
+    // --- Timed rewards ---
+    void UpdateTimer();
+    void GetHourly();
+    void GetDaily();
+    void GetVideoReward();
+
+    // --- Adverts ---
+    void OnRewardVideo();
+    void OnVideoAdReady(const std::string& surfacingId) override;
+    void OnVideoAdFinished(const std::string& surfacingId, ShowResult showResult) override;
+    void OnVideoAdError(const std::string& message) override;
+    void OnVideoAdStarted(const std::string& surfacingId) override;
+    // The advert a closing popup shows: the loaded interstitial, which runs
+    // `afterInterstitial` once it has closed (true: the popup's close waits for it), or else
+    // the "video" placement when it is ready (false: the close goes on under the advert).
+    bool ShowCloseAdvert(std::function<void()> afterInterstitial);
+
     // A two-button dialog under gameView; `callback` (may be empty) runs on acceptance.
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
                      const std::string& cancel, std::function<void()> callback);
+    // The review prompt on closing a popup: shown when `show`, nothing otherwise.
     void ShowReviewAlert(bool show);
     void OnReview();
     // The answer of a platform-side confirm dialog: "Review" accepts the review prompt.
@@ -157,6 +192,16 @@ public:
     void SendNotification(int id, const std::string& fireDate, const std::string& text);
     // By delay: `delaySecond` seconds from now.
     void SendNotification(int id, std::int64_t delaySecond, const std::string& text);
+
+    // --- Cross-promotion banner ---
+    Routine wwwBannerInfo();
+    Routine wwwBannerImage(std::string imageUrl);
+    void ShowBanner(std::shared_ptr<const Picture> texture);
+    void OnCompany();
+    std::string Language() const;
+    // The start check ("OpenCount") and the four-hour check on returning to the game.
+    void CheckBannerOnStart();
+    void CheckBannerOnResume();
 
     // --- Win effects ---
     Routine RunLineEffect(int machine, int payline);
@@ -201,6 +246,17 @@ public:
     Ticks hourly = 0, daily = 0, video = 0;
     std::int64_t ticks = 0;
     bool isHourly = false, isDaily = false, isVideoReady = false;
+    Button* hourlyButton = nullptr;
+    Button* dailyButton = nullptr;
+    Button* videoButton = nullptr;
+    Label* hourlyTimerText = nullptr;
+    Label* dailyTimerText = nullptr;
+    Label* videoTimerText = nullptr;
+    Label* hourlyGetText = nullptr;
+    Label* dailyGetText = nullptr;
+    Label* videoWatchText = nullptr;
+    Number* creditNumber_free = nullptr;
+    AdsController* adsController = nullptr;
     int credit = 0;
     int bet = 0;
     int win = 0;
@@ -213,6 +269,9 @@ public:
     std::vector<std::vector<int>> reel_status;
     std::vector<int> machine_status;
     std::vector<int> machine_win;
+    // The promotion service's address: the deployment's host, "/cross/?title=plumparade";
+    // empty when the deployment names no host.
+    std::string CROSS_URL;
     std::string bannerLink;
     bool isBanner = false;
     std::array<std::string, 6> achievementID;
@@ -228,6 +287,14 @@ private:
     void showBanner(const char* sprite);
     void animateBanner(float dt);
     void endInterruptedCount();
+    // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
+    void checkRewardTimers();
+    void collectReward(const RewardRule& rule);
+    void refreshReward(const RewardRule& rule);
+    void closeFreeView(Node& panel);
+    void afterFreeInterstitial(Node& panel);
+    // What the free-credits screen adds to automation's "state".
+    nlohmann::json describeFreeView() const;
     // The info view of one opening: its close handler, and what follows the advert.
     void closeInfoView(const NodeHandle& dim, const NodeHandle& panel);
     void endInfoView(const NodeHandle& dim);
@@ -238,10 +305,16 @@ private:
     void openGamesScreen(const char* logLine, const std::function<void(GamesService&)>& show);
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
+    void closePromotion();
+    // The cached picture at `path`, or null when there is none that decodes (a file that
+    // does not decode is removed, so it is downloaded again).
+    std::shared_ptr<const Picture> cachedPicture(const std::string& path);
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
     GameContext context_;
+    bool listening_ = false;      // registered as the rewarded-video listener
+    NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };
 
 }  // namespace plum

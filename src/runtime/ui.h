@@ -89,6 +89,10 @@ class Button : public Component, public PointerTarget {
 public:
     enum class Feedback { Tint, SpriteSwap };
 
+    // Multiplied into the target image while the button is not interactable, so a player
+    // sees it cannot be pressed: greyed and half transparent.
+    static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
     Image* target = nullptr;  // the image that shows the pressed state
     Feedback feedback = Feedback::Tint;
     std::string pressedSprite;  // with SpriteSwap

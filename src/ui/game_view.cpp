@@ -114,9 +114,4 @@ void Game::OnSetting() {
     ShowInfoView();
 }
 
-void Game::OnFreeCredits() {
-    stage()->log().write("OnFreeCredits");
-    PlaySound(buttonSound, 1, 0);
-}
-
 }  // namespace plum

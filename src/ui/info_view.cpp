@@ -58,9 +58,7 @@ void Game::ShowInfoView() {
 
     addGreyText(panel, "Check some exciting games!", kCaptionSize, kCaptionBox, {0, -250});
     Node& more = addWideButton(panel, {0, -310});
-    // The cross-promotion banner's opener binds here when it exists; until then the button
-    // presses without doing anything.
-    more.add<Button>().target = more.get<Image>();
+    makeButton(more, [this] { OnCompany(); });
     addButtonCaption(more, "More Games");
 }
 
@@ -69,8 +67,9 @@ void Game::closeInfoView(const NodeHandle& dim, const NodeHandle& panel) {
     if (!dim) return;  // a second press in the frame of the first
     PlaySound(buttonSound, 1, 0);
     if (panel) panel->destroy();
-    // The popup-closing advert step joins here with the advert controller: an interstitial
-    // takes over and runs endInfoView when it closes, else the "video" placement shows.
+    // A loaded interstitial takes over and ends the view when it closes; otherwise the view
+    // ends now, under the "video" advert if one was shown.
+    if (ShowCloseAdvert([this, dim] { endInfoView(dim); })) return;
     endInfoView(dim);
 }
 

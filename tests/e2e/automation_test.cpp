@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "e2e/program.h"
@@ -222,23 +223,28 @@ INSTANTIATE_TEST_SUITE_P(
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
 TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
-    // Only the games service was called at start: the silent sign-in of the creation hook.
+    // Start-up asks for the banner, prepares both advert services and signs in to the games
+    // service without a prompt; nothing else calls out.
+    const std::map<std::string, json> startCalls = {
+        {"games", json::parse(R"([{"call": "sign_in", "mode": "no_prompt"}])")},
+        {"ads", json::parse(R"([{"call": "create_banner", "unit": "banner_test",
+                                 "size": "full_width", "position": "bottom"},
+                                {"call": "load_banner"}, {"call": "initialize"}])")},
+        {"rewarded", json::parse(R"([{"call": "register_listener"},
+                                     {"call": "initialize", "game_id": "1486550",
+                                      "test_mode": true}])")}};
     for (const char* name :
          {"ads", "rewarded", "games", "notifications", "bridge", "http", "system"}) {
         const json answer = ok({{"op", "service"}, {"name", name}});
-        // At creation the games service is signed in to without a prompt and the reminder
-        // channel is registered; nothing else is asked at start.
-        const std::string service = name;
-        const char* expected = service == "games"           ? "sign_in"
-                               : service == "notifications" ? "register_channel"
-                                                            : nullptr;
-        ASSERT_EQ(answer["calls"].size(), expected ? 1u : 0u) << name;
-        if (expected) {
-            EXPECT_EQ(answer["calls"][0]["call"], expected);
+        if (std::string(name) == "notifications") {
+            // The reminder channel is registered at creation.
+            ASSERT_EQ(answer["calls"].size(), 1u);
+            EXPECT_EQ(answer["calls"][0]["call"], "register_channel");
+            continue;
         }
-        if (service == "games") {
-            EXPECT_EQ(answer["calls"][0]["mode"], "no_prompt");
-        }
+        const auto expected = startCalls.find(name);
+        EXPECT_EQ(answer["calls"], expected == startCalls.end() ? json::array() : expected->second)
+            << name;
     }
     EXPECT_EQ(ok({{"op", "service"}, {"name", "notifications"}})["scheduled"], json::array());
 
@@ -247,9 +253,11 @@ TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
     EXPECT_NE(unknown["error"].get<std::string>().find("radio"), std::string::npos);
     EXPECT_FALSE(ask({{"op", "service"}})["ok"].get<bool>());
 
-    // Nothing loads or plays yet, so there is nothing to finish.
-    const json nothing = ask({{"op", "service"}, {"name", "ads"}, {"set", {{"banner", "loaded"}}}});
-    EXPECT_EQ(nothing["error"], "ads: no banner load is pending");
+    // The interstitial is asked for only once the service has initialised (the next frame),
+    // and no video plays yet, so there is nothing to finish.
+    const json nothing =
+        ask({{"op", "service"}, {"name", "ads"}, {"set", {{"interstitial", "loaded"}}}});
+    EXPECT_EQ(nothing["error"], "ads: no interstitial load is pending");
     EXPECT_FALSE(
         ask({{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}})["ok"]);
     EXPECT_FALSE(ask({{"op", "service"}, {"name", "games"}, {"set", {{"signed_in", 1}}}})["ok"]);

@@ -44,10 +44,11 @@ TEST(SpinRefusals, NoCreditsOpensFreeCreditsAfterTheButtonSound) {
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 2);  // StartSpin's, then OnFreeCredits'
     EXPECT_TRUE(f.app->log().contains("OnFreeCredits"));
 
-    f.game().isFreeView = true;
+    // The screen is open now and covers the spin button; asked again, StartSpin only sounds.
+    ASSERT_TRUE(f.game().isFreeView);
     f.audio->clear();
     f.app->log().takeNew();
-    f.tapSprite(kSpin);
+    f.game().StartSpin();
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
     EXPECT_TRUE(f.app->log().takeNew().empty());
 }
@@ -57,6 +58,9 @@ TEST(SpinRefusals, MaxBetLowersTheBetToTheCredits) {
     restartWith(f, {{"Credit", "2"}});
     f.tapSprite(kSpin);
     EXPECT_FALSE(f.game().isSpinning);
+    ASSERT_TRUE(f.game().isFreeView);
+    f.tapSprite("Images/bt_close");
+    ASSERT_FALSE(f.game().isFreeView);
     f.tapSprite(kMaxBet);
     EXPECT_TRUE(f.game().isSpinning);
     EXPECT_EQ(f.game().bet, 2);

@@ -39,9 +39,9 @@ TEST_F(AdsTest, InitialisingCompletesOnTheNextPump) {
 TEST_F(AdsTest, LoadsWaitUntilToldAndTheirEventsArriveFromThePump) {
     EXPECT_EQ(ads.set({{"banner", "loaded"}}), "no banner load is pending");
     ads.createBanner("unit-b", BannerSize::FullWidth, BannerPosition::Bottom, recorder("banner"));
-    ads.loadBanner();
+    ads.loadBanner({});
     ads.createInterstitial("unit-i", recorder("interstitial"));
-    ads.loadInterstitial();
+    ads.loadInterstitial({});
     EXPECT_FALSE(ads.isInterstitialLoaded());
     EXPECT_EQ(ads.set({{"banner", "failed"}, {"message", "No fill"}}), std::nullopt);
     EXPECT_EQ(ads.set({{"interstitial", "loaded"}}), std::nullopt);
@@ -58,7 +58,7 @@ TEST_F(AdsTest, LoadsWaitUntilToldAndTheirEventsArriveFromThePump) {
 TEST_F(AdsTest, AShownInterstitialStaysUntilClosedAndThenIsNoLongerLoaded) {
     EXPECT_EQ(ads.set({{"close_interstitial", true}}), "no interstitial is on screen");
     ads.createInterstitial("unit-i", recorder("i"));
-    ads.loadInterstitial();
+    ads.loadInterstitial({});
     ASSERT_EQ(ads.set({{"interstitial", "loaded"}}), std::nullopt);
     pump.pump();
     ads.showInterstitial();
@@ -72,12 +72,12 @@ TEST_F(AdsTest, AShownInterstitialStaysUntilClosedAndThenIsNoLongerLoaded) {
 
 TEST_F(AdsTest, ADestroyedInterstitialCannotBeFinished) {
     ads.createInterstitial("unit-i", recorder("i"));
-    ads.loadInterstitial();
+    ads.loadInterstitial({});
     ads.destroyInterstitial();
     EXPECT_EQ(ads.set({{"interstitial", "loaded"}}), "no interstitial load is pending");
     // An answer still on its way when the interstitial is replaced is dropped.
     ads.createInterstitial("unit-i", recorder("old"));
-    ads.loadInterstitial();
+    ads.loadInterstitial({});
     ASSERT_EQ(ads.set({{"interstitial", "failed"}}), std::nullopt);
     ads.createInterstitial("unit-i", recorder("new"));
     pump.pump();
@@ -93,7 +93,7 @@ class AdsBadSet : public AdsTest, public ::testing::WithParamInterface<BadSet> {
 
 TEST_P(AdsBadSet, IsRefused) {
     ads.createBanner("u", BannerSize::FullWidth, BannerPosition::Bottom, {});
-    ads.loadBanner();
+    ads.loadBanner({});
     EXPECT_NE(ads.set(GetParam().set), std::nullopt);
 }
 

@@ -19,6 +19,12 @@ std::string settingsText(const std::string& a, const std::string& b, const std::
            salt + R"(}, "ads": {"unit": "banner-1"}})";
 }
 
+// Valid secrets beside the given "promotion" section.
+std::string promotionText(const std::string& promotion) {
+    return R"({"store": {"passphrase_a": ")" + std::string(kPassA) + R"(", "passphrase_b": ")" +
+           kPassB + R"(", "salt": "0011223344556677"}, "promotion": )" + promotion + "}";
+}
+
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -36,10 +42,30 @@ TEST(Settings, ReadsTheStoreSecretsAndKeepsTheWholeFile) {
     EXPECT_EQ(settings.raw.at("ads").at("unit"), "banner-1");
 }
 
+TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder) {
+    TempFolder folder;
+    const auto file = folder / "settings.json";
+    plum::testing::writeBytes(
+        file, promotionText(R"({"host": "https://127.0.0.1:8443", "ca_file": "../promo/ca.pem"})"));
+    const plum::Settings settings = plum::loadSettings(file);
+    EXPECT_EQ(settings.promotion.host, "https://127.0.0.1:8443");
+    EXPECT_EQ(settings.promotion.caFile, folder.path() / "../promo/ca.pem");
+
+    plum::testing::writeBytes(file,
+                              settingsText(quoted(kPassA), quoted(kPassB), "\"0011223344556677\""));
+    const plum::Settings without = plum::loadSettings(file);
+    EXPECT_EQ(without.promotion.host, "");  // no section: no banner is asked for
+    EXPECT_TRUE(without.promotion.caFile.empty());
+}
+
 TEST(Settings, CommittedDevelopmentCopyIsValid) {
     const char* source = std::getenv("PLUM_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "PLUM_SOURCE_DIR names the source tree";
-    EXPECT_NO_THROW(plum::loadSettings(std::filesystem::path(source) / "config/settings.json"));
+    const plum::Settings settings =
+        plum::loadSettings(std::filesystem::path(source) / "config/settings.json");
+    // A development build asks only the development server on this machine.
+    EXPECT_EQ(settings.promotion.host.rfind("https://127.0.0.1:", 0), 0u)
+        << settings.promotion.host;
 }
 
 struct BadSettings {
@@ -78,6 +104,15 @@ const BadSettings kBadSettings[] = {
     {"number too large for a double", settingsText(kSecret, kSecret, "1e400"), "JSON"},
     {"number too large elsewhere",
      R"({"store": {"passphrase_b": )" + kSecret + R"(, "n": -1e400}})", "JSON"},
+    {"promotion not an object", promotionText("1"), "promotion"},
+    {"promotion without host", promotionText("{}"), "promotion.host"},
+    {"promotion host over plain http", promotionText(R"({"host": "http://127.0.0.1:8443"})"),
+     "promotion.host"},
+    {"promotion host with a path", promotionText(R"({"host": "https://127.0.0.1:8443/cross"})"),
+     "promotion.host"},
+    {"promotion host without a host", promotionText(R"({"host": "https://"})"), "promotion.host"},
+    {"promotion ca_file not a text",
+     promotionText(R"({"host": "https://localhost", "ca_file": 3})"), "promotion.ca_file"},
 };
 
 TEST(Settings, RejectsBadFilesNamingFileAndKeyButNoValue) {

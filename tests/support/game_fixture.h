@@ -42,6 +42,7 @@ inline const char* kTestSettings = R"({
   "store": {"passphrase_a": "testpassphraseaaaaaaaaaaaaaaa0001",
             "passphrase_b": "testpassphrasebbbbbbbbbbbbbbb0002",
             "salt": "0011223344556677"},
+  "ads": {"banner_unit": "banner_test", "interstitial_unit": "interstitial_test"},
   "games_service": {"leaderboard_total_wins": "lb_total", "achievement_triple_7": "ach_7",
                     "achievement_triple_1bar": "ach_1bar", "achievement_triple_2bar": "ach_2bar",
                     "achievement_super_cherry": "ach_super", "achievement_triple_cherry": "ach_cherry",
@@ -51,9 +52,10 @@ inline const char* kTestSettings = R"({
 class GameFixture {
 public:
     explicit GameFixture(std::uint32_t seed = 1, Screen screen = {1080, 1920, 480},
-                         const std::string& clock = "2026-06-01T12:00:00Z") {
+                         const std::string& clock = "2026-06-01T12:00:00Z",
+                         const std::string& settings = kTestSettings) {
         settingsFile = dir.path / "settings.json";
-        std::ofstream(settingsFile) << kTestSettings;
+        std::ofstream(settingsFile) << settings;
         options.headless = true;
         options.frames = 0;
         options.dataDir = dir.path / "data";

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates everything under assets/: sprites, fonts, sounds and assets/manifest.json.
 
+Also the development promotion server's banner picture, assets/Promo/ (see promo.py).
+
 Sprites are drawn as SVG by the modules next to this file and rasterised with rsvg-convert
 at their native size (Images/name.png) and at twice that (Images/name@2x.png). Sounds are
 synthesised here. Fonts are copied from their installed Debian packages together with their
@@ -25,6 +27,7 @@ import fonts  # noqa: E402
 import machine  # noqa: E402
 import pngfile  # noqa: E402
 import popups  # noqa: E402
+import promo  # noqa: E402
 import sounds  # noqa: E402
 import symbols  # noqa: E402
 import titles  # noqa: E402
@@ -121,6 +124,8 @@ def main():
     if args.only:
         return
 
+    with tempfile.TemporaryDirectory() as scratch:
+        promo.render(args.out, args.svg or scratch)
     font_entries = fonts.install(os.path.join(args.out, "Fonts"))
     sound_names = sounds.write_all(os.path.join(args.out, "Sounds"))
     write_manifest(args.out, sprites, font_entries, sound_names)

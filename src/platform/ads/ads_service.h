@@ -17,6 +17,10 @@ struct AdEvents {
     std::function<void()> leftApplication;
 };
 
+// What a load asks the network for: keywords, test devices and targeting. The game asks
+// for none of them, so the request is empty.
+struct AdRequest {};
+
 enum class BannerSize { FullWidth };  // full screen width, height chosen by the service
 enum class BannerPosition { Bottom };
 
@@ -28,11 +32,11 @@ public:
     // Creates the banner view (replacing any earlier one) with its events.
     virtual void createBanner(const std::string& unit, BannerSize size, BannerPosition position,
                               AdEvents events) = 0;
-    // Loads the banner with an empty ad request; the outcome arrives as loaded or failed.
-    virtual void loadBanner() = 0;
+    // Loads the banner; the outcome arrives as loaded or failed.
+    virtual void loadBanner(const AdRequest& request) = 0;
     // Creates a new interstitial (replacing any earlier one) with its events.
     virtual void createInterstitial(const std::string& unit, AdEvents events) = 0;
-    virtual void loadInterstitial() = 0;
+    virtual void loadInterstitial(const AdRequest& request) = 0;
     // Whether an interstitial exists and has loaded: a query, answered at once.
     virtual bool isInterstitialLoaded() const = 0;
     // Shows the loaded interstitial over the game; opened, then closed when dismissed.

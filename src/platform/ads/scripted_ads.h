@@ -19,12 +19,12 @@ public:
                      {{"unit", unit}, {"size", "full_width"}, {"position", "bottom"}});
         banner = std::move(events);
     }
-    void loadBanner() override { calls.record("load_banner"); }
+    void loadBanner(const AdRequest&) override { calls.record("load_banner"); }
     void createInterstitial(const std::string& unit, AdEvents events) override {
         calls.record("create_interstitial", {{"unit", unit}});
         interstitial = std::move(events);
     }
-    void loadInterstitial() override { calls.record("load_interstitial"); }
+    void loadInterstitial(const AdRequest&) override { calls.record("load_interstitial"); }
     bool isInterstitialLoaded() const override { return loaded; }
     void showInterstitial() override { calls.record("show_interstitial"); }
     void destroyInterstitial() override {

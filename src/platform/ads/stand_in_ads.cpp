@@ -1,5 +1,6 @@
 #include "platform/ads/stand_in_ads.h"
 
+#include "platform/advert_screen.h"
 #include "runtime/service_pump.h"
 
 namespace plum {
@@ -21,6 +22,12 @@ void StandInAds::later(Advert& advert, Event AdEvents::*event, Args... args) {
     });
 }
 
+void StandInAds::attachScreen(AdvertScreen* screen) {
+    screen_ = screen;
+    if (banner_.loading) loadLater(banner_, "banner");
+    if (interstitial_.loading) loadLater(interstitial_, "interstitial");
+}
+
 void StandInAds::initialize(std::function<void()> done) {
     calls_.record("initialize");
     if (done) pump_.post(std::move(done));
@@ -33,9 +40,20 @@ void StandInAds::createBanner(const std::string& unit, BannerSize, BannerPositio
     banner_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
-void StandInAds::loadBanner() {
+void StandInAds::loadBanner(const AdRequest&) {
     calls_.record("load_banner");
-    if (banner_.exists) banner_.loading = true;
+    if (!banner_.exists) return;
+    banner_.loading = true;
+    loadLater(banner_, "banner");
+}
+
+void StandInAds::loadLater(Advert& advert, const std::string& what) {
+    if (!screen_ || !screen_->autoplay()) return;
+    screen_->after(AdvertScreen::kLoadSeconds,
+                   [this, &advert, what, generation = advert.generation] {
+                       if (advert.generation == generation && advert.loading)
+                           finishLoad(advert, what, "loaded", nlohmann::json::object());
+                   });
 }
 
 void StandInAds::createInterstitial(const std::string& unit, AdEvents events) {
@@ -43,9 +61,11 @@ void StandInAds::createInterstitial(const std::string& unit, AdEvents events) {
     interstitial_ = Advert{true, false, false, false, std::move(events), ++created_};
 }
 
-void StandInAds::loadInterstitial() {
+void StandInAds::loadInterstitial(const AdRequest&) {
     calls_.record("load_interstitial");
-    if (interstitial_.exists && !interstitial_.loaded) interstitial_.loading = true;
+    if (!interstitial_.exists || interstitial_.loaded) return;
+    interstitial_.loading = true;
+    loadLater(interstitial_, "interstitial");
 }
 
 bool StandInAds::isInterstitialLoaded() const {
@@ -56,11 +76,13 @@ void StandInAds::showInterstitial() {
     calls_.record("show_interstitial");
     if (!isInterstitialLoaded() || interstitial_.shown) return;
     interstitial_.shown = true;
+    if (screen_) screen_->showInterstitial([this] { closeInterstitial(); });
     fire(interstitial_.events.opened);
 }
 
 void StandInAds::destroyInterstitial() {
     calls_.record("destroy_interstitial");
+    if (screen_) screen_->hideInterstitial();
     interstitial_ = Advert{};
 }
 
@@ -95,6 +117,7 @@ std::optional<std::string> StandInAds::finishLoad(Advert& advert, const std::str
     // The events run from the service pump, as a real service's would.
     if (outcome == "loaded") {
         advert.loaded = true;
+        if (screen_ && &advert == &banner_) screen_->showBanner();
         later(advert, &AdEvents::loaded);
     } else {
         const std::string message = request.value("message", "");
@@ -107,6 +130,7 @@ std::optional<std::string> StandInAds::closeInterstitial() {
     if (!interstitial_.shown) return "no interstitial is on screen";
     interstitial_.shown = false;
     interstitial_.loaded = false;
+    if (screen_) screen_->hideInterstitial();
     later(interstitial_, &AdEvents::closed);
     return std::nullopt;
 }

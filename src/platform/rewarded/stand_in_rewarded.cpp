@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/advert_screen.h"
 #include "runtime/service_pump.h"
 
 namespace plum {
@@ -23,6 +24,14 @@ void StandInRewarded::registerListener(RewardedListener* listener) {
 
 void StandInRewarded::initialize(const std::string& gameId, bool testMode) {
     calls_.record("initialize", {{"game_id", gameId}, {"test_mode", testMode}});
+    for (const char* placement : kPlacements) readyLater(placement);
+}
+
+void StandInRewarded::readyLater(const std::string& placement) {
+    if (!screen_ || !screen_->autoplay()) return;
+    screen_->after(AdvertScreen::kLoadSeconds, [this, placement] {
+        setReady({{placement, true}});
+    });
 }
 
 bool StandInRewarded::isReady(const std::string& placement) {
@@ -40,6 +49,10 @@ void StandInRewarded::show(const std::string& placement) {
     }
     ready_[placement] = false;
     playing_ = placement;
+    if (screen_)
+        screen_->showVideo(
+            AdvertScreen::kVideoSeconds, [this] { finish("skipped"); },
+            [this] { finish("finished"); });
     pump_.post([this, placement] {
         if (listener_) listener_->OnVideoAdStarted(placement);
     });
@@ -88,6 +101,8 @@ std::optional<std::string> StandInRewarded::finish(const nlohmann::json& result)
     const std::string placement = *playing_;
     const ShowResult shown = results.at(result.get<std::string>());
     playing_.reset();
+    if (screen_) screen_->hideVideo();
+    readyLater(placement);
     pump_.post([this, placement, shown] {
         if (listener_) listener_->OnVideoAdFinished(placement, shown);
     });

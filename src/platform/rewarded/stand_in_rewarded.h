@@ -2,7 +2,10 @@
 // The rewarded-video service a headless player meets. Both placements start not ready;
 // "set" {"ready": {"rewardedVideo": bool, "video": bool}} changes the named ones, and a
 // placement stops being ready when it is shown. {"finish": "finished" | "skipped" |
-// "failed"} ends the video that plays.
+// "failed"} ends the video that plays. With a screen attached, a video is drawn with its
+// countdown and a skip button the player may click; with autoplay, the placements become
+// ready a short while after initialising and after each video, and a video finishes when
+// its countdown ends.
 #include <map>
 #include <optional>
 
@@ -11,6 +14,7 @@
 
 namespace plum {
 
+class AdvertScreen;
 class ServicePump;
 
 class StandInRewarded : public RewardedService, public SteeredService {
@@ -24,6 +28,9 @@ public:
     bool isReady(const std::string& placement) override;
     void show(const std::string& placement) override;
 
+    // The screen to draw on (null: nothing is drawn); it must outlive its attachment.
+    void attachScreen(AdvertScreen* screen) { screen_ = screen; }
+
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json& request) override;
 
@@ -33,7 +40,11 @@ private:
     std::optional<std::string> setReady(const nlohmann::json& ready);
     std::optional<std::string> finish(const nlohmann::json& result);
 
+    // With autoplay, `placement` becomes ready after a short delay.
+    void readyLater(const std::string& placement);
+
     ServicePump& pump_;
+    AdvertScreen* screen_ = nullptr;
     CallLog calls_;
     RewardedListener* listener_ = nullptr;
     std::map<std::string, bool> ready_;

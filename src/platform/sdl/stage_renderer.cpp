@@ -82,8 +82,12 @@ void StageRenderer::collect(const Node& node, const PixelRect& clip, std::vector
 
 void StageRenderer::addImage(const Node& node, const Image& image, const PixelRect& clip,
                              std::vector<DrawOp>& ops) {
-    const Color c{image.color.r * image.pressedTint.r, image.color.g * image.pressedTint.g,
-                  image.color.b * image.pressedTint.b, image.color.a * image.pressedTint.a};
+    Color tint = image.pressedTint;
+    if (const auto* button = node.get<Button>();
+        button && !button->interactable && button->target == &image)
+        tint = Button::kDisabledTint;
+    const Color c{image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b,
+                  image.color.a * tint.a};
     const PixelRect dst = transform_.toPixels(node.worldRect());
     if (dst.empty() || byteOf(c.a) == 0 || dst.intersect(clip).empty()) return;
     DrawOp op;

@@ -1,0 +1,59 @@
+#pragma once
+// Web requests through libcurl's multi interface, driven from the stage's service pump once
+// per frame: a frame never waits on the network. Every transfer is verified TLS (the
+// system's authorities plus an optional PEM file of extra ones), follows at most 5
+// redirects and stays on HTTPS, and fails when its body passes the limit of its kind. The
+// authorities are read once, when the client is made, not for every connection.
+// Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/call_log.h"
+#include "platform/http/http_client.h"
+
+namespace plum {
+
+class ServicePump;
+
+struct CurlHttpOptions {
+    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{30'000};
+    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
+    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
+};
+
+class CurlHttpClient : public HttpClient, public SteeredService {
+public:
+    // Registers its poller on `pump`, which must outlive the client's use but not the
+    // client itself: a pump that is gone simply stops calling it.
+    CurlHttpClient(ServicePump& pump, CurlHttpOptions options);
+    ~CurlHttpClient() override;  // drops transfers in flight at once, without waiting
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    std::shared_ptr<const HttpRequest> get(const std::string& url, HttpKind kind) override;
+
+    // Advances the transfers, completes the finished ones and releases the abandoned ones.
+    void poll();
+    // Transfers still held by the client (finished or released ones are gone).
+    std::size_t transfers() const;
+    // Whether the extra authorities file was read (false without one or when unreadable).
+    bool extraAuthoritiesLoaded() const;
+
+    CallLog& calls() override { return calls_; }
+    std::optional<std::string> set(const nlohmann::json&) override {
+        return "http takes no \"set\"";
+    }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // watched by the poller
+    CallLog calls_;
+};
+
+}  // namespace plum

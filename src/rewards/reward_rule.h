@@ -1,0 +1,32 @@
+#pragma once
+// What tells the three timed rewards apart (hourly, daily, video); the controller collects
+// and refreshes them all alike. Fields are members of Game.
+#include <string>
+
+#include "runtime/date_time.h"
+
+namespace plum {
+
+class Button;
+class Game;
+class Label;
+
+struct RewardRule {
+    bool Game::*available;
+    Ticks Game::*due;
+    Button* Game::*button;
+    Label* Game::*timerText;
+    Label* Game::*getText;
+    int amount;        // credits paid
+    Ticks interval;    // from collection to the next due instant
+    const char* key;   // the saved key of the due instant
+    bool buttonSound;  // the hourly and daily buttons click as well
+    bool isVideo;      // the video row counts down minutes and seconds only
+
+    // The countdown text for `remaining` ticks; the video row's starts with `videoPrefix`.
+    std::string countdown(Ticks remaining, const char* videoPrefix) const;
+
+    static const RewardRule hourly, daily, video;
+};
+
+}  // namespace plum

@@ -1,0 +1,129 @@
+// The three timed rewards: the per-frame check that refreshes their countdowns once per
+// wall-clock second, UpdateTimer, and collecting the hourly, daily and video rewards. Due
+// instants and the refresh time are UTC ticks of 100 ns.
+#include "game/encrypted_prefs.h"
+#include "game/game.h"
+#include "game/saturating.h"
+#include "reels/blink.h"
+#include "reels/number.h"
+#include "rewards/reward_rule.h"
+#include "rewards/span_text.h"
+#include "runtime/date_time.h"
+#include "runtime/stage.h"
+
+namespace plum {
+
+namespace {
+
+constexpr Ticks kMinute = 60 * TICKS_PER_SECOND;
+constexpr Ticks kHour = 60 * kMinute;
+
+void setEnabled(Label* label, bool enabled) {
+    if (label) label->enabled = enabled;
+}
+
+void setInteractable(Button* button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
+
+}  // namespace
+
+const RewardRule RewardRule::hourly{&Game::isHourly,
+                                    &Game::hourly,
+                                    &Game::hourlyButton,
+                                    &Game::hourlyTimerText,
+                                    &Game::hourlyGetText,
+                                    Game::HOURLY_REWARD,
+                                    4 * kHour,
+                                    "hourly",
+                                    true,
+                                    false};
+const RewardRule RewardRule::daily{&Game::isDaily,
+                                   &Game::daily,
+                                   &Game::dailyButton,
+                                   &Game::dailyTimerText,
+                                   &Game::dailyGetText,
+                                   Game::DAILY_REWARD,
+                                   24 * kHour,
+                                   "daily",
+                                   true,
+                                   false};
+const RewardRule RewardRule::video{&Game::isVideoReady,
+                                   &Game::video,
+                                   &Game::videoButton,
+                                   &Game::videoTimerText,
+                                   &Game::videoWatchText,
+                                   Game::AD_REWARD,
+                                   5 * kMinute,
+                                   "ad",
+                                   false,
+                                   true};
+
+std::string RewardRule::countdown(Ticks remaining, const char* videoPrefix) const {
+    return isVideo ? videoPrefix + minutesCountdown(remaining) : hoursCountdown(remaining);
+}
+
+void Game::checkRewardTimers() {
+    if (isHourly && isDaily && isVideoReady) return;
+    if (ticks / TICKS_PER_SECOND < stage()->clock().now() / TICKS_PER_SECOND) UpdateTimer();
+}
+
+void Game::UpdateTimer() {
+    ticks = stage()->clock().now();
+    for (const RewardRule* rule : {&RewardRule::hourly, &RewardRule::daily, &RewardRule::video})
+        refreshReward(*rule);
+}
+
+// A waiting reward becomes available once its due instant lies strictly before the
+// refresh; until then its countdown shows what is left. An available one is not touched.
+void Game::refreshReward(const RewardRule& rule) {
+    if (this->*rule.available) return;
+    if (this->*rule.due < ticks) {
+        setEnabled(this->*rule.timerText, false);
+        setEnabled(this->*rule.getText, true);
+        this->*rule.available = true;
+        setInteractable(this->*rule.button, true);
+        if (freeCredit)
+            if (auto* blink = freeCredit->get<Blink>()) blink->isPaused = false;
+    } else if (Label* timer = this->*rule.timerText) {
+        timer->text = rule.countdown(this->*rule.due - ticks, "Next ad in ");
+    }
+}
+
+void Game::GetHourly() {
+    collectReward(RewardRule::hourly);
+}
+
+void Game::GetDaily() {
+    collectReward(RewardRule::daily);
+}
+
+void Game::GetVideoReward() {
+    collectReward(RewardRule::video);
+}
+
+// Pays an available reward, restarts its interval from now and saves both; the writes land
+// in the frame's single commit.
+void Game::collectReward(const RewardRule& rule) {
+    if (!(this->*rule.available)) return;
+    PlaySound(creditSound, 1, 0.1f);
+    if (rule.buttonSound) PlaySound(buttonSound, 1, 0);
+
+    EncryptedPrefs& prefs = context_.prefs;
+    this->*rule.due = stage()->clock().now() + rule.interval;
+    prefs.SetString(rule.key, formatGeneralDateTime(this->*rule.due));
+    credit = saturatingAdd(credit, rule.amount);
+    if (creditNumber) creditNumber->SetNumber(credit);
+    if (creditNumber_free) creditNumber_free->SetNumber(credit);
+    prefs.SetInt("Credit", credit);
+
+    this->*rule.available = false;
+    setEnabled(this->*rule.timerText, true);
+    setEnabled(this->*rule.getText, false);
+    setInteractable(this->*rule.button, false);
+    UpdateTimer();
+    if (freeCredit && !isHourly && !isDaily && !isVideoReady)
+        if (auto* blink = freeCredit->get<Blink>()) blink->pauseBlink();
+}
+
+}  // namespace plum

@@ -1,0 +1,174 @@
+// The free-credits screen: built once at start, hidden, opened by OnFreeCredits and hidden
+// again by its close button. Three rows collect the timed rewards; closing may show an
+// advert and offer the review prompt.
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "game/game.h"
+#include "reels/number.h"
+#include "rewards/reward_rule.h"
+#include "rewards/span_text.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
+#include "ui/view_kit.h"
+
+namespace plum {
+
+namespace {
+
+const Color kGrey = Color::rgb255(100, 90, 90);
+const Color kWhite = Color::rgb255(255, 255, 255);
+const Color kRed = Color::rgb255(255, 0, 0);
+const Color kCounterOutline = Color::rgb255(150, 0, 0);
+const Color kTimerOutline = Color::rgb255(100, 90, 90, 0.3f);
+const Color kBlack = Color::rgb255(0, 0, 0);
+
+constexpr Vec2 kPanelSize{540, 850};
+constexpr int kVideoTimerFontSize = 30;
+constexpr Vec2 kCloseInset{7, 60};
+
+// A label that is not made by the label factory: fixed size, no best fit.
+Label& addPlainLabel(Node& parent, const std::string& text, int size, Color color, Vec2 box,
+                     TextAnchor anchor, Vec2 pos) {
+    Node& node = parent.addChild();
+    auto& label = node.add<Label>();
+    label.font = Game::COMMON_FONT;
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.anchor = anchor;
+    node.size = box;
+    node.position = pos;
+    return label;
+}
+
+// Shows the countdown or the claim label of a row, as its reward waits or is available.
+void showRowState(Label& timer, Label& claim, bool available) {
+    timer.enabled = !available;
+    claim.enabled = available;
+}
+
+nlohmann::json describeRow(bool available, const Label* timer, const Label* claim,
+                           const Button* button) {
+    if (!timer || !claim || !button) return nullptr;
+    return {{"available", available},         {"timer", timer->text},
+            {"timerEnabled", timer->enabled}, {"claim", claim->text},
+            {"claimEnabled", claim->enabled}, {"interactable", button->interactable}};
+}
+
+}  // namespace
+
+void Game::InitFreeView() {
+    isWatchAd = false;
+    auto panelRef = std::make_shared<Node*>(nullptr);
+    const PopupLayout layout{
+        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits", kPanelSize, kCloseInset};
+    const Popup popup = addPopup(
+        *freeView, layout, [this, panelRef] { closeFreeView(**panelRef); }, popups);
+    Node& panel = popup.panel;
+    *panelRef = &panel;
+
+    Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {0, 250});
+    Label& counter = addLabel(creditBox, NUMBER_FONT, "", 45, kRed, {210, 100},
+                              TextAnchor::MiddleCenter, {0, 5});
+    counter.outline = Label::Outline{kCounterOutline, {1, -1}};
+    creditNumber_free = &counter.node().add<Number>();
+    creditNumber_free->SetNumber(credit);
+    creditNumber_free->SetAudio(audioSource, creditSound);
+    // 300 units wide rather than 200: the caption must stay on one line in this font.
+    addLabel(creditBox, COMMON_FONT, "CURRENT CREDITS", 25, kGrey, {300, 100},
+             TextAnchor::MiddleCenter, {0, 42});
+
+    // The hourly and daily rows: caption, button, countdown and claim label.
+    ticks = stage()->clock().now();
+    auto timedRow = [&](const RewardRule& rule, const std::string& caption, float y,
+                        const char* name, void (Game::*onClick)()) {
+        addLabel(panel, COMMON_FONT, caption, 30, kGrey, {500, 100}, TextAnchor::MiddleCenter,
+                 {0, y});
+        Node& node = addNativeImage(panel, "Images/bt_blue", {0, y - 80}, name);
+        Button& button = makeButton(node, [this, onClick] { (this->*onClick)(); });
+        Label& timer = addLabel(node, NUMBER_FONT, rule.countdown(this->*rule.due - ticks, ""), 40,
+                                kGrey, {400, 100}, TextAnchor::MiddleCenter, {0, 5});
+        timer.outline = Label::Outline{kTimerOutline, {1, -1}};
+        Label& claim =
+            addLabel(node, COMMON_FONT, "Get " + std::to_string(rule.amount) + " Credits", 35,
+                     kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
+        claim.outline = Label::Outline{kBlack, {1, -1}};
+        const bool available = this->*rule.due < ticks;
+        this->*rule.available = available;
+        showRowState(timer, claim, available);
+        if (!available) button.interactable = false;
+        this->*rule.button = &button;
+        this->*rule.timerText = &timer;
+        this->*rule.getText = &claim;
+    };
+    timedRow(RewardRule::hourly,
+             "Collect free " + std::to_string(HOURLY_REWARD) + " CREDITS every 4 hours!", 140,
+             "HourlyObject", &Game::GetHourly);
+    timedRow(RewardRule::daily,
+             "Collect free " + std::to_string(DAILY_REWARD) + " CREDITS every day!", -40,
+             "DailyObject", &Game::GetDaily);
+
+    // The video row: its button is sliced, and its two labels are plain ones.
+    addLabel(panel, COMMON_FONT,
+             "Watch a Video ad\nand get free " + std::to_string(AD_REWARD) + " CREDITS!", 30, kGrey,
+             {400, 100}, TextAnchor::MiddleCenter, {0, -230});
+    Node& videoNode =
+        addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320}, "RewardAds");
+    videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
+    // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
+    // font, or it wraps out of the button.
+    videoTimerText =
+        &addPlainLabel(videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "),
+                       kVideoTimerFontSize, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+    videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
+                                    kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
+    videoWatchText->outline = Label::Outline{kBlack, {1, -1}};
+    isVideoReady = video < ticks;
+    showRowState(*videoTimerText, *videoWatchText, isVideoReady);
+    videoButton->interactable = isVideoReady;
+
+    freeView->active = false;
+    isFreeView = false;
+    stateSections.add("free", [this] { return describeFreeView(); });
+}
+
+void Game::OnFreeCredits() {
+    stage()->log().write("OnFreeCredits");
+    PlaySound(buttonSound, 1, 0);
+    if (creditNumber_free) creditNumber_free->SetNumber(credit);
+    isFreeView = true;
+    if (freeView) freeView->active = true;
+}
+
+// The close button: the panel goes at once, the dim "Loading..." stays while an advert may
+// play. A rewarded video started in this visit is advert enough.
+void Game::closeFreeView(Node& panel) {
+    PlaySound(buttonSound, 1, 0);
+    panel.active = false;
+    if (!isWatchAd && ShowCloseAdvert([this, &panel] { afterFreeInterstitial(panel); })) return;
+    afterFreeInterstitial(panel);
+    isWatchAd = false;
+}
+
+// The end of a close: the review roll, then the view hidden with its panel ready again.
+void Game::afterFreeInterstitial(Node& panel) {
+    const int r = R(0, 100);
+    ShowReviewAlert(r <= 4 && !isReview && spin_count > 50);
+    freeView->active = false;
+    panel.active = true;
+    isFreeView = false;
+}
+
+nlohmann::json Game::describeFreeView() const {
+    if (!creditNumber_free) return nullptr;
+    return {{"isFreeView", isFreeView},
+            {"isWatchAd", isWatchAd},
+            {"shown", freeView && freeView->active},
+            {"credits", creditNumber_free->describe()},
+            {"hourly", describeRow(isHourly, hourlyTimerText, hourlyGetText, hourlyButton)},
+            {"daily", describeRow(isDaily, dailyTimerText, dailyGetText, dailyButton)},
+            {"video", describeRow(isVideoReady, videoTimerText, videoWatchText, videoButton)}};
+}
+
+}  // namespace plum

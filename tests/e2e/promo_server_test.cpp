@@ -1,0 +1,135 @@
+// The game against the development promotion server, both run as programs: the second
+// launch asks, downloads, caches and shows the banner, "DOWNLOAD" opens the link, and the
+// third launch shows the banner from the cache without downloading it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "e2e/program.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+// plum_promo_server on a free port, stopped when the test ends (it would stop by itself).
+class PromoServer {
+public:
+    explicit PromoServer(const std::filesystem::path& folder) {
+        int out[2];
+        if (pipe(out)) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        const std::string exe = (test::programPath().parent_path() / "plum_promo_server").string();
+        std::vector<std::string> args{exe,         "--port", "0", "--dir", folder.string(),
+                                      "--minutes", "2"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " + exe);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        output_ = fdopen(out[0], "r");
+        char line[512] = {};
+        if (!fgets(line, sizeof line, output_)) throw std::runtime_error("the server said nothing");
+        // "promotion server on https://127.0.0.1:PORT, authority in ..."
+        const std::string text = line;
+        const auto start = text.find("https://");
+        origin = text.substr(start, text.find(',', start) - start);
+    }
+    ~PromoServer() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        fclose(output_);
+    }
+    std::string origin;
+
+private:
+    pid_t pid_ = -1;
+    FILE* output_ = nullptr;
+};
+
+class AgainstPromoServer : public ::testing::Test {
+protected:
+    AgainstPromoServer() : server(dir.path / "promo") {
+        json settings = json::parse(test::kTestSettings);
+        settings["promotion"] = {{"host", server.origin}, {"ca_file", "promo/ca.pem"}};
+        std::ofstream(dir.path / "settings.json") << settings.dump();
+    }
+
+    std::unique_ptr<test::Program> launch() {
+        return std::make_unique<test::Program>(std::vector<std::string>{
+            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--cache-dir",
+            (dir.path / "cache").string(), "--settings", (dir.path / "settings.json").string(),
+            "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
+    }
+    static json ok(test::Program& game, json request) {
+        json answer = game.request(request);
+        EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+        return answer;
+    }
+    // Runs the game in steps of a tenth of a second until the banner shows (at most 10 s of
+    // wall time); the network answers meanwhile.
+    static bool untilBanner(test::Program& game) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ok(game, {{"op", "state"}})["game"]["isBanner"].get<bool>()) return true;
+            ok(game, {{"op", "run"}, {"seconds", 0.1}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static json kinds(const json& calls) {
+        json out = json::array();
+        for (const auto& c : calls)
+            out.push_back(c["call"].get<std::string>() +
+                          (c.contains("kind") ? " " + c["kind"].get<std::string>()
+                                              : " " + std::to_string(c["status"].get<int>())));
+        return out;
+    }
+
+    test::TempDir dir;
+    PromoServer server;
+};
+
+TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheCache) {
+#ifndef PLUM_WITH_SDL_PICTURES
+    GTEST_SKIP() << "a build without the picture codec shows no downloaded banner";
+#endif
+    {
+        auto first = launch();
+        ok(*first, {{"op", "run"}, {"seconds", 1}});
+        EXPECT_EQ(ok(*first, {{"op", "service"}, {"name", "http"}})["calls"], json::array());
+        ok(*first, {{"op", "quit"}});
+    }
+    {
+        auto second = launch();
+        ASSERT_TRUE(untilBanner(*second));
+        const json calls = ok(*second, {{"op", "service"}, {"name", "http"}})["calls"];
+        EXPECT_EQ(kinds(calls), (json{"get text", "done 200", "get picture", "done 200"}));
+        EXPECT_EQ(calls[2]["url"], server.origin + "/promo/plum_orchard.png");
+        EXPECT_TRUE(std::filesystem::exists(dir.path / "cache" / "plum_orchard.png"));
+        ok(*second, {{"op", "tap"}, {"name", "BannerDownload"}});
+        EXPECT_EQ(ok(*second, {{"op", "service"}, {"name", "system"}})["calls"],
+                  (json{{{"call", "open_url"}, {"url", server.origin + "/more-games"}}}));
+        EXPECT_FALSE(ok(*second, {{"op", "state"}})["game"]["isBanner"].get<bool>());
+        ok(*second, {{"op", "quit"}});
+    }
+    {
+        auto third = launch();
+        ASSERT_TRUE(untilBanner(*third));
+        EXPECT_EQ(kinds(ok(*third, {{"op", "service"}, {"name", "http"}})["calls"]),
+                  (json{"get text", "done 200"}));
+        ok(*third, {{"op", "quit"}});
+    }
+}
+
+}  // namespace
+}  // namespace plum
