@@ -4,6 +4,7 @@
 
 #include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
+#include "rewards/rewards_fixture.h"
 #include "runtime/assets.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
@@ -123,8 +124,10 @@ TEST_F(InfoView, ButtonsReachTheGamesServiceAndTheStorePage) {
     EXPECT_EQ(f.app->services().system.calls().take(), json::parse(R"([{"call": "open_url",
                                "url": "market://details?id=com.fernbright.plumparade"}])"));
     EXPECT_FALSE(g.isReview);  // the rate button opens the page without remembering a review
-    // "More Games" is a button that does nothing yet, and the view stays open.
+    // "More Games" asks for the promotion banner (OnCompany sounds); the view stays open.
+    f.audio->clear();
     EXPECT_EQ(f.tap(element(13)), &element(13));
+    EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
     EXPECT_NE(backdrop(), nullptr);
 }
 
@@ -139,6 +142,56 @@ TEST_F(InfoView, CloseSoundsOnceAndRemovesTheWholeView) {
     f.tapSprite("Images/bt_setting");  // opens a fresh one
     ASSERT_NE(backdrop(), nullptr);
     EXPECT_EQ(panel().children().size(), std::size(kPanel));
+}
+
+struct AdvertCase {
+    const char* what;
+    bool interstitialLoaded;
+    bool videoReady;
+    bool watchedARewardedVideo;  // this visit: the info view shows its advert regardless
+    bool interstitialShown;
+    bool videoShown;
+};
+
+struct InfoClose : ::testing::TestWithParam<AdvertCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, InfoClose,
+    ::testing::Values(AdvertCase{"neither", false, false, false, false, false},
+                      AdvertCase{"loaded_interstitial", true, true, false, true, false},
+                      AdvertCase{"video_placement_ready", false, true, false, false, true},
+                      AdvertCase{"after_a_rewarded_video", false, true, true, false, true}),
+    test::caseName<AdvertCase>);
+
+// The panel goes at once; a loaded interstitial keeps the dim "Loading..." backdrop until
+// it closes, otherwise the whole view goes with the close.
+TEST_P(InfoClose, ShowsTheClosingAdvertThenRemovesTheView) {
+    const AdvertCase& c = GetParam();
+    test::RewardsFixture f;
+    Game& g = f.game();
+    f.run(1.0);
+    if (c.interstitialLoaded) f.loadInterstitial();
+    if (c.videoReady) f.setRewarded({{"ready", {{"video", true}}}});
+    g.isWatchAd = c.watchedARewardedVideo;
+    f.tapSprite("Images/bt_setting");
+    Node* dim = g.infoView->children().back().get();
+    Node* panel = dim->children()[1].get();
+    f.tap(*f.findSprite(*panel, "Images/bt_close"));
+
+    StandInRewarded& rewarded = f.app->services().rewarded;
+    EXPECT_EQ(f.app->services().ads.interstitialShown(), c.interstitialShown);
+    EXPECT_EQ(rewarded.playing() == std::optional<std::string>("video"), c.videoShown);
+    EXPECT_FALSE(panel->alive());
+    EXPECT_EQ(dim->alive(), c.interstitialShown);
+    if (c.interstitialShown) {
+        EXPECT_EQ(dim->children()[0]->get<Label>()->text, "Loading...");
+        f.setAds({{"close_interstitial", true}});
+        f.run(0.1);
+    }
+    f.run(0.1);
+    bool anyLeft = false;
+    for (const auto& child : g.infoView->children()) anyLeft = anyLeft || child->alive();
+    EXPECT_FALSE(anyLeft);
 }
 
 struct RollCase {
