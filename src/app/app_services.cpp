@@ -1,5 +1,7 @@
 #include "app/app_services.h"
 
+#include "platform/system/desktop_opener.h"
+
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
 #endif
@@ -14,6 +16,16 @@ std::unique_ptr<PictureCodec> pictureCodec() {
 #else
     return std::make_unique<NoPictureCodec>();
 #endif
+}
+
+// The six achievements as the games service lists them, biggest first.
+std::vector<GamesAchievement> achievementsOf(const GameServiceIds& ids) {
+    return {{ids.achievement_triple_7, "Triple Seven", "Images/item_2"},
+            {ids.achievement_triple_3bar, "Triple 3 Bar", "Images/item_3"},
+            {ids.achievement_triple_2bar, "Triple 2 Bar", "Images/item_4"},
+            {ids.achievement_triple_1bar, "Triple 1 Bar", "Images/item_5"},
+            {ids.achievement_triple_cherry, "Triple Cherry", "Images/item_1"},
+            {ids.achievement_super_cherry, "Super Cherry", "Images/item_1"}};
 }
 
 // The scheduler's file in the data folder. One that cannot be used costs the reminders'
@@ -36,18 +48,19 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log,
-                         const std::filesystem::path& dataFolder,
-                         const std::filesystem::path& cacheFolder,
-                         const CurlHttpOptions& httpOptions)
+AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
+                         const GameServiceIds& ids, const CurlHttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
-      games(pump),
-      notifications(notificationStore(dataFolder, log), pump, clock),
+      games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
+                   [&clock] { return clock.now(); }, where.window}),
+      notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),
-      system(localeFromEnvironment(), cacheFolder),
-      pictures(pictureCodec()) {}
+      system(localeFromEnvironment(), where.cacheFolder),
+      pictures(pictureCodec()) {
+    if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
+}
 
 GameServices AppServices::forGame() {
     return {ads, rewarded, games, notifications, bridge, http, system, *pictures};

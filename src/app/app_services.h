@@ -1,8 +1,8 @@
 #pragma once
-// The outside services of one run, as a player meets them on this machine: the headless
-// stand-ins (also behind the window for now), steered by the automation "service" op, and
-// the real web client. The notifications are kept in the data folder; the bridge writes its
-// calls to the log.
+// The outside services of one run, as a player meets them on this machine: the stand-ins,
+// steered by the automation "service" op, and the real web client. The notifications are kept
+// in the data folder; the bridge writes its calls to the log. In a window the games service
+// asks the player to sign in and addresses open in the desktop's opener; headless, neither.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +21,7 @@
 #include "platform/system/recording_system.h"
 #include "runtime/log.h"
 #include "runtime/wall_clock.h"
+#include "services/game_service_ids.h"
 
 namespace plum {
 
@@ -31,9 +32,13 @@ public:
     // The names the "service" op knows, in the order they are listed.
     static const std::vector<std::string>& names();
 
-    AppServices(ServicePump& pump, const WallClock& clock, Log& log,
-                const std::filesystem::path& dataFolder, const std::filesystem::path& cacheFolder,
-                const CurlHttpOptions& http);
+    struct Where {
+        std::filesystem::path cacheFolder;
+        std::filesystem::path dataFolder;  // the notifications' and games service's files
+        bool window = false;
+    };
+    AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
+                const GameServiceIds& ids, const CurlHttpOptions& http);
 
     GameServices forGame();
     // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).

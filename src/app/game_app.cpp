@@ -63,8 +63,10 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_->addFlushListener([this] { prefs_->commit(); });
     CurlHttpOptions http;
     http.caFile = settings_.promotion.caFile;
-    services_ = std::make_unique<AppServices>(stage_->servicePump(), *clock_, log_, options.dataDir,
-                                              options.cacheDir, http);
+    services_ = std::make_unique<AppServices>(
+        stage_->servicePump(), *clock_, log_,
+        AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
+        http);
     if (!settings_.promotion.caFile.empty() && !services_->http.extraAuthoritiesLoaded())
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
 
@@ -77,6 +79,10 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
                                               services_->forGame(), settings_.promotion.host});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
+    // The games service's own screens, drawn over every view of the game.
+    Node& gamesScreens = stage_->root().addChild("GamesService");
+    gamesScreens.size = {game_->W_WIDTH, game_->W_HEIGHT};
+    services_->games.setScreenHost(gamesScreens, {game_->W_WIDTH, game_->W_HEIGHT});
     // The advert stand-ins draw above everything; only a window player's run plays them on
     // its own, automation tells them what happens.
     Node& adverts = stage_->root().addChild("Adverts");

@@ -51,7 +51,7 @@ int Game::R(int lo, int hi) {
 }
 
 // Creation hook: screen metrics, the banner request and runtime settings, the two audio
-// sources, and last the channel of the return reminders.
+// sources, the games service's silent sign-in, and last the channel of the return reminders.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
     computeScreenMetrics();
@@ -64,6 +64,7 @@ void Game::onCreate() {
     reelSource->volume = 1;
     reelSource->loop = true;
     reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+    signInWithoutPrompt();
     RegisterNotificationChannel();
 }
 

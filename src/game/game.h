@@ -9,10 +9,13 @@
 //   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
+//   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/confirm_dialog.cpp    ShowConfirm
+//   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
+//   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
 //   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
 //   rewards/timed_rewards.cpp the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
 //   ui/free_view.cpp         InitFreeView, OnFreeCredits and the free-credits popup's close
-//   ui/review_prompt.cpp     ShowReviewAlert
 //   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
 //   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
@@ -151,11 +154,8 @@ public:
     void InitGameView();
     void OnSetting();
     void OnFreeCredits();
-    void OnLeaderBoard();
     void ShowInfoView();
     void InitFreeView();
-    // The review prompt on closing a popup: shown when `show`, nothing otherwise.
-    void ShowReviewAlert(bool show);
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -173,6 +173,19 @@ public:
     // `afterInterstitial` once it has closed (true: the popup's close waits for it), or else
     // the "video" placement when it is ready (false: the close goes on under the advert).
     bool ShowCloseAdvert(std::function<void()> afterInterstitial);
+
+    // A two-button dialog under gameView; `callback` (may be empty) runs on acceptance.
+    void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
+                     const std::string& cancel, std::function<void()> callback);
+    // The review prompt on closing a popup: shown when `show`, nothing otherwise.
+    void ShowReviewAlert(bool show);
+    void OnReview();
+    // The answer of a platform-side confirm dialog: "Review" accepts the review prompt.
+    void ResultConfirmView(const std::string& strResult);
+
+    // --- Leaderboard and achievements ---
+    void OnLeaderBoard();
+    void OnAchievement();
 
     // --- Return reminders ---
     // By date: a yearly "xxxx-MM-DD" or a fixed "YYYY-MM-DD", at a drawn hour.
@@ -282,6 +295,14 @@ private:
     void afterFreeInterstitial(Node& panel);
     // What the free-credits screen adds to automation's "state".
     nlohmann::json describeFreeView() const;
+    // The info view of one opening: its close handler, and what follows the advert.
+    void closeInfoView(const NodeHandle& dim, const NodeHandle& panel);
+    void endInfoView(const NodeHandle& dim);
+    void acceptReview();
+    // The games service's part of the creation hook and of UpdateResult.
+    void signInWithoutPrompt();
+    void reportResult();
+    void openGamesScreen(const char* logLine, const std::function<void(GamesService&)>& show);
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
     void closePromotion();
@@ -292,7 +313,7 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
-    bool listening_ = false;  // registered as the rewarded-video listener
+    bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };
 

@@ -138,8 +138,7 @@ void Game::UpdateResult() {
     prefs.SetInt("SpinCount", saturatingAdd(prefs.GetInt("SpinCount", 0), 1));
     prefs.SetString(reelKey(),
                     formatReelEntry({reel_index[0][0], reel_index[0][1], reel_index[0][2]}));
-    [[maybe_unused]] const int score = prefs.GetInt("WinAll", win);
-    // Posting the score and the achievements joins here with the games service.
+    reportResult();
 }
 
 void Game::OnNumberAnimationEnded() {
@@ -147,9 +146,7 @@ void Game::OnNumberAnimationEnded() {
     isSpinning = false;
     isRunLineEffect = false;
     const int r = R(0, 100);
-    [[maybe_unused]] const bool offer =
-        !isReview && spin_count > 50 && (r < 5 || (r <= 9 && win >= 100));
-    // The review prompt joins here with the info screens.
+    ShowReviewAlert(!isReview && spin_count > 50 && (r < 5 || (r <= 9 && win >= 100)));
 }
 
 void Game::OnBetOne() {

@@ -114,12 +114,4 @@ void Game::OnSetting() {
     ShowInfoView();
 }
 
-// The info screen joins with its own screens; until then the settings button only sounds.
-void Game::ShowInfoView() {}
-
-void Game::OnLeaderBoard() {
-    stage()->log().write("OnLeaderBoard");
-    PlaySound(buttonSound, 1, 0);
-}
-
 }  // namespace plum

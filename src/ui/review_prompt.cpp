@@ -1,8 +1,34 @@
+// The review prompt and the store's review page. Accepting is remembered under
+// "isReview1.3.3", so the prompt is never offered again, and opens the page.
+#include "game/encrypted_prefs.h"
 #include "game/game.h"
+#include "game/saved_values.h"
+#include "platform/system/system_services.h"
 
 namespace plum {
 
-// The review prompt is built here, with the info screens; until then a roll shows nothing.
-void Game::ShowReviewAlert(bool /*show*/) {}
+void Game::ShowReviewAlert(bool show) {
+    if (!show) return;
+    ShowConfirm("Enjoying Plum Parade?",
+                "Please rate us or leave us a review!!\n"
+                "<size=50><color=#ff9900>\u2605\u2605\u2605\u2605\u2605</color></size>",
+                "Rate Now", "Later", [this] { acceptReview(); });
+}
+
+// Saved before the page opens: leaving the game for the store must not lose it.
+void Game::acceptReview() {
+    isReview = true;
+    context_.prefs.SetString(reviewKey(), formatBool(isReview));
+    OnReview();
+}
+
+void Game::OnReview() {
+    PlaySound(buttonSound, 1, 0);
+    context_.services.system.openUrl(REVIEW_URL_ANDROID);
+}
+
+void Game::ResultConfirmView(const std::string& strResult) {
+    if (strResult == "Review") acceptReview();
+}
 
 }  // namespace plum

@@ -223,8 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Hundreds of spins at bet 3, driven only by taps: the saved credits always balance, the
 // reels rest on the drawn stops, and each count-up lasts what its ticks say.
 TEST_F(Session, TheServiceOpAnswersEveryServiceAndRefusesWhatItCannotDo) {
-    // Start-up asks for the banner and prepares both advert services; nothing else calls out.
+    // Start-up asks for the banner, prepares both advert services and signs in to the games
+    // service without a prompt; nothing else calls out.
     const std::map<std::string, json> startCalls = {
+        {"games", json::parse(R"([{"call": "sign_in", "mode": "no_prompt"}])")},
         {"ads", json::parse(R"([{"call": "create_banner", "unit": "banner_test",
                                  "size": "full_width", "position": "bottom"},
                                 {"call": "load_banner"}, {"call": "initialize"}])")},
@@ -304,6 +306,7 @@ TEST_F(Session, LongSessionKeepsTheBooksBalanced) {
             // Both ends are seen to within a polling step (0.05 s at rest, 0.1 s counting).
             EXPECT_NEAR(endedAt - restedAt, ticks * 0.1, 0.1 + 0.15 + 1e-6) << "win " << win;
         }
+        ask({{"op", "tap"}, {"sprite", "Images/bt_gray"}});  // "Later", if the review prompt is up
         ++spins;
     }
     EXPECT_GE(spins, 100);

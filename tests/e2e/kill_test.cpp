@@ -169,6 +169,8 @@ private:
             } while (state["isSpinning"].get<bool>());
             ++acknowledged.spins;
             acknowledged.credit = state["credit"].get<int>();
+            // "Later" on the review prompt, if one was offered: it covers the spin button.
+            game.request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});
         }
     }
 

@@ -42,6 +42,7 @@ std::string playSession(test::GameFixture& f, RunFrame frame) {
         for (int i = 0; i < 100000 && g.isSpinning; ++i) frame();
         EXPECT_FALSE(g.isSpinning) << "spin " << spin << " never ended";
         if (g.isSpinning) break;
+        f.declineReviewPrompt();  // it covers the spin button
         record += std::to_string(g.reel_index[0][0]) + "," + std::to_string(g.reel_index[0][1]) +
                   "," + std::to_string(g.reel_index[0][2]) + ":" +
                   std::to_string(g.win_type[0][0]) + ":" + std::to_string(g.win) + ":" +

@@ -249,15 +249,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameView, TapsReachButtonsThroughLabels) {
     test::GameFixture f;
-    // The bet display's labels are transparent; the settings button plays its sound.
+    // The bet display's labels are transparent; the leaderboard button reaches its handler
+    // (the service's screen it opens is closed again); the settings button plays its sound.
+    EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber->node().worldCenter()),
+              f.game().betNumber->node().parent());
+    f.tapSprite("Images/bt_leader");
+    EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
+    ASSERT_NE(f.tapSprite("Images/bt_close"), nullptr);
+    f.run(0.05);
     f.audio->clear();
     Node* setting = f.tapSprite("Images/bt_setting");
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
-    f.tapSprite("Images/bt_leader");
-    EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
-    EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber->node().worldCenter()),
-              f.game().betNumber->node().parent());
 }
 
 }  // namespace

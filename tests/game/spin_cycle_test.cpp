@@ -149,6 +149,7 @@ TEST(SpinCycle, EverySpinEndsOnItsDrawAndSavesIt) {
             EXPECT_EQ(f.audio->countOneShots("Sounds/lose"), 1);
             EXPECT_EQ(f.stage().time(), restedAt);  // a losing spin ends at once
         }
+        f.declineReviewPrompt();
     }
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);

@@ -87,8 +87,12 @@ public:
     // Taps the element with this sprite (normal sprite, not the pressed one).
     Node* tapSprite(const std::string& sprite) {
         Node* target = findSprite(stage().root(), sprite);
-        if (!target) return nullptr;
-        const Vec2 p = target->worldCenter();
+        return target ? tap(*target) : nullptr;
+    }
+
+    // Taps the centre of `target`; returns what took the press.
+    Node* tap(Node& target) {
+        const Vec2 p = target.worldCenter();
         Node* took = stage().pointer().press(p);
         stage().pointer().release(p);
         return took;
@@ -103,6 +107,9 @@ public:
         }
         return nullptr;
     }
+
+    // Presses "Later" on the review prompt if one is open, as a player who only spins does.
+    void declineReviewPrompt() { tapSprite("Images/bt_gray"); }
 
     // Runs frames until the spin has ended (or `limit` seconds pass).
     bool runUntilIdle(double limit = 30) {

@@ -1,8 +1,32 @@
 #include "platform/games/stand_in_games.h"
 
+#include <algorithm>
+
+#include "platform/games/games_screens.h"
 #include "runtime/service_pump.h"
+#include "runtime/ui.h"
 
 namespace plum {
+
+namespace {
+
+// The other players of the local leaderboard, so a rank means something.
+const std::vector<LeaderboardRow> kLocalPlayers = {
+    {"Mabel", 250000, false}, {"Otto", 90000, false}, {"Juniper", 30000, false},
+    {"Rufus", 8000, false},   {"Hazel", 2500, false}, {"Bram", 600, false},
+};
+
+}  // namespace
+
+StandInGames::StandInGames(ServicePump& pump, GamesStandInSetup setup)
+    : pump_(pump), setup_(std::move(setup)), record_(setup_.database) {
+    if (setup_.window) signedIn_ = record_.signedIn();
+}
+
+void StandInGames::setScreenHost(Node& host, Vec2 frame) {
+    host_ = &host;
+    frame_ = frame;
+}
 
 void StandInGames::answer(Outcome done, bool success) {
     if (done) pump_.post([done = std::move(done), success] { done(success); });
@@ -10,7 +34,27 @@ void StandInGames::answer(Outcome done, bool success) {
 
 void StandInGames::signIn(SignInMode mode, Outcome done) {
     calls_.record("sign_in", {{"mode", signInModeWord(mode)}});
+    const bool asks =
+        setup_.window && mode == SignInMode::PromptOnce && !signedIn_ && !prompted_ && host_;
+    if (asks) return promptSignIn(std::move(done));
     answer(std::move(done), signedIn_);
+}
+
+void StandInGames::promptSignIn(Outcome done) {
+    prompted_ = true;
+    Node& screen = addSignInScreen(*host_, frame_, [this, done](bool signIn) {
+        if (!signInScreen_) return;  // a second press in the same frame
+        signInScreen_->destroy();
+        if (signIn) {
+            signedIn_ = true;
+            record_.setSignedIn(true);
+        }
+        answer(done, signedIn_);
+        auto waiting = std::move(afterSignIn_);
+        afterSignIn_.clear();
+        for (auto& show : waiting) show();
+    });
+    signInScreen_ = NodeHandle(screen);
 }
 
 bool StandInGames::isSignedIn() {
@@ -20,20 +64,80 @@ bool StandInGames::isSignedIn() {
 
 void StandInGames::postScore(std::int64_t score, const std::string& leaderboard, Outcome done) {
     calls_.record("post_score", {{"score", score}, {"leaderboard", leaderboard}});
-    answer(std::move(done), postScoreSucceeds_);
+    answer(std::move(done), postScoreSucceeds_ && record_.postScore(leaderboard, score));
 }
 
+// Unlocking needs a signed-in player, as the answer says.
 void StandInGames::reportProgress(const std::string& achievement, double progress, Outcome done) {
     calls_.record("report_progress", {{"achievement", achievement}, {"progress", progress}});
-    answer(std::move(done), signedIn_);
+    bool taken = signedIn_;
+    if (taken && progress >= 100) {
+        const Ticks now = setup_.now ? setup_.now() : 0;
+        taken = record_.unlock(achievement, formatIso(now));
+    }
+    answer(std::move(done), taken);
+}
+
+void StandInGames::showScreen(std::function<Node&(Node& host)> build) {
+    if (!host_) return;
+    if (signInScreen_) {
+        afterSignIn_.push_back([this, build] { build(*host_); });
+        return;
+    }
+    build(*host_);
 }
 
 void StandInGames::showLeaderboard(const std::string& leaderboard) {
     calls_.record("show_leaderboard", {{"leaderboard", leaderboard}});
+    showScreen([this, leaderboard](Node& host) -> Node& {
+        std::vector<LeaderboardRow> rows = kLocalPlayers;
+        rows.push_back({"You", record_.bestScore(leaderboard).value_or(0), true});
+        // Ties rank the player first, as a service ranks the latest equal score.
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.score != b.score ? a.score > b.score : a.player && !b.player;
+        });
+        auto screen = std::make_shared<NodeHandle>();
+        Node& node = addLeaderboardScreen(host, frame_, rows, [screen] {
+            if (*screen) (*screen)->destroy();
+        });
+        *screen = NodeHandle(node);
+        return node;
+    });
 }
 
 void StandInGames::showAchievements() {
     calls_.record("show_achievements");
+    showScreen([this](Node& host) -> Node& {
+        std::vector<AchievementRow> rows;
+        for (const GamesAchievement& a : setup_.achievements) {
+            std::optional<std::string> date = record_.unlockedAt(a.id);
+            if (date) date = date->substr(0, 10);
+            rows.push_back({a.title, a.icon, date});
+        }
+        auto screen = std::make_shared<NodeHandle>();
+        Node& node = addAchievementsScreen(host, frame_, rows, [screen] {
+            if (*screen) (*screen)->destroy();
+        });
+        *screen = NodeHandle(node);
+        return node;
+    });
+}
+
+bool StandInGames::closeTopScreen() {
+    if (!host_) return false;
+    const auto& screens = host_->children();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (!(*it)->alive()) continue;
+        Node* panel = (*it)->find("Panel");
+        for (const char* name : {"Close", "NotNow"})
+            if (Node* button = panel ? panel->find(name) : nullptr;
+                button && button->get<Button>()) {
+                button->get<Button>()->click();
+                return true;
+            }
+        return false;
+    }
+    return false;
 }
 
 std::optional<std::string> StandInGames::set(const nlohmann::json& request) {

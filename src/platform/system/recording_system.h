@@ -1,7 +1,10 @@
 #pragma once
-// The system of a headless run: records "open_url" {"url"} without opening anything; the
-// language is the given text (on a desktop, from the locale environment), the platform a
-// desktop, the cache folder the given one.
+// The system of this machine: records "open_url" {"url"} and hands the address to `opener`
+// when one is set (a window run sets the desktop's opener; a headless run opens nothing);
+// the language is the given text (on a desktop, from the locale environment), the platform
+// a desktop, the cache folder the given one.
+#include <functional>
+
 #include "platform/call_log.h"
 #include "platform/system/system_services.h"
 
@@ -15,7 +18,10 @@ public:
     RecordingSystem(std::string language, std::filesystem::path cacheFolder)
         : language_(std::move(language)), cacheFolder_(std::move(cacheFolder)) {}
 
-    void openUrl(const std::string& url) override { calls_.record("open_url", {{"url", url}}); }
+    void openUrl(const std::string& url) override {
+        calls_.record("open_url", {{"url", url}});
+        if (opener) opener(url);
+    }
     std::string language() const override { return language_; }
     PlatformKind platform() const override { return PlatformKind::Desktop; }
     std::filesystem::path cacheFolder() const override { return cacheFolder_; }
@@ -24,6 +30,8 @@ public:
     std::optional<std::string> set(const nlohmann::json&) override {
         return "the system takes no \"set\"";
     }
+
+    std::function<void(const std::string& url)> opener;
 
 private:
     CallLog calls_;

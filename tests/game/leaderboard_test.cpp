@@ -1,0 +1,139 @@
+// The games service from the game's side: the silent sign-in at creation, the screens from
+// their buttons, and what a spin's result posts.
+#include <gtest/gtest.h>
+
+#include "game/encrypted_prefs.h"
+#include "support/case_name.h"
+#include "support/game_fixture.h"
+
+namespace plum {
+namespace {
+
+using json = nlohmann::json;
+
+json calls(test::GameFixture& f) {
+    return f.app->services().games.calls().take();
+}
+
+TEST(GamesSignIn, CreationSignsInWithoutAPrompt) {
+    test::GameFixture f;
+    EXPECT_EQ(calls(f), json::parse(R"([{"call": "sign_in", "mode": "no_prompt"}])"));
+}
+
+struct ReportCase {
+    const char* what;
+    int win;
+    int winType;
+    json posted;  // the calls after the result, in order
+};
+
+struct Reporting : ::testing::TestWithParam<ReportCase> {};
+
+const json kScore = {{"call", "post_score"}, {"score", 1280}, {"leaderboard", "lb_total"}};
+json progress(const char* achievement) {
+    return {{"call", "report_progress"}, {"achievement", achievement}, {"progress", 100.0}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, Reporting,
+    ::testing::Values(ReportCase{"no_win", 0, 100, json::array()},
+                      ReportCase{"type_1", 80, 1, {kScore, progress("ach_super")}},
+                      ReportCase{"type_2", 80, 2, {kScore, progress("ach_cherry")}},
+                      ReportCase{"type_3", 80, 3, {kScore, progress("ach_7")}},
+                      ReportCase{"type_4", 80, 4, {kScore, progress("ach_3bar")}},
+                      ReportCase{"type_5", 80, 5, {kScore, progress("ach_2bar")}},
+                      ReportCase{"type_6", 80, 6, {kScore, progress("ach_1bar")}},
+                      ReportCase{"type_7", 80, 7, {kScore}}, ReportCase{"type_8", 80, 8, {kScore}},
+                      ReportCase{"type_9", 80, 9, {kScore}}),
+    test::caseName<ReportCase>);
+
+// With 1200 won before, a win of 80 posts the stored total 1280, then the achievement.
+TEST_P(Reporting, PostsTheStoredTotalThenTheAchievementOfTheWinType) {
+    const ReportCase& c = GetParam();
+    test::GameFixture f;
+    Game& g = f.game();
+    f.app->store().SetInt("WinAll", 1200);
+    calls(f);
+    g.win = c.win;
+    g.win_type[0] = {c.winType};
+    g.UpdateResult();
+    EXPECT_EQ(calls(f), c.posted.is_array() ? c.posted : json::array());
+    EXPECT_EQ(f.app->store().GetInt("WinAll", -1), 1200 + c.win);
+}
+
+TEST(Reporting, EveryQualifyingWinReportsItsAchievementAgain) {
+    test::GameFixture f;
+    Game& g = f.game();
+    calls(f);
+    for (int i = 0; i < 2; ++i) {
+        g.win = 30;
+        g.win_type[0] = {3};
+        g.UpdateResult();
+    }
+    const json made = calls(f);
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[1], progress("ach_7"));
+    EXPECT_EQ(made[3], progress("ach_7"));
+    EXPECT_EQ(made[2]["score"], 60);
+}
+
+TEST(Reporting, TheScoreAnswerIsLogged) {
+    test::GameFixture f;
+    Game& g = f.game();
+    for (bool succeeds : {true, false}) {
+        ASSERT_EQ(f.app->services().games.set({{"post_score_succeeds", succeeds}}), std::nullopt);
+        f.app->log().takeNew();
+        g.win = 10;
+        g.win_type[0] = {8};
+        g.UpdateResult();
+        f.run(0.05);  // the answer arrives through the service pump
+        const auto lines = f.app->log().takeNew();
+        const std::string expected = succeeds ? "ReporotScore: Success" : "ReporotScore: Fail";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
+    }
+}
+
+struct ScreenCase {
+    const char* what;
+    const char* button;  // the main view's sprite, or null for the info view's achievements
+    bool signedIn;
+    json made;
+};
+
+struct GamesScreens : ::testing::TestWithParam<ScreenCase> {};
+
+const json kAsk = {{"call", "is_signed_in"}};
+const json kPrompt = {{"call", "sign_in"}, {"mode", "prompt_once"}};
+const json kBoard = {{"call", "show_leaderboard"}, {"leaderboard", "lb_total"}};
+const json kAchievements = {{"call", "show_achievements"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, GamesScreens,
+    ::testing::Values(
+        ScreenCase{"leaderboard_signed_out", "Images/bt_leader", false, {kAsk, kPrompt, kBoard}},
+        ScreenCase{"leaderboard_signed_in", "Images/bt_leader", true, {kAsk, kBoard}},
+        ScreenCase{"achievements_signed_out", nullptr, false, {kAsk, kPrompt, kAchievements}},
+        ScreenCase{"achievements_signed_in", nullptr, true, {kAsk, kAchievements}}),
+    test::caseName<ScreenCase>);
+
+TEST_P(GamesScreens, ASignedOutPlayerIsAskedOnceThenTheScreenIsRequested) {
+    const ScreenCase& c = GetParam();
+    test::GameFixture f;
+    ASSERT_EQ(f.app->services().games.set({{"signed_in", c.signedIn}}), std::nullopt);
+    if (c.button) {
+        calls(f);
+        f.audio->clear();
+        f.tapSprite(c.button);
+    } else {
+        f.tapSprite("Images/bt_setting");
+        calls(f);
+        f.audio->clear();
+        f.tap(*f.findSprite(*f.game().infoView, "Images/bt_blue"));  // the first: achievements
+    }
+    EXPECT_EQ(calls(f), c.made);
+    EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
+    EXPECT_TRUE(f.app->log().contains(c.button ? "OnLeaderBoard" : "OnAchievement"));
+}
+
+}  // namespace
+}  // namespace plum
