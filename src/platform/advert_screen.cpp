@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/stand_in_widgets.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
 
@@ -10,7 +11,9 @@ namespace plum {
 
 namespace {
 
-constexpr const char* kFont = "Fonts/Rambla-Bold";
+using standin::addRect;
+using standin::addText;
+
 const Color kPageColor = Color::rgb255(24, 28, 48);
 const Color kStripColor = Color::rgb255(236, 238, 244);
 const Color kMarkColor = Color::rgb255(255, 196, 0);
@@ -44,46 +47,6 @@ public:
         if (auto frame = everyFrame) frame();
     }
 };
-
-Node& addRect(Node& parent, Color color, Vec2 size, Vec2 pos) {
-    Node& node = parent.addChild();
-    auto& image = node.add<Image>();
-    image.color = color;
-    node.size = size;
-    node.position = pos;
-    return node;
-}
-
-Label& addText(Node& parent, const std::string& text, int size, Color color, Vec2 box, Vec2 pos,
-               TextAnchor anchor = TextAnchor::MiddleCenter) {
-    Node& node = parent.addChild();
-    auto& label = node.add<Label>();
-    label.font = kFont;
-    label.text = text;
-    label.fontSize = size;
-    label.bestFit = true;
-    label.bestFitMax = size;
-    label.color = color;
-    label.anchor = anchor;
-    label.hitTarget = false;
-    node.size = box;
-    node.position = pos;
-    return label;
-}
-
-Node& addSpriteButton(Node& parent, const std::string& sprite, Vec2 size, Vec2 pos,
-                      std::function<void()> onClick) {
-    Node& node = parent.addChild();
-    auto& image = node.add<Image>();
-    image.sprite = sprite;
-    image.kind = Image::Kind::Sliced;
-    node.size = size;
-    node.position = pos;
-    auto& button = node.add<Button>();
-    button.target = &image;
-    button.addListener(std::move(onClick));
-    return node;
-}
 
 // The yellow "Ad" badge every advert carries.
 void addMark(Node& parent, Vec2 pos) {
@@ -129,8 +92,8 @@ Node& AdvertScreen::addPage(const std::string& title, const std::string& line,
     addMark(page, {-corner.x + 56, corner.y - 44});
     addText(page, title, 72, kLightText, {560, 140}, {0, 120});
     addText(page, line, 32, kDimText, {560, 100}, {0, 20});
-    Node& action =
-        addSpriteButton(page, "Images/bt_green", {316, 72}, {0, -160}, std::move(onButton));
+    Node& action = standin::addSlicedButton(page, {}, "Images/bt_green", {316, 72}, {0, -160},
+                                            std::move(onButton));
     action.setName("Advert" + button);
     addText(action, button, 34, kLightText, {280, 72}, {0, 0});
     return page;
@@ -141,8 +104,8 @@ void AdvertScreen::showInterstitial(std::function<void()> onClose) {
     Node& page = addPage("Plum Parade", "A full-screen test advert", "CLOSE", onClose);
     page.setName("AdvertInterstitial");
     const Vec2 corner = frame_ * 0.5f;
-    addSpriteButton(page, "Images/bt_close", {60, 60}, {corner.x - 50, corner.y - 50},
-                    std::move(onClose))
+    standin::addSlicedButton(page, {}, "Images/bt_close", {60, 60}, {corner.x - 50, corner.y - 50},
+                             std::move(onClose))
         .setName("AdvertCorner");
     interstitial_ = NodeHandle(page);
 }

@@ -1,5 +1,6 @@
 #include "platform/games/games_screens.h"
 
+#include "platform/stand_in_widgets.h"
 #include "runtime/ui.h"
 
 namespace plum {
@@ -7,7 +8,6 @@ namespace plum {
 namespace {
 
 // The game's asset set, which the stand-in borrows so its screens look at home.
-constexpr const char* kFont = "Fonts/Rambla-Bold";
 constexpr const char* kPanel = "Images/popup_empty";
 constexpr const char* kClose = "Images/bt_close";
 const Color kGrey = Color::rgb255(100, 90, 90);
@@ -19,40 +19,13 @@ const Color kBackdrop{0, 0, 0, 0.6f};
 // Larger than the game's popups, so one opened from the info screen hides it whole.
 constexpr Vec2 kBigPanel{600, 900};
 
-Node& addNode(Node& parent, const std::string& name, Vec2 size, Vec2 pos) {
-    Node& node = parent.addChild(name);
-    node.size = size;
-    node.position = pos;
-    return node;
-}
-
-Image& addPicture(Node& node, const std::string& sprite, Image::Kind kind) {
-    auto& image = node.add<Image>();
-    image.sprite = sprite;
-    image.kind = kind;
-    return image;
-}
-
-Label& addText(Node& parent, const std::string& text, int size, Color color, Vec2 box, Vec2 pos,
-               TextAnchor anchor = TextAnchor::MiddleCenter) {
-    auto& label = addNode(parent, {}, box, pos).add<Label>();
-    label.font = kFont;
-    label.text = text;
-    label.fontSize = size;
-    label.bestFit = true;
-    label.bestFitMax = size;
-    label.color = color;
-    label.anchor = anchor;
-    label.hitTarget = false;
-    return label;
-}
+using standin::addNode;
+using standin::addPicture;
+using standin::addText;
 
 void addButton(Node& parent, const std::string& name, const char* sprite, Vec2 size, Vec2 pos,
                const std::string& caption, std::function<void()> onClick) {
-    Node& node = addNode(parent, name, size, pos);
-    auto& button = node.add<Button>();
-    button.target = &addPicture(node, sprite, Image::Kind::Sliced);
-    button.addListener(std::move(onClick));
+    Node& node = standin::addSlicedButton(parent, name, sprite, size, pos, std::move(onClick));
     Label& text = addText(node, caption, 32, kWhite, {size.x - 20, size.y}, {0, 0});
     text.outline = Label::Outline{Color::rgb255(0, 0, 0), {1, -1}};
 }
