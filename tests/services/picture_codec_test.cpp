@@ -6,6 +6,8 @@
 #include "runtime/ui.h"
 #include "support/test_stage.h"
 #ifdef PLUM_WITH_SDL_PICTURES
+#include <SDL.h>
+
 #include "platform/picture/sdl_picture_codec.h"
 #endif
 
@@ -73,6 +75,32 @@ TEST(SdlPictureCodec, BytesThatAreNoPictureAreAnError) {
     SdlPictureCodec codec;
     EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({'<', 'h', 't', 'm', 'l'})));
     EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({})));
+}
+
+// The image library reads many more formats than the two a banner or a cached file may be;
+// the others stay unread, so their loaders (one leaks on a broken file) never see outside
+// bytes.
+TEST(SdlPictureCodec, DecodesOnlyPngAndJpeg) {
+    SdlPictureCodec codec;
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+        "<rect width=\"4\" height=\"2\" fill=\"#f00\"/></svg>";
+    const auto fromSvg = codec.decode({svg.begin(), svg.end()});
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromSvg));
+    EXPECT_EQ(std::get<std::string>(fromSvg), "neither PNG nor JPEG");
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    std::vector<std::uint8_t> bmp(4096);
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0);
+    bmp.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(bmp.at(0), 'B');
+    const auto fromBmp = codec.decode(bmp);
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromBmp));
+    EXPECT_EQ(std::get<std::string>(fromBmp), "neither PNG nor JPEG");
 }
 #endif
 

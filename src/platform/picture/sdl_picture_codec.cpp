@@ -43,8 +43,17 @@ DecodedPicture SdlPictureCodec::decode(const std::vector<std::uint8_t>& bytes) c
     if (bytes.empty()) return std::string("no bytes to decode");
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!in) return sdlError("SDL_RWFromConstMem");
-    Surface loaded(IMG_Load_RW(in, 1));
-    if (!loaded) return sdlError("IMG_Load_RW");
+    // Only the two formats a banner or a cached file may be: the library would read many more,
+    // and some of their loaders are not fit for outside bytes (one leaks on a broken file).
+    const bool png = IMG_isPNG(in) != 0;
+    const bool jpeg = !png && IMG_isJPG(in) != 0;
+    if (!png && !jpeg) {
+        SDL_RWclose(in);
+        return std::string("neither PNG nor JPEG");
+    }
+    Surface loaded(png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in));
+    SDL_RWclose(in);
+    if (!loaded) return sdlError(png ? "IMG_LoadPNG_RW" : "IMG_LoadJPG_RW");
     Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return sdlError("SDL_ConvertSurfaceFormat");
     const int w = rgba->w, h = rgba->h;
