@@ -1,7 +1,8 @@
 // Decoding pictures through the image library, as a downloaded banner or a cached file gives
 // their bytes: any bytes decode to a picture whose pixels match its size, or to a reason. A
 // picture that decodes encodes to PNG and JPEG, and each of those decodes again to the same
-// size (PNG to the same pixels).
+// size (PNG to the same pixels). A header declaring more than the largest side is refused
+// before the decoder allocates for it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,9 @@ const plum::Picture* pictureOf(const plum::DecodedPicture& decoded) {
     }
     const auto& picture = std::get<std::shared_ptr<const plum::Picture>>(decoded);
     if (!picture || picture->width <= 0 || picture->height <= 0) abort();
+    // No picture larger than the codec allows, whatever its header declared.
+    const auto largest = static_cast<int>(plum::SdlPictureCodec::kLargestSide);
+    if (picture->width > largest || picture->height > largest) abort();
     if (picture->rgba.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
         abort();
     return picture.get();
