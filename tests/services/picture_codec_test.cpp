@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "app/automation.h"
 #include "runtime/ui.h"
 #include "support/test_stage.h"
 #ifdef PLUM_WITH_SDL_PICTURES
+#include <SDL.h>
+
 #include "platform/picture/sdl_picture_codec.h"
 #endif
 
 namespace plum {
 namespace {
+
+#ifdef PLUM_WITH_SDL_PICTURES
+// The baseline frame header of the JPEG the codec writes.
+constexpr std::array<std::uint8_t, 2> kFrameMarker{0xFF, 0xC0};
+#endif
 
 // A 3 x 2 picture with distinct opaque colours.
 std::shared_ptr<const Picture> sample() {
@@ -73,6 +83,69 @@ TEST(SdlPictureCodec, BytesThatAreNoPictureAreAnError) {
     SdlPictureCodec codec;
     EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({'<', 'h', 't', 'm', 'l'})));
     EXPECT_TRUE(std::holds_alternative<std::string>(codec.decode({})));
+}
+
+// The image library reads many more formats than the two a banner or a cached file may be;
+// the others stay unread, so their loaders (one leaks on a broken file) never see outside
+// bytes.
+TEST(SdlPictureCodec, DecodesOnlyPngAndJpeg) {
+    SdlPictureCodec codec;
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+        "<rect width=\"4\" height=\"2\" fill=\"#f00\"/></svg>";
+    const auto fromSvg = codec.decode({svg.begin(), svg.end()});
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromSvg));
+    EXPECT_EQ(std::get<std::string>(fromSvg), "neither PNG nor JPEG");
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    std::vector<std::uint8_t> bmp(4096);
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface, out, 0), 0);
+    bmp.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(bmp.at(0), 'B');
+    const auto fromBmp = codec.decode(bmp);
+    ASSERT_TRUE(std::holds_alternative<std::string>(fromBmp));
+    EXPECT_EQ(std::get<std::string>(fromBmp), "neither PNG nor JPEG");
+}
+
+// A header can declare a size the decoder would allocate before reading a pixel; a picture
+// longer than the largest side is refused whatever it holds.
+TEST(SdlPictureCodec, RefusesPicturesLargerThanTheLargestSide) {
+    SdlPictureCodec codec;
+    const int side = static_cast<int>(SdlPictureCodec::kLargestSide);
+    const auto atLimit = Picture::make(side, 1, std::vector<std::uint8_t>(side * 4, 0x80));
+    const auto tooLong =
+        Picture::make(1, side + 1, std::vector<std::uint8_t>((side + 1) * 4, 0x80));
+    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Jpeg}) {
+        const auto fits = std::get<std::vector<std::uint8_t>>(codec.encode(*atLimit, format));
+        EXPECT_EQ(std::get<std::shared_ptr<const Picture>>(codec.decode(fits))->width, side);
+        const auto big = std::get<std::vector<std::uint8_t>>(codec.encode(*tooLong, format));
+        const auto refused = codec.decode(big);
+        ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+        EXPECT_EQ(std::get<std::string>(refused),
+                  "picture of 1 x 4097 is larger than 4096 on a side");
+    }
+}
+
+// The header of a few bytes found by fuzzing: it declares 28933 x 64911 pixels.
+TEST(SdlPictureCodec, RefusesAJpegHeaderThatAsksForGigabytes) {
+    SdlPictureCodec codec;
+    auto jpeg = std::get<std::vector<std::uint8_t>>(codec.encode(*sample(), PictureFormat::Jpeg));
+    const auto frame =
+        std::search(jpeg.begin(), jpeg.end(), kFrameMarker.begin(), kFrameMarker.end());
+    ASSERT_NE(frame, jpeg.end());
+    const std::size_t at = static_cast<std::size_t>(frame - jpeg.begin());
+    jpeg[at + 5] = 0xFD;  // height 64911
+    jpeg[at + 6] = 0x8F;
+    jpeg[at + 7] = 0x71;  // width 28933
+    jpeg[at + 8] = 0x05;
+    const auto refused = codec.decode(jpeg);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused),
+              "picture of 28933 x 64911 is larger than 4096 on a side");
 }
 #endif
 

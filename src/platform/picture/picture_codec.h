@@ -21,7 +21,7 @@ using EncodedPicture = std::variant<std::vector<std::uint8_t>, std::string>;
 class PictureCodec {
 public:
     virtual ~PictureCodec() = default;
-    // PNG or JPEG (told apart by their contents) to RGBA pixels.
+    // PNG or JPEG (told apart by their contents) to RGBA pixels; any other format is refused.
     virtual DecodedPicture decode(const std::vector<std::uint8_t>& bytes) const = 0;
     virtual EncodedPicture encode(const Picture& picture, PictureFormat format) const = 0;
 };
