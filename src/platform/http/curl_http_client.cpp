@@ -7,6 +7,8 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "platform/http/scripted_http.h"
 #include "runtime/service_pump.h"
@@ -59,11 +61,15 @@ struct CurlHttpClient::Impl {
     std::vector<X509*> authorities;  // the extra ones, from the options' file
     // The system's authorities and the extra ones, read once: libcurl would otherwise parse
     // the system bundle for every new connection, a few tens of milliseconds of a frame.
+    // Reading them takes about as long, so it happens on a thread of its own while the game
+    // starts; transfers wait in the multi handle until the store has come.
     X509_STORE* trusted = nullptr;
+    std::future<X509_STORE*> trustedSoon;
     std::vector<std::unique_ptr<Transfer>> transfers;
     CallLog* calls = nullptr;
 
     ~Impl() {
+        if (trustedSoon.valid()) trusted = trustedSoon.get();
         for (auto& transfer : transfers) drop(*transfer);
         if (multi) curl_multi_cleanup(multi);
         for (X509* certificate : authorities) X509_free(certificate);
@@ -71,8 +77,9 @@ struct CurlHttpClient::Impl {
     }
 
     // libcurl's own default bundle and folder, so trust is the same as without the store.
-    void loadTrusted() {
-        trusted = X509_STORE_new();
+    // Runs on its own thread: it touches nothing but the authorities read before it started.
+    X509_STORE* loadTrusted() const {
+        X509_STORE* trusted = X509_STORE_new();
         CURL* probe = curl_easy_init();
         char* bundle = nullptr;
         char* folder = nullptr;
@@ -86,6 +93,17 @@ struct CurlHttpClient::Impl {
         if (probe) curl_easy_cleanup(probe);
         for (X509* certificate : authorities) X509_STORE_add_cert(trusted, certificate);
         ERR_clear_error();  // a missing default file or a repeated certificate is no failure
+        return trusted;
+    }
+
+    // True once the store is there; never waits for it.
+    bool trustedArrived() {
+        if (trusted) return true;
+        if (!trustedSoon.valid() ||
+            trustedSoon.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        trusted = trustedSoon.get();
+        return true;
     }
 
     void drop(Transfer& transfer) {
@@ -154,6 +172,7 @@ struct CurlHttpClient::Impl {
         for (auto& transfer : transfers)
             if (transfer->request.expired()) drop(*transfer);  // its owner let go
         removeDropped();
+        if (!trustedArrived()) return;  // no connection starts before the store is there
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -179,7 +198,8 @@ CurlHttpClient::CurlHttpClient(ServicePump& pump, CurlHttpOptions options)
     impl_->options = std::move(options);
     impl_->multi = curl_multi_init();
     impl_->authorities = readAuthorities(impl_->options.caFile);
-    impl_->loadTrusted();
+    Impl* impl = impl_.get();
+    impl_->trustedSoon = std::async(std::launch::async, [impl] { return impl->loadTrusted(); });
     impl_->calls = &calls_;
     // The pump holds only a flag: once the client is gone its poller does nothing.
     std::weak_ptr<bool> alive = alive_;
