@@ -1,12 +1,16 @@
-// The kill test: the game plays seeded spins headless under automation and is killed with
-// SIGKILL at random moments; after each kill the store must open, pass the full integrity
-// check, every entry must read, the books must balance and no acknowledged spin may be lost.
+// The kill test: the game plays seeded spins headless under automation, collects the free
+// credits at seeded moments, and is killed with SIGKILL at random moments; after each kill
+// the store must open, pass the full integrity check, every entry must read, the books must
+// balance and no acknowledged spin or reward may be lost.
 //   plum_kill_test [--kills N] [--seed S] [--longest-ms M]
-// A spin counts as acknowledged once an answer has shown it ended: its writes were
-// committed at the end of that frame, before the answer was written.
+// A spin counts as acknowledged once an answer has shown it ended, and a reward once a state
+// answer after a "run" shows its due instant moved: their writes were committed at the end
+// of a frame, before the answer was written. The game's clock moves on by "run" requests
+// and between starts, so the rewards come due again.
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +25,7 @@
 
 #include "e2e/program.h"
 #include "game/encrypted_prefs.h"
+#include "runtime/date_time.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
 #include "support/game_fixture.h"
@@ -43,18 +48,44 @@ struct Options {
     int longestMs = 600;  // kills come at a uniform moment up to this long after the start
 };
 
-// What the answers have shown so far: the spins that ended and the credit after the last.
+// The three timed rewards as the books count them, with the amounts the game promises.
+struct Reward {
+    const char* key;     // the saved due instant
+    const char* field;   // the due instant in the game's state
+    const char* button;  // the name of its button on the free-credits screen (video: none)
+    int amount;
+    plum::Ticks interval;
+};
+constexpr plum::Ticks MINUTE = 60 * plum::TICKS_PER_SECOND;
+constexpr int HOURLY = 0, DAILY = 1, VIDEO = 2;
+const std::array<Reward, 3> REWARDS{{{"hourly", "hourly", "HourlyObject", 50, 240 * MINUTE},
+                                     {"daily", "daily", "DailyObject", 250, 1440 * MINUTE},
+                                     {"ad", "video", nullptr, 30, 5 * MINUTE}}};
+using Dues = std::array<std::optional<plum::Ticks>, 3>;  // whole seconds, as saved
+
+// What the answers have shown so far: the spins that ended, the credit as saved with the
+// last acknowledged spin or reward, the rewards collected and the due instants saved.
 struct Acknowledged {
     int spins = 0;
-    std::optional<int> credit;  // as saved with the last acknowledged spin
+    std::optional<int> credit;
+    int rewards = 0;    // their amounts
+    int collected = 0;  // how many, this round
+    Dues due;
+    std::optional<int> inFlight;       // the reward whose collection may be under way
+    std::optional<std::string> fault;  // what the game answered against its promises
 };
 
-// The saved books after a kill. Rewards are 0 until free credits are collected; once they
-// are, the driver adds what its answers acknowledged and allows one collection in flight,
-// as it does for spins.
+// An answer the driver did not expect from a living game: a fault, not a kill.
+struct Unexpected : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The saved books after a kill: `rewards` is what the answers acknowledged plus the one
+// collection in flight if its due instant shows it landed.
 struct Books {
     int spins = 0, credit = START_CREDIT, winAll = 0, rewards = 0;
     int rows = 0, readable = 0;
+    Dues due;
     bool balanced() const { return credit == START_CREDIT + winAll + rewards - BET * spins; }
 };
 
@@ -105,8 +136,18 @@ Books readBooks(const std::filesystem::path& file) {
     books.spins = store.GetInt("SpinCount", 0);
     books.credit = store.GetInt("Credit", START_CREDIT);
     books.winAll = store.GetInt("WinAll", 0);
+    for (std::size_t i = 0; i < REWARDS.size(); ++i)
+        books.due[i] = plum::parseGeneralDateTime(store.GetString(REWARDS[i].key, ""));
     books.rows = countRows(file);
     return books;
+}
+
+plum::Ticks wholeSeconds(plum::Ticks t) {
+    return t - t % plum::TICKS_PER_SECOND;
+}
+
+std::string isoOf(std::optional<plum::Ticks> t) {
+    return t ? plum::formatIso(*t) : "none";
 }
 
 class KillTest {
@@ -114,16 +155,24 @@ public:
     explicit KillTest(const Options& options) : options_(options), random_(options.seed) {
         settings_ = folder_.path / "settings.json";
         std::ofstream(settings_) << plum::test::kTestSettings;
+        clock_ = *plum::parseIso("2026-06-01T12:00:00Z");
     }
 
     int run() {
+        const auto begun = std::chrono::steady_clock::now();
         for (int kill = 0; kill < options_.kills; ++kill) {
             if (!round(kill)) return 1;
         }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - begun)
+                                 .count();
         std::printf(
-            "kill test: %d kills, %d spins acknowledged, %d careers, 0 broken stores, "
-            "0 lost spins\n",
-            options_.kills, totalAcknowledged_, careers_);
+            "kill test: %d kills, %d spins and %d rewards (%d hourly, %d daily, %d video) "
+            "acknowledged, %d careers, %lld s, 0 broken stores, 0 lost spins or rewards\n",
+            options_.kills, totalSpins_,
+            totalRewards_[HOURLY] + totalRewards_[DAILY] + totalRewards_[VIDEO],
+            totalRewards_[HOURLY], totalRewards_[DAILY], totalRewards_[VIDEO], careers_,
+            static_cast<long long>(seconds));
         return 0;
     }
 
@@ -137,35 +186,195 @@ private:
         const auto killAfter = std::chrono::milliseconds(delay(random_));
         plum::test::Program game({"--headless", "--automation", "--data-dir", data().string(),
                                   "--settings", settings_.string(), "--seed",
-                                  std::to_string(random_()), "--clock", "2026-06-01T12:00:00Z"});
+                                  std::to_string(random_()), "--clock", plum::formatIso(clock_)});
         std::thread killer([&game, killAfter] {
             std::this_thread::sleep_for(killAfter);
             ::kill(game.pid(), SIGKILL);
         });
-        Acknowledged acknowledged{savedSpins_, std::nullopt};
+        Acknowledged acknowledged{savedSpins_, std::nullopt, savedRewards_, 0, savedDue_, {}, {}};
+        gameTime_ = 0;
+        runInFlight_ = 0;
         try {
             play(game, acknowledged);
+        } catch (const Unexpected& e) {
+            acknowledged.fault = e.what();
         } catch (const std::exception&) {
             // The kill: the game closed its output mid-request.
         }
         killer.join();
         game.finish();
+        // The player comes back later: the next start is past all game time this one may
+        // have run, and a seeded while after it.
+        std::uniform_int_distribution<int> away(0, 8 * 3600);
+        clock_ += static_cast<plum::Ticks>((gameTime_ + runInFlight_ + away(random_)) *
+                                           plum::TICKS_PER_SECOND);
         return check(kill, acknowledged);
     }
 
-    // Spins until the kill; the answers acknowledge spins as they end.
+    bool chance(int percent) {
+        return std::uniform_int_distribution<int>(1, 100)(random_) <= percent;
+    }
+
+    // A request the game must grant.
+    json ok(plum::test::Program& game, const json& request) {
+        json answer = game.request(request);
+        if (!answer.value("ok", false))
+            throw Unexpected(request.dump() + " answered " + answer.dump());
+        return answer;
+    }
+
+    // Runs game time; every frame commits what the game wrote.
+    void runFor(plum::test::Program& game, double seconds) {
+        runInFlight_ = seconds;
+        gameTime_ = ok(game, {{"op", "run"}, {"seconds", seconds}})["time"].get<double>();
+        runInFlight_ = 0;
+    }
+
+    // Runs a few frames and reads the state, which is then as saved. A due instant that
+    // moved is a collection that landed: it is acknowledged, and its new due instant must
+    // lie one interval after the clock of the collection.
+    json settle(plum::test::Program& game, Acknowledged& acknowledged, double collectedAt) {
+        runFor(game, 0.1);
+        json state = ok(game, {{"op", "state"}})["game"];
+        for (std::size_t i = 0; i < REWARDS.size(); ++i) {
+            const auto due = plum::parseIso(state[REWARDS[i].field].get<std::string>());
+            if (!due)
+                throw Unexpected(std::string("the state's ") + REWARDS[i].field + " does not read");
+            const plum::Ticks saved = wholeSeconds(*due);
+            auto& known = acknowledged.due[i];
+            if (known && *known != saved) {
+                if (acknowledged.inFlight != static_cast<int>(i))
+                    throw Unexpected(std::string("the ") + REWARDS[i].key +
+                                     " due instant moved with no collection under way");
+                const plum::Ticks expected = wholeSeconds(
+                    clock_ + static_cast<plum::Ticks>(collectedAt * plum::TICKS_PER_SECOND) +
+                    REWARDS[i].interval);
+                if (saved < expected - plum::TICKS_PER_SECOND ||
+                    saved > expected + plum::TICKS_PER_SECOND)
+                    throw Unexpected(std::string("the ") + REWARDS[i].key + " due instant is " +
+                                     isoOf(saved) + ", not one interval after the collection " +
+                                     isoOf(expected));
+                acknowledged.rewards += REWARDS[i].amount;
+                ++acknowledged.collected;
+                ++roundRewards_[i];
+            }
+            known = saved;
+        }
+        acknowledged.inFlight.reset();
+        if (!state["isSpinning"].get<bool>()) acknowledged.credit = state["credit"].get<int>();
+        return state;
+    }
+
+    // Starts the collection of reward `reward` with `request`; it must land.
+    void collect(plum::test::Program& game, Acknowledged& acknowledged, int reward,
+                 const json& request) {
+        const int before = acknowledged.collected;
+        const double at = gameTime_;
+        acknowledged.inFlight = reward;
+        ok(game, request);
+        settle(game, acknowledged, at);
+        if (acknowledged.collected == before)
+            throw Unexpected(std::string("the ") + REWARDS[reward].key + " reward was not paid");
+    }
+
+    // The free-credits screen is open: collects at seeded random what is due, then closes it
+    // and deals with the advert and the review prompt the close may bring.
+    void visitFreeCredits(plum::test::Program& game, Acknowledged& acknowledged) {
+        // Sometimes the screen stays open a while, so a reward may come due on it.
+        if (chance(20)) runFor(game, std::uniform_int_distribution<int>(1, 400)(random_));
+        json state = settle(game, acknowledged, gameTime_);
+        for (int reward : {HOURLY, DAILY})
+            if (state[std::string("is") + (reward == HOURLY ? "Hourly" : "Daily")].get<bool>() &&
+                chance(75))
+                collect(game, acknowledged, reward,
+                        {{"op", "tap"}, {"name", REWARDS[reward].button}});
+        state = settle(game, acknowledged, gameTime_);
+        if (state["isVideoReady"].get<bool>() && chance(75)) {
+            ok(game, {{"op", "service"},
+                      {"name", "rewarded"},
+                      {"set", {{"ready", {{"rewardedVideo", true}}}}}});
+            ok(game, {{"op", "tap"}, {"name", "RewardAds"}});
+            collect(game, acknowledged, VIDEO,
+                    {{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}});
+        }
+
+        // The close shows a loaded interstitial, else the "video" placement if it is ready.
+        // An interstitial loads only when the game asked for one: the answer may refuse.
+        if (chance(30))
+            game.request(
+                {{"op", "service"}, {"name", "ads"}, {"set", {{"interstitial", "loaded"}}}});
+        if (chance(30))
+            ok(game,
+               {{"op", "service"}, {"name", "rewarded"}, {"set", {{"ready", {{"video", true}}}}}});
+        runFor(game, 0.1);
+        ok(game, {{"op", "service"}, {"name", "ads"}});  // forget the calls made so far
+        ok(game, {{"op", "service"}, {"name", "rewarded"}});
+        ok(game, {{"op", "tap"}, {"sprite", "Images/bt_close"}});
+        runFor(game, 0.1);
+        const json adsCalls = ok(game, {{"op", "service"}, {"name", "ads"}})["calls"];
+        for (const auto& call : adsCalls)
+            if (call["call"] == "show_interstitial") {
+                ok(game,
+                   {{"op", "service"}, {"name", "ads"}, {"set", {{"close_interstitial", true}}}});
+                runFor(game, 0.1);
+            }
+        const json videoCalls = ok(game, {{"op", "service"}, {"name", "rewarded"}})["calls"];
+        for (const auto& call : videoCalls)
+            if (call["call"] == "show") {
+                // A finished video pays the video reward if it is due.
+                const double at = gameTime_;
+                const bool finished = chance(70);
+                if (finished) acknowledged.inFlight = VIDEO;
+                ok(game, {{"op", "service"},
+                          {"name", "rewarded"},
+                          {"set", {{"finish", finished ? "finished" : "skipped"}}}});
+                settle(game, acknowledged, at);
+            }
+        // "Later" on the review prompt, if one was offered.
+        game.request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});
+        state = settle(game, acknowledged, gameTime_);
+        if (state["isFreeView"].get<bool>())
+            throw Unexpected("the free-credits screen did not close: " +
+                             ok(game, {{"op", "state"}})["free"].dump());
+    }
+
+    // Spins until the kill, visiting the free-credits screen at seeded moments and moving the
+    // clock on; the answers acknowledge spins and rewards as they land.
     void play(plum::test::Program& game, Acknowledged& acknowledged) {
+        settle(game, acknowledged, gameTime_);
         while (true) {
-            json state = game.request({{"op", "state"}})["game"];
-            if (state["credit"].get<int>() < BET) {
-                outOfCredit_ = true;
-                game.request({{"op", "run"}, {"seconds", 1}});
+            json state = ok(game, {{"op", "state"}})["game"];
+            if (state["isFreeView"].get<bool>()) {
+                visitFreeCredits(game, acknowledged);
                 continue;
             }
-            game.request({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+            if (outOfCredit_) {  // nothing to collect: wait for the kill
+                runFor(game, 1);
+                continue;
+            }
+            // Game time at 60 frames a second costs about 0.6 ms of ours a second: most leaps
+            // are a few minutes (the video comes due), a few are the hour a request may run.
+            if (chance(8)) runFor(game, std::uniform_int_distribution<int>(1, 400)(random_));
+            if (chance(1)) runFor(game, std::uniform_int_distribution<int>(400, 3600)(random_));
+            if (chance(25)) {
+                ok(game, {{"op", "tap"}, {"sprite", "Images/bt_free"}});
+                visitFreeCredits(game, acknowledged);
+                continue;
+            }
+            if (state["credit"].get<int>() < BET) {
+                // SPIN with too little credit opens the free-credits screen by itself.
+                ok(game, {{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+                if (!ok(game, {{"op", "state"}})["game"]["isFreeView"].get<bool>())
+                    throw Unexpected("SPIN without credit did not open the free-credits screen");
+                visitFreeCredits(game, acknowledged);
+                if (ok(game, {{"op", "state"}})["game"]["credit"].get<int>() < BET)
+                    outOfCredit_ = true;
+                continue;
+            }
+            ok(game, {{"op", "tap"}, {"sprite", "Images/bt_spin"}});
             do {
-                game.request({{"op", "run"}, {"seconds", 0.1}});
-                state = game.request({{"op", "state"}})["game"];
+                runFor(game, 0.1);
+                state = ok(game, {{"op", "state"}})["game"];
             } while (state["isSpinning"].get<bool>());
             ++acknowledged.spins;
             acknowledged.credit = state["credit"].get<int>();
@@ -174,13 +383,15 @@ private:
         }
     }
 
-    bool check(int kill, const Acknowledged& acknowledged) {
+    bool check(int kill, Acknowledged& acknowledged) {
         const auto fail = [&](const std::string& what) {
             std::fprintf(stderr, "kill test: after kill %d: %s\n", kill + 1, what.c_str());
             return false;
         };
+        if (acknowledged.fault) return fail("the game answered: " + *acknowledged.fault);
         if (!std::filesystem::exists(store())) {
-            if (acknowledged.spins > 0) return fail("the store is gone");
+            if (acknowledged.spins > 0 || acknowledged.rewards > 0)
+                return fail("the store is gone");
             return true;  // killed before the store was made
         }
         const std::string integrity = integrityCheck(store());
@@ -194,20 +405,42 @@ private:
         if (books.rows != books.readable)
             return fail(std::to_string(books.rows) + " entries, " + std::to_string(books.readable) +
                         " of them readable");
+        // Each saved due instant is the acknowledged one, or a later one when the collection
+        // in flight at the kill landed.
+        int landed = 0;
+        for (std::size_t i = 0; i < REWARDS.size(); ++i) {
+            const auto& known = acknowledged.due[i];
+            if (!known || books.due[i] == known) continue;
+            if (acknowledged.inFlight == static_cast<int>(i) && books.due[i] &&
+                *books.due[i] > *known) {
+                landed = REWARDS[i].amount;
+                ++roundRewards_[i];
+                continue;
+            }
+            return fail(std::string("saved ") + REWARDS[i].key + " due " + isoOf(books.due[i]) +
+                        ", acknowledged " + isoOf(known));
+        }
+        books.rewards = acknowledged.rewards + landed;
         if (!books.balanced())
             return fail("Credit " + std::to_string(books.credit) + " != 300 + WinAll " +
-                        std::to_string(books.winAll) + " - 3 x SpinCount " +
+                        std::to_string(books.winAll) + " + rewards " +
+                        std::to_string(books.rewards) + " - 3 x SpinCount " +
                         std::to_string(books.spins));
         // The spin in flight at the kill may have landed too, no more.
         if (books.spins < acknowledged.spins || books.spins > acknowledged.spins + 1)
             return fail("SpinCount " + std::to_string(books.spins) + ", acknowledged " +
                         std::to_string(acknowledged.spins));
         if (books.spins == acknowledged.spins && acknowledged.credit &&
-            books.credit != *acknowledged.credit)
+            books.credit != *acknowledged.credit + landed)
             return fail("Credit " + std::to_string(books.credit) + ", acknowledged " +
-                        std::to_string(*acknowledged.credit));
-        totalAcknowledged_ += acknowledged.spins - savedSpins_;
+                        std::to_string(*acknowledged.credit) + " + " + std::to_string(landed) +
+                        " in flight");
+        totalSpins_ += acknowledged.spins - savedSpins_;
+        for (std::size_t i = 0; i < REWARDS.size(); ++i) totalRewards_[i] += roundRewards_[i];
+        roundRewards_ = {};
         savedSpins_ = books.spins;
+        savedRewards_ = books.rewards;
+        savedDue_ = books.due;
         if (outOfCredit_) newCareer();
         return true;
     }
@@ -216,6 +449,8 @@ private:
     void newCareer() {
         std::filesystem::remove_all(data());
         savedSpins_ = 0;
+        savedRewards_ = 0;
+        savedDue_ = {};
         outOfCredit_ = false;
         ++careers_;
     }
@@ -224,8 +459,14 @@ private:
     std::mt19937 random_;
     plum::test::TempDir folder_;
     std::filesystem::path settings_;
+    plum::Ticks clock_ = 0;   // the game's clock at this round's start
+    double gameTime_ = 0;     // game seconds run this round, as the last answer said
+    double runInFlight_ = 0;  // the seconds of a "run" not yet answered
     int savedSpins_ = 0;
-    int totalAcknowledged_ = 0;
+    int savedRewards_ = 0;
+    Dues savedDue_;
+    int totalSpins_ = 0;
+    std::array<int, 3> totalRewards_{}, roundRewards_{};
     int careers_ = 1;
     bool outOfCredit_ = false;
 };
