@@ -1,6 +1,8 @@
 #include "app/app_services.h"
 
+#ifndef __EMSCRIPTEN__
 #include "platform/system/desktop_opener.h"
+#endif
 
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
@@ -49,7 +51,7 @@ const std::vector<std::string>& AppServices::names() {
 }
 
 AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                         const GameServiceIds& ids, const CurlHttpOptions& httpOptions)
+                         const GameServiceIds& ids, const HttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
@@ -59,7 +61,9 @@ AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, co
       http(pump, httpOptions),
       system(localeFromEnvironment(), where.cacheFolder),
       pictures(pictureCodec()) {
+#ifndef __EMSCRIPTEN__
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
+#endif
 }
 
 GameServices AppServices::forGame() {

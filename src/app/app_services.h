@@ -14,7 +14,11 @@
 #include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/fetch_http_client.h"
+#else
 #include "platform/http/curl_http_client.h"
+#endif
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
@@ -27,6 +31,14 @@ namespace plum {
 
 class ServicePump;
 
+// The web client of the machine the program runs on: libcurl on the desktop, the browser's
+// fetch in the page.
+#ifdef __EMSCRIPTEN__
+using PlatformHttpClient = FetchHttpClient;
+#else
+using PlatformHttpClient = CurlHttpClient;
+#endif
+
 class AppServices {
 public:
     // The names the "service" op knows, in the order they are listed.
@@ -38,7 +50,7 @@ public:
         bool window = false;
     };
     AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                const GameServiceIds& ids, const CurlHttpOptions& http);
+                const GameServiceIds& ids, const HttpOptions& http);
 
     GameServices forGame();
     // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
@@ -51,7 +63,7 @@ public:
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    CurlHttpClient http;
+    PlatformHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
     std::unique_ptr<AdvertScreen> advertScreen;

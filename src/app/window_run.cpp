@@ -2,86 +2,22 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
-#include "app/key_bindings.h"
 #include "app/line_reader.h"
+#include "app/window_driver.h"
 #include "game/game.h"
-#include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
-#include "reels/reel.h"
 
 namespace plum {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-bool reelsSpinning() {
-    const Game* game = Game::theGame;
-    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
-                               [](const Reel* r) { return r->isSpinning; });
-}
-
-// Frames in real time: each covers the time since the last one, and they are paced to the
-// stage's target frame rate.
-class WindowDriver : public AutomationDriver {
-public:
-    WindowDriver(GameApp& app, sdl::GameWindow& window) : app_(app), window_(window) {}
-
-    // One frame: input, the stage's frame, drawing. False once the window is closed.
-    bool frame() {
-        const Clock::time_point start = Clock::now();
-        times_.begin();
-        Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, [this](Key key) {
-            // The games service's screens lie over the game's.
-            if (key == Key::Escape && app_.services().games.closeTopScreen()) return;
-            pressKey(app_.game(), key);
-        }) && open_;
-        stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
-        last_ = start;
-        window_.present(stage);
-        times_.end(reelsSpinning());
-        if (!shown_) {
-            shown_ = true;
-            app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
-        }
-        const auto period = std::chrono::nanoseconds(Stage::kNsPerSecond / stage.targetFrameRate());
-        std::this_thread::sleep_until(start + period);
-        return open_;
-    }
-    bool open() const { return open_; }
-
-    // "run": the window keeps drawing while `frames` frames' worth of real time passes.
-    void runFrames(long frames) override {
-        const auto until = Clock::now() + std::chrono::nanoseconds(frames * Stage::kNsPerSecond /
-                                                                   app_.stage().targetFrameRate());
-        while (open_ && Clock::now() < until) frame();
-    }
-    std::optional<std::string> screenshot(const std::filesystem::path& file) override {
-        return window_.screenshot(file);
-    }
-    bool idle() override { return frame(); }
-
-private:
-    GameApp& app_;
-    sdl::GameWindow& window_;
-    Clock::time_point last_ = Clock::now();
-    bool open_ = true;
-    bool shown_ = false;
-    sdl::FrameTimes times_;
-};
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {

@@ -5,8 +5,6 @@
 // redirects and stays on HTTPS, and fails when its body passes the limit of its kind. The
 // authorities are read once, when the client is made, not for every connection.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +16,7 @@ namespace plum {
 
 class ServicePump;
 
-struct CurlHttpOptions {
-    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
-    std::chrono::milliseconds connectTimeout{10'000};
-    std::chrono::milliseconds totalTimeout{30'000};
-    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
-    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
-};
+using CurlHttpOptions = HttpOptions;
 
 class CurlHttpClient : public HttpClient, public SteeredService {
 public:

@@ -4,10 +4,21 @@
 // co_await WaitUntil{[r] { return r->done(); }} and resumes in the frame the answer came.
 // Dropping the last handle releases the request: the client stops the transfer and never
 // touches it again.
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace plum {
+
+// The limits every client keeps, whatever carries its transfers.
+struct HttpOptions {
+    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{30'000};
+    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
+    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
+};
 
 enum class HttpKind { Text, Picture };  // picks the body size limit
 
