@@ -11,8 +11,8 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${PLUM_WEB_LIBS}/include")
 
-add_library(plum_nettle STATIC IMPORTED)
-set_target_properties(plum_nettle PROPERTIES
+add_library(PkgConfig::NETTLE STATIC IMPORTED)
+set_target_properties(PkgConfig::NETTLE PROPERTIES
     IMPORTED_LOCATION "${PLUM_WEB_LIBS}/lib/libnettle.a"
     INTERFACE_INCLUDE_DIRECTORIES "${PLUM_WEB_LIBS}/include")
 
@@ -20,6 +20,7 @@ set_target_properties(plum_nettle PROPERTIES
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The older C++ library of this emscripten has its coroutines under std::experimental.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/web/compat")
 
 # The page runs on one thread: libraries that ask for the thread library get nothing.

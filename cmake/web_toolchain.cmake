@@ -13,3 +13,8 @@ endif()
 set(PLUM_WEB_LIBS "$ENV{PLUM_WEB_LIBS}" CACHE PATH "The browser build's libraries")
 list(APPEND CMAKE_FIND_ROOT_PATH "${PLUM_WEB_LIBS}")
 list(APPEND CMAKE_PREFIX_PATH "${PLUM_WEB_LIBS}")
+# Emscripten's own system folder has a configuration of its download-on-demand SDL2; the
+# one built from Debian's source is meant.
+foreach(plum_lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype harfbuzz)
+    set(${plum_lib}_DIR "${PLUM_WEB_LIBS}/lib/cmake/${plum_lib}" CACHE PATH "" FORCE)
+endforeach()

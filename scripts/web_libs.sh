@@ -87,7 +87,8 @@ cmake_lib() {
     mkdir -p "$PLUM_WEB_PREFIX/build"
     emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 ||
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 ||
         { tail -30 "$build.log"; exit 1; }
     cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
     cmake --install "$build" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
