@@ -56,8 +56,8 @@ export async function startBrowser(extra = []) {
 }
 
 // The page's folder on a local server for this test file; it stops after `minutes` at most.
-export async function startServer(minutes = 20) {
-  const server = await serve(pageDir, 0);
+export async function startServer(minutes = 20, extra = {}) {
+  const server = await serve(pageDir, 0, extra);
   const timer = setTimeout(() => server.close(), minutes * 60_000);
   timer.unref();
   server.url = `http://127.0.0.1:${server.address().port}/`;

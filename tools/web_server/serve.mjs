@@ -17,12 +17,18 @@ const TYPES = {
   '.css': 'text/css',
 };
 
-export function serve(folder, port = 0) {
+// `extra` maps a path ("/name.json") to { type, body } served beside the folder's files.
+export function serve(folder, port = 0, extra = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let file;
     try {
       const url = new URL(req.url, 'http://127.0.0.1');
+      const added = extra[url.pathname];
+      if (added) {
+        res.writeHead(200, { 'Content-Type': added.type, 'Cache-Control': 'no-store' }).end(added.body);
+        return;
+      }
       file = path.join(root, decodeURIComponent(url.pathname));
     } catch {
       res.writeHead(400).end();

@@ -61,9 +61,7 @@ void onError(emscripten_fetch_t* fetch) {
             transfer.result.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
         }
     } else {
-        transfer.result.error = fetch->statusText[0]
-                                    ? std::string("no answer: ") + fetch->statusText
-                                    : std::string("no answer (network, CORS or timeout)");
+        transfer.result.error = "no answer (the network, the server's CORS headers or the timeout)";
     }
     close(transfer);
 }

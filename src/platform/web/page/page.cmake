@@ -21,7 +21,9 @@ target_link_options(plumparade PRIVATE
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Promo")
 set_property(TARGET plumparade APPEND PROPERTY LINK_DEPENDS
     ${plum_page_funcs})
-add_custom_command(TARGET plumparade POST_BUILD
+add_custom_command(OUTPUT ${PLUM_RUNTIME_DIR}/index.html ${PLUM_RUNTIME_DIR}/page.js
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plum_page_dir}/index.html
         ${plum_page_dir}/page.js ${PLUM_RUNTIME_DIR}/
+    DEPENDS ${plum_page_dir}/index.html ${plum_page_dir}/page.js
     COMMENT "Copying the page next to the program")
+add_custom_target(plum_page ALL DEPENDS ${PLUM_RUNTIME_DIR}/index.html ${PLUM_RUNTIME_DIR}/page.js)

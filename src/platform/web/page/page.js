@@ -55,13 +55,16 @@
     return;
   }
 
-  // The query picks what a test needs: ?automation (game time moves only by "run"),
-  // seed=N, clock=TIME, screen=WxH@DPI.
+  // The query picks what a test or a deployment needs: ?automation (game time moves only by
+  // "run"), seed=N, clock=TIME, screen=WxH@DPI, and settings=PATH, a settings file of the
+  // page's own server in place of the built-in development one.
   const query = new URLSearchParams(location.search);
   const args = ['--data-dir', '/data', '--cache-dir', '/cache'];
   if (query.has('automation')) args.push('--automation');
   for (const name of ['seed', 'clock', 'screen'])
     if (query.has(name)) args.push('--' + name, query.get(name));
+  let settingsText = null;
+  const SETTINGS_FILE = '/page-settings/settings.json';
 
   const storage = window.plumPage.storage;
   let again = false;
@@ -105,6 +108,10 @@
       // The language as the desktop reads it from its locale: "pt-BR" reads as "pt_BR".
       Module.ENV.LANG = (navigator.language || 'C').replace('-', '_') + '.UTF-8';
       const FS = Module.FS;
+      if (settingsText !== null) {
+        FS.mkdir('/page-settings');
+        FS.writeFile(SETTINGS_FILE, settingsText);
+      }
       FS.mkdir('/data');
       FS.mkdir('/cache');
       let idb = null;
@@ -145,6 +152,25 @@
   });
 
   function start() {
+    if (query.has('settings')) {
+      const url = new URL(query.get('settings'), location.href);
+      if (url.origin !== location.origin) {
+        stop('The settings must come from the page\'s own server.');
+        return;
+      }
+      fetch(url, { cache: 'no-store' })
+        .then((r) => { if (!r.ok) throw new Error('status ' + r.status); return r.text(); })
+        .then((text) => {
+          settingsText = text;
+          args.push('--settings', SETTINGS_FILE);
+          load();
+        })
+        .catch((e) => stop('The settings file could not be read: ' + e.message));
+      return;
+    }
+    load();
+  }
+  function load() {
     say('tab', '');
     const script = document.createElement('script');
     script.src = 'plumparade.js';
