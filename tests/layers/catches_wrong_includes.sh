@@ -18,6 +18,11 @@ cases=(
   "runtime/stage.cpp|<SDL.h>|the runtime is backend-neutral"
   "game/rules/machine.cpp|\"runtime/log.h\"|the rule core uses the standard library only"
   "platform/headless/recording_audio.cpp|\"game/game.h\"|platform code knows no game"
+  "ui/game_view.cpp|<emscripten.h>|the game reaches SDL, libcurl, SQLite and the browser"
+  "game/game.cpp|\"platform/web/page_services.h\"|only the services' interfaces"
+  "runtime/stage.cpp|<emscripten/html5.h>|the runtime is backend-neutral"
+  "platform/sdl/game_window.cpp|<emscripten.h>|only the web backend reaches the browser"
+  "platform/web/page_services.cpp|\"game/game.h\"|platform code knows no game"
 )
 
 failed=0
