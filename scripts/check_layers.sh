@@ -35,7 +35,7 @@ is_interface() {
   for i in "${interfaces[@]}"; do [[ $1 == "$i" ]] && return 0; done
   return 1
 }
-system_libs='^(SDL|curl/|sqlite3|openssl/|httplib)'
+system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib)'
 file_headers='^(fstream|filesystem|cstdio|stdio\.h|unistd\.h|fcntl\.h|dirent\.h|sys/stat\.h)$'
 # A file reached without its header (through another one): the standard library's streams,
 # paths and C files, the C and POSIX calls by name, and the POSIX calls of the global scope.
@@ -81,7 +81,7 @@ check_file() {
                 complain "$file" "$number" "$target" "only src/app/ knows the program"
             elif [[ $target =~ ^platform/ ]] && ! is_interface "$target"; then
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
-            elif [[ $target =~ $system_libs && ! $target =~ ^openssl/ ]]; then
+            elif [[ $target =~ $system_libs && ! $target =~ ^nettle/ ]]; then
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"
             elif [[ $target =~ $file_headers ]]; then
                 complain "$file" "$number" "$target" "the game reaches files through the platform"
