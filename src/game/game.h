@@ -313,6 +313,9 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
+    // "Credit" still holds it until then.
+    int unsavedBet_ = 0;
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };
