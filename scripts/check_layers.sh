@@ -33,7 +33,7 @@ is_interface() {
   for i in "${interfaces[@]}"; do [[ $1 == "$i" ]] && return 0; done
   return 1
 }
-system_libs='^(SDL|curl/|sqlite3|openssl/|httplib)'
+system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib)'
 
 failures=0
 complain() {
@@ -70,7 +70,7 @@ check_file() {
                 complain "$file" "$number" "$target" "only src/app/ knows the program"
             elif [[ $target =~ ^platform/ ]] && ! is_interface "$target"; then
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
-            elif [[ $target =~ $system_libs && ! $target =~ ^openssl/ ]]; then
+            elif [[ $target =~ $system_libs && ! $target =~ ^nettle/ ]]; then
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"
             fi
             ;;
