@@ -91,6 +91,9 @@ struct GameContext {
     // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
     // the deployment has none, and then no banner is ever asked for.
     std::string promotionHost;
+    // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
+    // web pages; empty: web pages only.
+    std::string storeScheme;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -313,6 +316,9 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
+    // "Credit" still holds it until then.
+    int unsavedBet_ = 0;
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };
