@@ -1,0 +1,58 @@
+// The advert a closing popup shows, and the rest of the close that it runs exactly once:
+// after a loaded interstitial has closed, or at once under the "video" placement or no
+// advert.
+#include <gtest/gtest.h>
+
+#include "rewards/rewards_fixture.h"
+#include "services/ads_controller.h"
+#include "support/case_name.h"
+
+namespace plum {
+namespace {
+
+struct CloseAdvertCase {
+    const char* what;
+    bool interstitialLoaded;
+    bool videoReady;
+    bool waitsForTheInterstitial;
+    bool videoShown;
+};
+
+struct CloseAdvert : ::testing::TestWithParam<CloseAdvertCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, CloseAdvert,
+    ::testing::Values(CloseAdvertCase{"no_advert", false, false, false, false},
+                      CloseAdvertCase{"video_placement", false, true, false, true},
+                      CloseAdvertCase{"interstitial_before_video", true, true, true, false}),
+    test::caseName<CloseAdvertCase>);
+
+TEST_P(CloseAdvert, RunsTheRestOfTheCloseExactlyOnce) {
+    const CloseAdvertCase& c = GetParam();
+    test::RewardsFixture f;
+    Game& g = f.game();
+    f.run(1.0);
+    if (c.interstitialLoaded) f.loadInterstitial();
+    if (c.videoReady) f.setRewarded({{"ready", {{"video", true}}}});
+
+    int rest = 0;
+    g.ShowCloseAdvert([&rest] { ++rest; });
+    EXPECT_EQ(rest, c.waitsForTheInterstitial ? 0 : 1);
+    EXPECT_EQ(f.app->services().ads.interstitialShown(), c.waitsForTheInterstitial);
+    EXPECT_EQ(f.app->services().rewarded.playing() == std::optional<std::string>("video"),
+              c.videoShown);
+    f.run(0.1);
+    EXPECT_EQ(rest, c.waitsForTheInterstitial ? 0 : 1) << "nothing runs it a second time";
+    if (!c.waitsForTheInterstitial) return;
+
+    f.setAds({{"close_interstitial", true}});
+    f.run(0.1);
+    EXPECT_EQ(rest, 1);
+    // The wrapper keeps its callback after the close; a repeated close event of the same
+    // advert must not close the popup again.
+    g.adsController->HandleInterstitialClosed();
+    EXPECT_EQ(rest, 1);
+}
+
+}  // namespace
+}  // namespace plum
