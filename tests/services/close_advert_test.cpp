@@ -18,7 +18,21 @@ struct CloseAdvertCase {
     bool videoShown;
 };
 
-struct CloseAdvert : ::testing::TestWithParam<CloseAdvertCase> {};
+// A game a second into its run, with the adverts of the case ready; `rest` counts the runs
+// of what comes after the advert.
+struct CloseAdvert : ::testing::TestWithParam<CloseAdvertCase> {
+    void SetUp() override {
+        f.run(1.0);
+        if (GetParam().interstitialLoaded) f.loadInterstitial();
+        if (GetParam().videoReady) f.setRewarded({{"ready", {{"video", true}}}});
+    }
+    bool videoPlaying() {
+        return f.app->services().rewarded.playing() == std::optional<std::string>("video");
+    }
+
+    test::RewardsFixture f;
+    int rest = 0;
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Adverts, CloseAdvert,
@@ -28,29 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
     test::caseName<CloseAdvertCase>);
 
 TEST_P(CloseAdvert, RunsTheRestOfTheCloseExactlyOnce) {
-    const CloseAdvertCase& c = GetParam();
-    test::RewardsFixture f;
-    Game& g = f.game();
-    f.run(1.0);
-    if (c.interstitialLoaded) f.loadInterstitial();
-    if (c.videoReady) f.setRewarded({{"ready", {{"video", true}}}});
-
-    int rest = 0;
-    g.ShowCloseAdvert([&rest] { ++rest; });
-    EXPECT_EQ(rest, c.waitsForTheInterstitial ? 0 : 1);
-    EXPECT_EQ(f.app->services().ads.interstitialShown(), c.waitsForTheInterstitial);
-    EXPECT_EQ(f.app->services().rewarded.playing() == std::optional<std::string>("video"),
-              c.videoShown);
+    const bool waits = GetParam().waitsForTheInterstitial;
+    f.game().ShowCloseAdvert([this] { ++rest; });
+    EXPECT_EQ(rest, waits ? 0 : 1);
+    EXPECT_EQ(f.app->services().ads.interstitialShown(), waits);
+    EXPECT_EQ(videoPlaying(), GetParam().videoShown);
     f.run(0.1);
-    EXPECT_EQ(rest, c.waitsForTheInterstitial ? 0 : 1) << "nothing runs it a second time";
-    if (!c.waitsForTheInterstitial) return;
+    EXPECT_EQ(rest, waits ? 0 : 1) << "nothing runs it a second time";
+    if (!waits) return;
 
     f.setAds({{"close_interstitial", true}});
     f.run(0.1);
     EXPECT_EQ(rest, 1);
     // The wrapper keeps its callback after the close; a repeated close event of the same
     // advert must not close the popup again.
-    g.adsController->HandleInterstitialClosed();
+    f.game().adsController->HandleInterstitialClosed();
     EXPECT_EQ(rest, 1);
 }
 
