@@ -15,11 +15,13 @@
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/web/browser_picture_cache.h"
 #include "platform/web/fetch_http_client.h"
 #else
 #include "platform/http/curl_http_client.h"
 #endif
 #include "platform/notify/stand_in_notifications.h"
+#include "platform/picture/file_picture_cache.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
 #include "platform/system/recording_system.h"
@@ -33,10 +35,13 @@ class ServicePump;
 
 // The web client of the machine the program runs on: libcurl on the desktop, the browser's
 // fetch in the page.
+// The same for the picture cache: files in the cache folder, kept by the browser in the page.
 #ifdef __EMSCRIPTEN__
 using PlatformHttpClient = FetchHttpClient;
+using PlatformPictureCache = BrowserPictureCache;
 #else
 using PlatformHttpClient = CurlHttpClient;
+using PlatformPictureCache = FilePictureCache;
 #endif
 
 class AppServices {
@@ -52,7 +57,9 @@ public:
     AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
                 const GameServiceIds& ids, const HttpOptions& http);
 
-    GameServices forGame();
+    // The services as the game sees them; `pictureCache` (a test's) in place of the files
+    // of the cache folder when given.
+    GameServices forGame(PictureCache* pictureCache = nullptr);
     // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
     void showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay);
     // The stand-in of a name, or null for an unknown name.
@@ -66,6 +73,7 @@ public:
     PlatformHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
+    PlatformPictureCache pictureCache;
     std::unique_ptr<AdvertScreen> advertScreen;
 };
 

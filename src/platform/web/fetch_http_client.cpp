@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/http/scripted_http.h"
+#include "platform/http/http_calls.h"
 #include "runtime/service_pump.h"
 
 namespace plum {
