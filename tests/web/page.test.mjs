@@ -212,6 +212,31 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('Space spins, as on the desktop', async () => {
+    const page = await openPage(browser, server.url + automated());
+    await page.keyboard.press('Space');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await ok(page, { op: 'run', seconds: 0.1 });
+    assert.equal((await gameState(page)).isSpinning, true, 'the key started a spin');
+    await page.close();
+  });
+
+  test('leaving schedules the reminders, which are kept in the page and listed', async () => {
+    const page = await openPage(browser, server.url + automated());
+    await ok(page, { op: 'run', seconds: 1 });
+    await ok(page, { op: 'pause' });
+    const kept = (await ok(page, { op: 'service', name: 'notifications' })).scheduled;
+    assert.ok(kept.length > 0, 'reminders are scheduled on leaving');
+    await page.waitForFunction(() => !window.plumPage.storage.syncing);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 3500)));  // the periodic copy
+    await page.reload();
+    await waitForFirstFrame(page);
+    const again = (await ok(page, { op: 'service', name: 'notifications' })).scheduled;
+    assert.deepEqual(again.map((n) => n.id).sort(), kept.map((n) => n.id).sort(),
+      'the reminders are still kept after a reload');
+    await page.close();
+  });
+
   test('a touch tap on a phone-sized page spins', async () => {
     const page = await openPage(browser, server.url + automated(), {
       viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },

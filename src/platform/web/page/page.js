@@ -88,6 +88,12 @@
     });
   }
 
+  // The other saved files (the reminders, the games service's record) are written outside
+  // the frame's commit; a copy every few seconds takes what changed of them.
+  setInterval(function () {
+    if (window.plumPage.started && !storage.syncing) copyToStorage();
+  }, 3000);
+
   const canvas = document.getElementById('canvas');
   window.Module = {
     arguments: args,
