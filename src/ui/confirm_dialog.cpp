@@ -33,7 +33,7 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
     // A press in the frame the dialog was closed in finds the handle empty and does nothing,
     // so the callback runs once.
     const NodeHandle handle(dim);
-    addDialogButton(panel, "Images/bt_green", {120, -100}, ok, [handle, callback] {
+    Node& accept = addDialogButton(panel, "Images/bt_green", {120, -100}, ok, [handle, callback] {
         if (!handle) return;
         if (callback) callback();
         if (handle) handle->destroy();
@@ -41,7 +41,7 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
     Node& cancelButton = addDialogButton(panel, "Images/bt_gray", {-120, -100}, cancel, [handle] {
         if (handle) handle->destroy();
     });
-    popups.add(cancelButton);
+    popups.add(cancelButton, &accept);
 }
 
 }  // namespace plum

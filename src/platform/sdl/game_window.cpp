@@ -120,9 +120,33 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::Enter;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_b:
+            return Key::B;
+        case SDLK_x:
+            return Key::X;
+        case SDLK_f:
+            return Key::F;
+        case SDLK_i:
+            return Key::I;
+        case SDLK_m:
+            return Key::M;
         default:
             return std::nullopt;
     }
+}
+
+bool isFullscreenKey(SDL_Keycode code, Uint16 mod) {
+    if (code == SDLK_F11) return true;
+    return (code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT);
+}
+
+bool GameWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    wholeWindow_ = true;
 }
 
 void GameWindow::background(Stage& stage, bool paused) {
@@ -162,7 +186,13 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat || !onKey) break;
+                if (e.key.repeat) break;
+                if (isFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                    setFullscreen(!fullscreen());
+                    break;
+                }
+                // Keys held with Ctrl, Alt or the system key belong to the desktop.
+                if (!onKey || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) break;
                 if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
                 break;
             case SDL_WINDOWEVENT:
