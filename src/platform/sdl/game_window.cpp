@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl/offscreen.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
 
 namespace plum::sdl {
@@ -69,6 +70,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
+      log_(log),
       stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
       drawsOnWindow_(rendererName() == "software") {}
 
@@ -145,7 +147,11 @@ bool GameWindow::fullscreen() const {
 }
 
 void GameWindow::setFullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_.write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    log_.write(on ? "Window fullscreen" : "Window windowed");
     wholeWindow_ = true;
 }
 

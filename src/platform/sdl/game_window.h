@@ -89,6 +89,7 @@ private:
 
     WindowPtr window_;
     RendererPtr renderer_;
+    Log& log_;
     std::unique_ptr<StageRenderer> stageRenderer_;
     TexturePtr frame_;
     WindowSize frameSize_;
