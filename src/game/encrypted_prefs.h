@@ -28,8 +28,7 @@ class EntryCipher;
 class EncryptedPrefs {
 public:
     // Runs the two key derivations (PBKDF2-HMAC-SHA1, 1000 iterations each), once per
-    // instance; the game makes one instance per process. Throws std::runtime_error only when
-    // libcrypto lacks MD5 or AES-256-CBC.
+    // instance; the game makes one instance per process.
     EncryptedPrefs(Preferences& prefs, const StoreSecrets& secrets);
     ~EncryptedPrefs();
     EncryptedPrefs(const EncryptedPrefs&) = delete;
@@ -52,8 +51,7 @@ private:
     std::optional<std::string> read(const std::string& key) const;
 
     Preferences& prefs_;
-    // Holds the derived secrets and reusable libcrypto contexts; reads use it too, so it is
-    // reached through a pointer that const does not cover.
+    // Holds the derived secrets and the expanded AES keys.
     std::unique_ptr<EntryCipher> cipher_;
     std::map<std::string, std::string> names_;  // entry key -> the game's key, of every set
 };

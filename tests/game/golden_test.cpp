@@ -2,7 +2,7 @@
 // state they leave. A change to the rules, the draws, the reel motion or the saves moves
 // the hash; change the committed value only in a commit that says why.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
@@ -14,12 +14,14 @@ namespace plum {
 namespace {
 
 std::string sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
     static const char* hex = "0123456789abcdef";
     std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < SHA256_DIGEST_SIZE; ++i) {
         out.push_back(hex[digest[i] >> 4]);
         out.push_back(hex[digest[i] & 15]);
     }

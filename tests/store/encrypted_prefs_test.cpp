@@ -81,6 +81,26 @@ TEST_F(EncryptedPrefsTest, EmptyTextReadsAsTheDefault) {
     EXPECT_EQ(store_.GetInt("banner1.3.3", 7), 7);
 }
 
+// A sound entry whose text is not well-formed UTF-8 is not a text the game wrote.
+TEST_F(EncryptedPrefsTest, TextThatIsNotUtf8ReadsAsTheDefault) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"stray continuation byte", "a\x80"},
+        {"lead byte without its continuation", "\xc3("},
+        {"cut at the end", "\xe2\x98"},
+        {"overlong slash", "\xc0\xaf"},
+        {"overlong three-byte form", "\xe0\x80\xaf"},
+        {"surrogate half", "\xed\xa0\x80"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80"},
+        {"five-byte form", "\xf8\x88\x80\x80\x80"},
+    };
+    for (const auto& [name, text] : cases) {
+        store_.SetString("text", text);
+        EXPECT_EQ(store_.GetString("text", "default"), "default") << name;
+    }
+    store_.SetString("text", "\xf4\x8f\xbf\xbf \xef\xbf\xbd");  // U+10FFFF, U+FFFD
+    EXPECT_EQ(store_.GetString("text", "default"), "\xf4\x8f\xbf\xbf \xef\xbf\xbd");
+}
+
 TEST_F(EncryptedPrefsTest, OtherSecretsReadNothing) {
     store_.SetString("isSound", "False");
     StoreSecrets other = kSecrets;
