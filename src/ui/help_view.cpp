@@ -5,8 +5,9 @@
 // its close button (and Escape), shows no advert and offers no review.
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ constexpr const char* kNotice =
     "Credits are for fun only: they have no cash value and cannot be bought or cashed out.";
 
 std::string percent(const par::Fraction& f) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%", static_cast<double>(f.toLongDouble() * 100));
-    return text;
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << static_cast<double>(f.toLongDouble() * 100)
+         << " %";
+    return text.str();
 }
 
 // What the reels must show, beside the symbols.
