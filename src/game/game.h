@@ -153,6 +153,8 @@ public:
     void UpdateResult();
     void OnNumberAnimationEnded();
     void PlaySound(const SoundClip& clip, float volumn, float delay);
+    // From the spin's start until its last reel is at rest (the count-up not included).
+    bool reelsMoving() const;
 
     // --- Screens ---
     void InitGameView();
@@ -283,6 +285,12 @@ public:
     bool enableTestMode = false;
 
 private:
+    // The spin's one owner (game/spin_cycle.cpp): its phase and which reels still move, from
+    // which alone isSpinning, reel_status and machine_status are written.
+    enum class SpinPhase { Idle, ReelsMoving, CountingIn };
+    void enterSpinPhase(SpinPhase phase);
+    void writeSpinFlags();
+
     void computeScreenMetrics();
     // The sections of automation's "state" that the controller and its main screen own.
     void addStateSections();
@@ -290,7 +298,6 @@ private:
     nlohmann::json describeEffects() const;
     void showBanner(const char* sprite);
     void animateBanner(float dt);
-    void endInterruptedCount();
     // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
@@ -314,6 +321,8 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    SpinPhase spinPhase_ = SpinPhase::Idle;
+    std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };

@@ -113,7 +113,8 @@ void Game::collectReward(const RewardRule& rule) {
     this->*rule.due = stage()->clock().now() + rule.interval;
     prefs.SetString(rule.key, formatGeneralDateTime(this->*rule.due));
     credit = saturatingAdd(credit, rule.amount);
-    if (creditNumber) creditNumber->SetNumber(credit);
+    // A win still counting in ends with the reward shown, and with it the spin.
+    if (creditNumber) creditNumber->arriveAt(credit);
     if (creditNumber_free) creditNumber_free->SetNumber(credit);
     prefs.SetInt("Credit", credit);
 
