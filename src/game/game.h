@@ -92,6 +92,9 @@ struct GameContext {
     // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
     // the deployment has none, and then no banner is ever asked for.
     std::string promotionHost;
+    // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
+    // web pages; empty: web pages only.
+    std::string storeScheme;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -153,7 +156,8 @@ public:
     void UpdateResult();
     void OnNumberAnimationEnded();
     void PlaySound(const SoundClip& clip, float volumn, float delay);
-    // From the spin's start until its last reel is at rest (the count-up not included).
+    // From the bet taken until the last reel is at rest and the spin saved (the count-up
+    // not included): while it holds, the store's "Credit" still holds the bet.
     bool reelsMoving() const;
 
     // --- Screens ---
