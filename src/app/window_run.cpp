@@ -19,19 +19,12 @@
 #include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
-#include "reels/reel.h"
 
 namespace plum {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool reelsSpinning() {
-    const Game* game = Game::theGame;
-    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
-                               [](const Reel* r) { return r->isSpinning; });
-}
 
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
@@ -48,7 +41,7 @@ public:
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
-        times_.end(reelsSpinning());
+        times_.end(app_.game().reelsMoving());
         if (!shown_) {
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
