@@ -99,11 +99,12 @@ std::set<std::string> glLibraries(pid_t pid) {
     return found;
 }
 
-// Resident memory of a process now, MB.
-double residentMb(pid_t pid) {
+// A memory figure of a process now ("VmRSS", resident; "VmHWM", its peak so far), MB.
+double statusMb(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
     return 0;
 }
 
@@ -199,7 +200,7 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     fcntl(c.err, F_SETFL, O_NONBLOCK);
     std::string text;
     bool shown = false, sampled = false;
-    double restStart = -1, xStart = 0;
+    double restStart = -1, xStart = 0, peakSoFar = 0;
     for (;;) {
         char buffer[4096];
         const ssize_t n = read(c.err, buffer, sizeof buffer);
@@ -222,7 +223,8 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
             if (gXServer > 0)
                 run.restXCpuPercent =
                     (cpuSeconds(gXServer) - xStart) / (kRestTo - kRestFrom) * 100;
-            run.restMb = residentMb(c.pid);
+            run.restMb = statusMb(c.pid, "VmRSS");
+            peakSoFar = statusMb(c.pid, "VmHWM");
         }
         if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -230,7 +232,9 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     int status = 0;
     rusage usage{};
     wait4(c.pid, &status, 0, &usage);
-    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    // ru_maxrss is in KiB; the kernel's counters it reads lag a little, so the peak is at
+    // least what the process said while it ran.
+    run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
     const std::string mark = "First frame shown with the ";
     if (const auto at = text.find(mark); at != std::string::npos) {
         const auto from = at + mark.size();

@@ -63,6 +63,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_->addFlushListener([this] { prefs_->commit(); });
     CurlHttpOptions http;
     http.caFile = settings_.promotion.caFile;
+    http.loadAfterFirstFrame = !options.headless;
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };

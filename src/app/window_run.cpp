@@ -69,6 +69,7 @@ public:
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
             returnFreedMemory();
+            app_.services().http.allowLoading();
         }
         const auto period = std::chrono::nanoseconds(Stage::kNsPerSecond / stage.targetFrameRate());
         std::this_thread::sleep_until(start + period);

@@ -53,13 +53,14 @@ struct CurlHttpClient::Impl {
     std::string failure;                              // set when loading failed
     std::vector<std::weak_ptr<HttpRequest>> waiting;  // made before the module came
     CallLog* calls = nullptr;
+    bool held = false;  // loading waits for allowLoading()
 
     ~Impl() {
         if (loading.valid()) loading.wait();  // the loader thread reads `options`
     }
 
     void startLoading() {
-        if (transfers || loading.valid() || !failure.empty()) return;
+        if (held || transfers || loading.valid() || !failure.empty()) return;
         loading = std::async(std::launch::async, [this] { return load(options); });
     }
 
@@ -91,6 +92,7 @@ struct CurlHttpClient::Impl {
     }
 
     void poll() {
+        if (!waiting.empty()) startLoading();
         arrive(false);
         if (!transfers) {
             std::erase_if(waiting, [](const auto& held) { return held.expired(); });
@@ -106,6 +108,7 @@ struct CurlHttpClient::Impl {
 CurlHttpClient::CurlHttpClient(ServicePump& pump, CurlHttpOptions options)
     : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    impl_->held = impl_->options.loadAfterFirstFrame;
     impl_->calls = &calls_;
     // The pump holds only a flag: once the client is gone its poller does nothing.
     std::weak_ptr<bool> alive = alive_;
@@ -128,6 +131,10 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::get(const std::string& url, H
     return request;
 }
 
+void CurlHttpClient::allowLoading() {
+    impl_->held = false;
+}
+
 void CurlHttpClient::poll() {
     impl_->poll();
 }
@@ -139,6 +146,7 @@ std::size_t CurlHttpClient::transfers() const {
 }
 
 bool CurlHttpClient::extraAuthoritiesLoaded() {
+    impl_->held = false;
     impl_->startLoading();
     impl_->arrive(true);
     return impl_->transfers && impl_->transfers->extraAuthoritiesLoaded();

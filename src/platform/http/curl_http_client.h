@@ -4,9 +4,9 @@
 // system's authorities plus an optional PEM file of extra ones), follows at most 5
 // redirects and stays on HTTPS, and fails when its body passes the limit of its kind.
 // libcurl, its TLS library and the authorities come in a module (curl_transfers.h) that
-// the first request loads on a thread of its own, so launches that ask the web nothing
-// never load or read them; requests made meanwhile wait for it, and fail with the reason
-// when it cannot be loaded.
+// the first request loads on a thread of its own (in a window, not before the first frame
+// is shown), so launches that ask the web nothing never load or read them; requests made
+// meanwhile wait for it, and fail with the reason when it cannot be loaded.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
 #include <memory>
 #include <string>
@@ -30,6 +30,8 @@ public:
 
     std::shared_ptr<const HttpRequest> get(const std::string& url, HttpKind kind) override;
 
+    // Lets the module load from now on, when the options held it back.
+    void allowLoading();
     // Advances the transfers, completes the finished ones and releases the abandoned ones.
     void poll();
     // Transfers still held by the client (finished or released ones are gone).

@@ -22,6 +22,9 @@ struct CurlHttpOptions {
     // Called on the main thread once the web client is loaded, when caFile is named but
     // holds no readable certificate (only the system's authorities are trusted then).
     std::function<void()> unreadableCaFile;
+    // Whether the module waits for allowLoading() (a window's first frame) before it loads:
+    // a request made during start-up would otherwise load it beside the start.
+    bool loadAfterFirstFrame = false;
 };
 
 class CurlTransfers {
