@@ -7,7 +7,7 @@
 #include <future>
 #include <vector>
 
-#include "platform/http/scripted_http.h"
+#include "platform/http/http_calls.h"
 #include "runtime/service_pump.h"
 
 namespace plum {
