@@ -22,6 +22,9 @@ struct PromotionSettings {
 struct Settings {
     StoreSecrets store;
     PromotionSettings promotion;
+    // "store_page": the https:// address of the game's page in the store, which a desktop
+    // opens for "RATE NOW" in place of the phone store's own address; empty without it.
+    std::string storePage;
     nlohmann::json raw;  // the whole file; other subsystems read their own sections
 };
 
@@ -32,8 +35,8 @@ public:
 
 // Reads and checks the file. "store" must hold "passphrase_a" and "passphrase_b", 33
 // characters of a-z and 0-9 each, and "salt", 16 hex digits; an optional "promotion" holds
-// "host", an https:// address without a path, and may hold "ca_file", a text. Unknown keys
-// are ignored.
+// "host", an https:// address without a path, and may hold "ca_file", a text; an optional
+// "store_page" is an https:// address. Unknown keys are ignored.
 Settings loadSettings(const std::filesystem::path& file);
 
 }  // namespace plum
