@@ -62,6 +62,7 @@ class HttpClient;
 class NotificationScheduler;
 class Number;
 class PictureCache;
+struct PopupParts;
 class PictureCodec;
 class PlatformBridge;
 class Reel;
@@ -93,9 +94,15 @@ struct GameContext {
     // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
     // the deployment has none, and then no banner is ever asked for.
     std::string promotionHost;
+<<<<<<< HEAD
     // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
     // store's own address, REVIEW_URL_ANDROID.
     std::string storePage;
+=======
+    // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
+    // web pages; empty: web pages only.
+    std::string storeScheme;
+>>>>>>> main
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -184,10 +191,10 @@ public:
     void OnVideoAdFinished(const std::string& surfacingId, ShowResult showResult) override;
     void OnVideoAdError(const std::string& message) override;
     void OnVideoAdStarted(const std::string& surfacingId) override;
-    // The advert a closing popup shows: the loaded interstitial, which runs
-    // `afterInterstitial` once it has closed (true: the popup's close waits for it), or else
-    // the "video" placement when it is ready (false: the close goes on under the advert).
-    bool ShowCloseAdvert(std::function<void()> afterInterstitial);
+    // The advert a closing popup shows, then `next`, the rest of the close, exactly once:
+    // the loaded interstitial, after whose close `next` runs; or else the "video" placement
+    // when it is ready, or no advert, and `next` at once.
+    void ShowCloseAdvert(std::function<void()> next);
 
     // A two-button dialog under gameView; `callback` (may be empty) runs on acceptance.
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
@@ -313,12 +320,12 @@ private:
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
     void refreshReward(const RewardRule& rule);
-    void closeFreeView(Node& panel);
-    void afterFreeInterstitial(Node& panel);
+    void closeFreeView(const PopupParts& popup);
+    void afterFreeInterstitial(const NodeHandle& panel);
     // What the free-credits screen adds to automation's "state".
     nlohmann::json describeFreeView() const;
     // The info view of one opening: its close handler, and what follows the advert.
-    void closeInfoView(const NodeHandle& dim, const NodeHandle& panel);
+    void closeInfoView(const PopupParts& popup);
     void endInfoView(const NodeHandle& dim);
     void acceptReview();
     // The games service's part of the creation hook and of UpdateResult.
@@ -332,6 +339,9 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
+    // "Credit" still holds it until then.
+    int unsavedBet_ = 0;
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };

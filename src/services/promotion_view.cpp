@@ -4,7 +4,9 @@
 #include "game/game.h"
 #include "platform/system/system_services.h"
 #include "runtime/date_time.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
+#include "services/banner_link.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -50,7 +52,11 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
         addImage(blackScreen, "Images/bt_blue", Image::Kind::Sliced, kDownloadSize,
                  {0, BANNER_HEIGHT * 0.5f - h * 0.5f + kDownloadRaise}, "BannerDownload");
     makeButton(download, [this] {
-        context_.services.system.openUrl(bannerLink);
+        // The link is the server's: a local file or another program's scheme is not opened.
+        if (isOpenableLink(bannerLink, context_.storeScheme))
+            context_.services.system.openUrl(bannerLink);
+        else
+            stage()->log().write("Banner link not opened: only web pages and store links are");
         PlaySound(buttonSound, 1, 0);
         closePromotion();
     });

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <iomanip>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,18 +97,16 @@ void Game::OnHelp() {
 
 void Game::ShowHelpView() {
     const float height = std::min(kPanelTallest, W_HEIGHT - BANNER_HEIGHT - 2 * kFrameMargin);
-    auto dim = std::make_shared<NodeHandle>();
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", {kPanelWidth, height}, {7, 7}};
     const Popup popup = addPopup(
         *infoView, layout,
-        [this, dim] {
-            if (!*dim) return;  // a second press in the same frame
+        [this](const PopupParts& parts) {
+            if (!parts.backdrop) return;  // a second press in the same frame
             PlaySound(buttonSound, 1, 0);
-            (*dim)->destroy();
+            parts.backdrop->destroy();
         },
         popups);
-    *dim = NodeHandle(popup.backdrop);
     popup.backdrop.setName("HelpView");
     Node& panel = popup.panel;
 

@@ -71,11 +71,13 @@ protected:
             unsetenv("LC_ALL");
     }
 
-    // The first launch, with the promotion service set to `host` (the server by default).
-    void firstLaunch(const std::string& host = {}) {
+    // The first launch, with the promotion service set to `host` (the server by default) and
+    // the store's links under `storeScheme` (none when empty).
+    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market") {
         nlohmann::json settings = nlohmann::json::parse(kTestSettings);
         settings["promotion"] = {{"host", host.empty() ? server.origin : host},
                                  {"ca_file", server.caFile.string()}};
+        if (!storeScheme.empty()) settings["promotion"]["store_scheme"] = storeScheme;
         app = std::make_unique<GameFixture>(1, Screen{1080, 1920, 480}, "2026-06-01T12:00:00Z",
                                             settings.dump());
         const auto encoded = codec().encode(*solidPicture(300, 200), PictureFormat::Png);
@@ -403,6 +405,48 @@ TEST_F(Banner, AnswersWhileABannerIsShownUpdateTheLinkAndShowNoSecondBanner) {
     EXPECT_FALSE(game().isBanner);
     EXPECT_EQ(blackScreens(), 0);
 }
+
+struct LinkCase {
+    const char* what;
+    const char* link;
+    const char* storeScheme;  // what the settings name; empty: none
+    bool opened;
+};
+class BannerLinkScheme : public Banner, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(BannerLinkScheme, DownloadOpensOnlyWebAndStoreLinksAndClosesTheBannerEitherWay) {
+    const LinkCase& c = GetParam();
+    firstLaunch({}, c.storeScheme);
+    game().bannerLink = c.link;
+    game().ShowBanner(solidPicture(64, 64));
+    system().take();
+    tap("BannerDownload");
+    const nlohmann::json opened = {{{"call", "open_url"}, {"url", c.link}}};
+    EXPECT_EQ(system().take(), c.opened ? opened : nlohmann::json::array());
+    EXPECT_FALSE(game().isBanner);
+    EXPECT_EQ(blackScreens(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, BannerLinkScheme,
+    ::testing::Values(
+        LinkCase{"https", "https://example.invalid/game", "market", true},
+        LinkCase{"http", "http://example.invalid/game", "market", true},
+        LinkCase{"scheme_in_upper_case", "HTTPS://example.invalid/game", "market", true},
+        LinkCase{"the_store_scheme", "market://details?id=com.example.game", "market", true},
+        LinkCase{"another_store_scheme_named", "itms-apps://apps.example/id1", "itms-apps", true},
+        LinkCase{"store_scheme_none_named", "market://details?id=com.example.game", "", false},
+        LinkCase{"file", "file:///etc/passwd", "market", false},
+        LinkCase{"file_in_upper_case", "FILE:///etc/passwd", "market", false},
+        LinkCase{"javascript", "javascript:alert(1)", "market", false},
+        LinkCase{"intent", "intent://x#Intent;end", "market", false},
+        LinkCase{"no_scheme", "/etc/passwd", "market", false},
+        LinkCase{"empty", "", "market", false},
+        LinkCase{"space_before_the_scheme", " https://example.invalid/", "market", false},
+        LinkCase{"https_without_a_host", "https:/etc/passwd", "market", false},
+        LinkCase{"store_scheme_as_a_prefix", "marketplace://x", "market", false},
+        LinkCase{"option_for_the_opener", "--help", "market", false}),
+    caseName<LinkCase>);
 
 struct HostileCase {
     const char* what;
