@@ -37,13 +37,9 @@ public:
 
 // Reads and checks the file. "store" must hold "passphrase_a" and "passphrase_b", 33
 // characters of a-z and 0-9 each, and "salt", 16 hex digits; an optional "promotion" holds
-<<<<<<< HEAD
-// "host", an https:// address without a path, and may hold "ca_file", a text; an optional
-// "store_page" is an https:// address. Unknown keys are ignored.
-=======
 // "host", an https:// address without a path, and may hold "ca_file", a text, and
-// "store_scheme", a URI scheme. Unknown keys are ignored.
->>>>>>> main
+// "store_scheme", a URI scheme; an optional "store_page" is an https:// address. Unknown keys
+// are ignored.
 Settings loadSettings(const std::filesystem::path& file);
 
 }  // namespace plum

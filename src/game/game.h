@@ -94,15 +94,12 @@ struct GameContext {
     // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
     // the deployment has none, and then no banner is ever asked for.
     std::string promotionHost;
-<<<<<<< HEAD
-    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
-    // store's own address, REVIEW_URL_ANDROID.
-    std::string storePage;
-=======
     // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
     // web pages; empty: web pages only.
     std::string storeScheme;
->>>>>>> main
+    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
+    // store's own address, REVIEW_URL_ANDROID.
+    std::string storePage;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
