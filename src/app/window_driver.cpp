@@ -1,22 +1,27 @@
 #include "app/window_driver.h"
 
-#include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <thread>
 
 #include "app/game_app.h"
 #include "app/key_bindings.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
-#include "reels/reel.h"
 
 namespace plum {
 
 namespace {
 
-bool reelsSpinning() {
-    const Game* game = Game::theGame;
-    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
-                               [](const Reel* r) { return r->isSpinning; });
+// Start-up frees more than the game keeps (decoded pictures, scaled copies, the stores'
+// set-up); the allocator would hold those pages for good. Handing them back after the
+// first frame lowers the memory at rest and costs a few milliseconds once.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -29,20 +34,18 @@ bool WindowDriver::step() {
     stepStart_ = start;
     times_.begin();
     Stage& stage = app_.stage();
-    open_ = window_.handleEvents(stage, [this](Key key) {
-        // The games service's screens lie over the game's.
-        if (key == Key::Escape && app_.services().games.closeTopScreen()) return;
-        pressKey(app_.game(), key);
-    }) && open_;
+    open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
     if (time_ == Time::Real)
         stage.runFrame(
             std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
     last_ = start;
     window_.present(stage);
-    times_.end(reelsSpinning());
+    times_.end(app_.game().reelsMoving());
     if (!shown_) {
         shown_ = true;
         app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
+        returnFreedMemory();
+        app_.services().http.allowLoading();
     }
     return open_;
 }

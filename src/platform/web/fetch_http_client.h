@@ -32,6 +32,8 @@ public:
     std::size_t transfers() const { return transfers_.size(); }
     // The browser's own authorities are the only ones: a file of extra ones is not read.
     bool extraAuthoritiesLoaded() const { return false; }
+    // The browser's fetch is part of the page: there is nothing to load after the first frame.
+    void allowLoading() {}
 
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json&) override {
