@@ -49,10 +49,15 @@ export function serve(folder, port = 0, extra = {}) {
         'Content-Length': stat.size,
         'Cache-Control': 'no-store',
       });
-      if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
+      if (req.method === 'HEAD') {
+        res.end();
+      } else {
+        server.bytesServed += stat.size;
+        fs.createReadStream(file).pipe(res);
+      }
     });
   });
+  server.bytesServed = 0;  // bodies of the files served, for measuring what a page loads
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

@@ -34,6 +34,7 @@
     stopped: '',        // why the game does not run, when it does not
     storage: { refused: false, commits: 0, durable: 0, syncing: false, failures: 0 },
     loadStart: performance.now(),
+    startedAt: 0,     // the program is loaded and its main about to run
     firstFrameAt: 0,
   };
 
@@ -131,7 +132,10 @@
         Module.removeRunDependency('saved files');
       });
     }],
-    onRuntimeInitialized() { window.plumPage.started = true; },
+    onRuntimeInitialized() {
+      window.plumPage.started = true;
+      window.plumPage.startedAt = performance.now();
+    },
     setStatus(text) {
       // "Downloading data... (done/total)" from the loader of the .data file.
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
