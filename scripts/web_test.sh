@@ -2,7 +2,7 @@
 # The browser page's tests: builds the web libraries once into their cache (see
 # scripts/web_libs.sh), the page (the web preset) and the desktop programs the tests compare
 # it with, installs the test tools (npm ci) and runs the tests in headless Chromium:
-# tests/web/page.test.mjs, banner.test.mjs and reload.test.mjs (PLUM_RELOADS reloads,
+# tests/web/page.test.mjs, browsers.test.mjs, banner.test.mjs and reload.test.mjs (PLUM_RELOADS reloads,
 # default 50).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,5 +20,5 @@ cmake --build --preset default -j "$jobs" --target plumparade plum_promo_server 
 echo "== web tests"
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cd tests/web
-node --test --test-concurrency=1 page.test.mjs banner.test.mjs reload.test.mjs
+node --test --test-concurrency=1 page.test.mjs browsers.test.mjs banner.test.mjs reload.test.mjs
 echo "web part: $((SECONDS - start)) s"
