@@ -1,5 +1,6 @@
 #include "platform/web/fetch_http_client.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -23,13 +24,32 @@ namespace {
 
 using Transfer = FetchHttpClient::Transfer;
 
-Transfer& transferOf(emscripten_fetch_t* fetch) {
-    return *static_cast<Transfer*>(fetch->userData);
+// The transfer a callback is about; null once the transfer was closed.
+Transfer* transferOf(emscripten_fetch_t* fetch) {
+    return static_cast<Transfer*>(fetch->userData);
 }
 
+// Stops the browser's request if it still runs, and frees the fetch. emscripten_fetch_close
+// alone does not stop the browser's request, whose handlers would later write into the freed
+// fetch and call back with it, and it calls onerror at once for a request still under way.
+// So the request's handlers are taken off and it is aborted first, and the callbacks are
+// told the transfer is gone.
 void close(Transfer& transfer) {
-    if (transfer.fetch) emscripten_fetch_close(transfer.fetch);
+    emscripten_fetch_t* fetch = transfer.fetch;
+    if (!fetch) return;
     transfer.fetch = nullptr;
+    fetch->userData = nullptr;
+    EM_ASM(
+        {
+            var xhr = Fetch.xhrs[$0 - 1];  // the runtime keeps request N at N - 1
+            if (xhr) {
+                xhr.onload = xhr.onerror = xhr.ontimeout = null;
+                xhr.onprogress = xhr.onreadystatechange = null;
+                xhr.abort();
+            }
+        },
+        fetch->id);
+    emscripten_fetch_close(fetch);
 }
 
 std::string tooLarge(const Transfer& transfer) {
@@ -37,7 +57,9 @@ std::string tooLarge(const Transfer& transfer) {
 }
 
 void onSuccess(emscripten_fetch_t* fetch) {
-    Transfer& transfer = transferOf(fetch);
+    Transfer* open = transferOf(fetch);
+    if (!open) return;
+    Transfer& transfer = *open;
     transfer.finished = true;
     if (fetch->numBytes > transfer.limit) {
         transfer.result.error = tooLarge(transfer);
@@ -51,7 +73,9 @@ void onSuccess(emscripten_fetch_t* fetch) {
 // The browser calls an answer with an error status a failure too; it is an answer all the
 // same, as the desktop client takes it. Status 0 is no answer (network, CORS, timeout).
 void onError(emscripten_fetch_t* fetch) {
-    Transfer& transfer = transferOf(fetch);
+    Transfer* open = transferOf(fetch);
+    if (!open) return;
+    Transfer& transfer = *open;
     transfer.finished = true;
     if (fetch->status != 0) {
         if (fetch->numBytes > transfer.limit) {
@@ -68,7 +92,9 @@ void onError(emscripten_fetch_t* fetch) {
 
 // A body announced or grown past the limit stops the transfer at once.
 void onProgress(emscripten_fetch_t* fetch) {
-    Transfer& transfer = transferOf(fetch);
+    Transfer* open = transferOf(fetch);
+    if (!open) return;
+    Transfer& transfer = *open;
     if (fetch->totalBytes > transfer.limit || fetch->dataOffset + fetch->numBytes > transfer.limit) {
         transfer.finished = true;
         transfer.result.error = tooLarge(transfer);
@@ -139,6 +165,7 @@ void FetchHttpClient::poll() {
             continue;
         }
         if (!transfer->finished) continue;
+        close(*transfer);  // a fetch that failed as it started is still open
         calls_.record("done", httpDoneJson(transfer->url, transfer->result));
         request->complete(std::move(transfer->result));
         transfer->request.reset();
