@@ -23,6 +23,10 @@ before(async () => {
   settings.promotion = { host: 'https://127.0.0.1:9' };
   server = await startServer(20, {
     '/no-promotion.json': { type: 'application/json', body: JSON.stringify(settings) },
+    '/plain-promotion.json': {
+      type: 'application/json',
+      body: JSON.stringify({ ...settings, promotion: { host: 'http://127.0.0.1:9' } }),
+    },
   });
   browser = await startBrowser();
 });
@@ -161,6 +165,18 @@ describe('the page', () => {
       await context.close();
     });
   }
+
+  test('a game that cannot start says why in place of the loading bar', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url + QUERY + '&settings=plain-promotion.json');
+    await page.waitForFunction(() => window.plumPage.stopped, { timeout: 30_000 });
+    assert.match(await messageText(page),
+      /^The game could not start: settings file .*"promotion.host" must be an https:\/\/ address/);
+    assert.equal(await page.evaluate(() => document.getElementById('loading').style.display), 'none');
+    await page.close();
+    await context.close();
+  });
 
   test('the loading bar fills and goes when the first frame shows', async () => {
     const context = await browser.createBrowserContext();

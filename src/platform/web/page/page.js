@@ -142,7 +142,14 @@
       if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))).toFixed(1) + '%';
       if (text) statusText.textContent = text.replace(/\s*\(.*\)$/, '…');
     },
-    printErr(text) { console.warn(text); },
+    printErr(text) {
+      console.warn(text);
+      // The program says why it cannot start (its settings, its saved state) on its error
+      // output and ends; the page says it too, in place of the loading bar.
+      const m = /^plumparade: (.*)$/.exec(text);
+      if (m && !window.plumPage.firstFrame && !window.plumPage.stopped)
+        stop('The game could not start: ' + m[1]);
+    },
     print(text) { console.log(text); },
     onAbort(what) { stop('The game stopped: ' + what); },
   };
