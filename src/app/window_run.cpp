@@ -1,6 +1,9 @@
 #include "app/window_run.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +29,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Start-up frees more than the game keeps (decoded pictures, scaled copies, the stores'
+// set-up); the allocator would hold those pages for good. Handing them back after the
+// first frame lowers the memory at rest and costs a few milliseconds once.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
 class WindowDriver : public AutomationDriver {
@@ -37,11 +49,7 @@ public:
         const Clock::time_point start = Clock::now();
         times_.begin();
         Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, [this](Key key) {
-            // The games service's screens lie over the game's.
-            if (key == Key::Escape && app_.services().games.closeTopScreen()) return;
-            pressKey(app_.game(), key);
-        }) && open_;
+        open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
@@ -49,6 +57,8 @@ public:
         if (!shown_) {
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
+            returnFreedMemory();
+            app_.services().http.allowLoading();
         }
         const auto period = std::chrono::nanoseconds(Stage::kNsPerSecond / stage.targetFrameRate());
         std::this_thread::sleep_until(start + period);

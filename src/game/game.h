@@ -10,6 +10,8 @@
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
 //   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/sound_switch.cpp      the sound button, OnSound and the muting of the sources
+//   ui/help_view.cpp         the help button's screen: pay table, figures, keys
 //   ui/confirm_dialog.cpp    ShowConfirm
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
@@ -129,6 +131,13 @@ public:
     void OnFreeCredits();
     void ShowInfoView();
     void InitFreeView();
+    // The sound switch and the help button at the top-left of the main screen.
+    void InitSoundSwitch(Node& panel);
+    // The sound button and the M key: switches the sound and saves "isSound".
+    void OnSound();
+    // The help button: the pay table, how to play, the machine's figures and the keys.
+    void OnHelp();
+    void ShowHelpView();
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -186,6 +195,11 @@ public:
 
     // The close buttons of the popups, for the desktop's Escape (addPopup registers them).
     PopupStack popups;
+    // The main screen's buttons, which the desktop's shortcut keys press.
+    struct MainButtons {
+        NodeHandle spin, maxBet, betOne, leaderboard, freeCredits, info, sound, help;
+    };
+    MainButtons mainButtons;
     // What automation's "state" shows beside the record: each screen adds its own parts.
     StateSections stateSections;
 
@@ -259,6 +273,8 @@ private:
     void writeSpinFlags();
 
     void computeScreenMetrics();
+    // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
+    void applySoundSetting();
     // The sections of automation's "state" that the controller and its main screen own.
     void addStateSections();
     nlohmann::json describeReels() const;
