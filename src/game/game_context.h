@@ -48,6 +48,9 @@ struct GameContext {
     // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
     // web pages; empty: web pages only.
     std::string storeScheme;
+    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
+    // store's own address, REVIEW_URL_ANDROID.
+    std::string storePage;
 };
 
 }  // namespace plum
