@@ -190,14 +190,22 @@ build_nettle() {
 }
 
 total=$SECONDS
+# SDL2's configure checks run one after another, on one core, for minutes: the libraries
+# that do not need SDL2 are built beside it meanwhile.
+(
+    step freetype freetype
+    step harfbuzz harfbuzz
+    step sqlite3 sqlite3
+    step nettle nettle
+) &
+others=$!
+trap 'kill "$others" 2>/dev/null || true' EXIT
 step libsdl2 sdl2
+wait "$others"
+trap - EXIT
 step libsdl2-image sdl2_image
-step freetype freetype
-step harfbuzz harfbuzz
 step libsdl2-ttf sdl2_ttf
 step libsdl2-mixer sdl2_mixer
-step sqlite3 sqlite3
-step nettle nettle
 # The JSON library is headers only: Debian's copy is used as it stands.
 json_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
 if ! built "nlohmann-json-$json_version"; then
