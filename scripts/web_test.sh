@@ -3,7 +3,8 @@
 # scripts/web_libs.sh), the page (the web preset) and the desktop programs the tests compare
 # it with, installs the test tools (npm ci) and runs the tests in headless Chromium:
 # tests/web/page.test.mjs, browsers.test.mjs, fetch.test.mjs, banner.test.mjs and
-# reload.test.mjs (PLUM_RELOADS reloads, default 50). It prints the time of each part.
+# reload.test.mjs (PLUM_RELOADS reloads, default 50, and PLUM_CLOSES closed tabs, default 10).
+# It prints the time of each part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${PLUM_JOBS:-$(nproc)}

@@ -1,9 +1,11 @@
 // The reload test: the page plays spins in real time and is reloaded at random moments
-// during them (PLUM_RELOADS times, default 50; PLUM_RELOAD_SEED picks the moments). After
-// each reload the store the page loaded from the browser's storage must pass SQLite's full
-// integrity check, every entry must read, the books must balance, and no acknowledged spin
-// may be lost. A spin counts as acknowledged once a state answer has shown it ended and the
-// page's copy to the browser's storage that followed its commit has finished.
+// during them (PLUM_RELOADS times, default 50; PLUM_RELOAD_SEED picks the moments), then its
+// tab is closed at such moments and the game opened in a new one (PLUM_CLOSES, default 10).
+// After each reload or new tab the store the page loaded from the browser's storage must
+// pass SQLite's full integrity check, every entry must read, the books must balance, and no
+// acknowledged spin may be lost. A spin counts as acknowledged once a state answer has shown
+// it ended and the page's copy to the browser's storage that followed its commit has
+// finished.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -16,6 +18,7 @@ import {
 } from './support.mjs';
 
 const RELOADS = Number(process.env.PLUM_RELOADS || 50);
+const CLOSES = Number(process.env.PLUM_CLOSES || 10);
 const SEED = Number(process.env.PLUM_RELOAD_SEED || 1);
 const START_CREDIT = 300;
 const BET = 3;
@@ -62,15 +65,17 @@ async function clearTheWay(page) {
     await ask(page, request);
 }
 
-test(`${RELOADS} reloads during spins lose no acknowledged spin and never break the store`, async (t) => {
+// Rounds of a spin ended at a random moment by `end`, which answers the page to go on with
+// (the same page reloaded, or a new tab after the old one was closed). Before each round
+// the store is checked; answers the counts for the test's diagnostic.
+async function endDuringSpins(first, rounds, where0, end) {
   const random = generator(SEED);
   const dir = tempDir('plum-web-reload-');
-  const context = await browser.createBrowserContext();
-  const page = await openPage(browser, server.url, { context });
+  let page = first;
   let acknowledged = 0;
-  let reloadsDuringSpins = 0;
-  for (let round = 0; round < RELOADS; round++) {
-    const where = `seed ${SEED}, reload ${round}`;
+  let duringSpins = 0;
+  for (let round = 0; round < rounds; round++) {
+    const where = `seed ${SEED}, ${where0} ${round}`;
     const b = await books(page, dir);
     assert.equal(b.integrity, 'ok', where);
     assert.equal(b.readable, b.rows, `${where}: every entry reads`);
@@ -84,9 +89,9 @@ test(`${RELOADS} reloads during spins lose no acknowledged spin and never break 
       tapped = await ask(page, { op: 'tap', sprite: 'Images/bt_spin' });
     }
     assert.ok(tapped.ok, `${where}: ${JSON.stringify(tapped)}`);
-    const reloadAt = Date.now() + random() * LONGEST_MS;
+    const endAt = Date.now() + random() * LONGEST_MS;
     let ended = null;  // the commits the page had counted when the spin was seen ended
-    while (Date.now() < reloadAt) {
+    while (Date.now() < endAt) {
       const state = await page.evaluate(() => ({
         game: window.plumAutomation({ op: 'state' }).game, storage: { ...window.plumPage.storage },
       }));
@@ -97,16 +102,41 @@ test(`${RELOADS} reloads during spins lose no acknowledged spin and never break 
       }
       await new Promise((r) => setTimeout(r, 20));
     }
-    if (ended === null) reloadsDuringSpins++;
-    await page.reload();
-    await waitForFirstFrame(page);
+    if (ended === null) duringSpins++;
+    page = await end(page);
   }
   const last = await books(page, dir);
-  t.diagnostic(`${reloadsDuringSpins} reloads during a spin, ${acknowledged} spins acknowledged, ` +
-    `${last.spins} saved`);
   assert.ok(last.spins >= acknowledged);
+  return { page, acknowledged, duringSpins, saved: last.spins };
+}
+
+test(`${RELOADS} reloads during spins lose no acknowledged spin and never break the store`, async (t) => {
+  const context = await browser.createBrowserContext();
+  const first = await openPage(browser, server.url, { context });
+  const { page, acknowledged, duringSpins, saved } = await endDuringSpins(first, RELOADS, 'reload',
+    async (p) => {
+      await p.reload();
+      await waitForFirstFrame(p);
+      return p;
+    });
+  t.diagnostic(`${duringSpins} reloads during a spin, ${acknowledged} spins acknowledged, ${saved} saved`);
   assert.ok(acknowledged > RELOADS / 6, `only ${acknowledged} spins were acknowledged`);
-  assert.ok(reloadsDuringSpins > RELOADS / 4, `only ${reloadsDuringSpins} reloads came during a spin`);
+  assert.ok(duringSpins > RELOADS / 4, `only ${duringSpins} reloads came during a spin`);
+  await page.close();
+  await context.close();
+});
+
+// The tab closed as a player closes it, and the game opened again in a new tab.
+test(`${CLOSES} tabs closed during spins lose no acknowledged spin and never break the store`, async (t) => {
+  const context = await browser.createBrowserContext();
+  const first = await openPage(browser, server.url, { context });
+  const { page, acknowledged, duringSpins, saved } = await endDuringSpins(first, CLOSES, 'close',
+    async (p) => {
+      await p.close();
+      return openPage(browser, server.url, { context });
+    });
+  t.diagnostic(`${duringSpins} tabs closed during a spin, ${acknowledged} spins acknowledged, ${saved} saved`);
+  assert.ok(duringSpins > 0, 'no tab was closed during a spin');
   await page.close();
   await context.close();
 });
