@@ -172,7 +172,7 @@ TEST(GamesStandIn, AnswersAsSetThroughThePump) {
     EXPECT_TRUE(games.isSignedIn());
     EXPECT_TRUE(outcomes.empty());
     pump.pump();
-    EXPECT_EQ(outcomes, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false}));  // signed out, then failing
     EXPECT_EQ(games.calls().take()[0], json::parse(R"({"call": "sign_in", "mode": "no_prompt"})"));
     EXPECT_NE(games.set({{"signed_in", "yes"}}), std::nullopt);
     EXPECT_NE(games.set({{"rank", 1}}), std::nullopt);
