@@ -28,7 +28,7 @@ int listNotifications(const Options& options, std::ostream& out, std::ostream& e
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return 0;  // nothing was ever scheduled here
     try {
-        const auto store = NotificationStore::open(file, nullptr);
+        const auto store = NotificationStore::openToList(file);
         const Ticks now = options.clock.value_or(WallClock::systemNow());
         store->markDelivered(formatLocal(localFromUtc(now)));
         for (const auto& entry : store->entries())

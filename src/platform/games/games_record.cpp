@@ -1,5 +1,8 @@
 #include "platform/games/games_record.h"
 
+#include "platform/own_database.h"
+#include "runtime/log.h"
+
 #include <string_view>
 #include <system_error>
 
@@ -47,25 +50,22 @@ bool isUnlockDate(std::string_view text) {
 
 }  // namespace
 
-GamesRecord::GamesRecord(const std::filesystem::path& file) {
+GamesRecord::GamesRecord(const std::filesystem::path& file, Log* log) {
     if (!file.empty()) {
-        std::error_code error;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-        persistent_ = !error && open(file.string());
+        std::string refusal;
+        db_ = openOwnDatabase(file, kSchema, refusal);
+        persistent_ = db_ != nullptr;
+        if (!persistent_ && log) {
+            log->write("Games service record kept in memory for this run: games file \"" +
+                       file.string() + "\" " + refusal);
+        }
     }
-    if (!persistent_) open(":memory:");
-}
-
-bool GamesRecord::open(const std::string& name) {
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK || sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        db_.reset();
-        return false;
+    if (!persistent_) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(raw);
+        sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
     }
-    return true;
 }
 
 // Binds `texts` to ?1, ?2, ... and `number` to the parameter after them, then steps once.

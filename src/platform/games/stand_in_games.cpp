@@ -19,7 +19,7 @@ const std::vector<LeaderboardRow> kLocalPlayers = {
 }  // namespace
 
 StandInGames::StandInGames(ServicePump& pump, GamesStandInSetup setup)
-    : pump_(pump), setup_(std::move(setup)), record_(setup_.database) {
+    : pump_(pump), setup_(std::move(setup)), record_(setup_.database, setup_.log) {
     if (setup_.window) signedIn_ = record_.signedIn();
 }
 

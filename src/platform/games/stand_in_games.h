@@ -25,6 +25,7 @@
 
 namespace plum {
 
+class Log;
 class ServicePump;
 
 struct GamesAchievement {
@@ -38,6 +39,7 @@ struct GamesStandInSetup {
     std::vector<GamesAchievement> achievements;  // in the order the screen lists them
     std::function<Ticks()> now;                  // UTC, for unlock dates
     bool window = false;
+    Log* log = nullptr;  // gets the line of a record file refused
 };
 
 class StandInGames : public GamesService, public SteeredService {
