@@ -1,9 +1,11 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <regex>
 
 #include "runtime/date_time.h"
+#include "ui/key_help.h"
 
 namespace plum {
 
@@ -39,9 +41,48 @@ std::filesystem::path xdgFolder(std::optional<std::string> (*env)(const char*), 
     return std::filesystem::path(home ? *home : ".") / fallback / "plumparade";
 }
 
+// The folder as the file system reaches it: absolute, without "." and "..", with the
+// symbolic links of its existing part followed and no trailing separator.
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
+    if (error) path = std::filesystem::absolute(folder, error).lexically_normal();
+    if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+    return path;
+}
+
+// Whether `inner` is `outer` or lies somewhere below it, element by element.
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
+           outer.end();
+}
+
+// Downloaded pictures are written into the cache folder under names a server chooses, and
+// the cache may be emptied at any time: it must never share a folder with the saved state.
+std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
+                                          const std::filesystem::path& cacheDir) {
+    const std::filesystem::path data = resolvedFolder(dataDir);
+    const std::filesystem::path cache = resolvedFolder(cacheDir);
+    const bool inside = isWithin(cache, data);
+    const bool holds = isWithin(data, cache);
+    if (!inside && !holds) return std::nullopt;
+    const std::string how = inside && holds ? "is the data folder"
+                            : inside        ? "is inside the data folder"
+                                            : "holds the data folder";
+    return "the cache folder \"" + cacheDir.string() + "\" " + how + " \"" + dataDir.string() +
+           "\"; give the cache a folder of its own (--cache-dir, --data-dir, XDG_CACHE_HOME, "
+           "XDG_DATA_HOME)";
+}
+
 }  // namespace
 
 std::string usageText() {
+    std::string keys = "\nkeys in the window (each only when its button could be pressed):\n";
+    for (const KeyHelp& k : keyHelp()) {
+        std::string line = std::string("  ") + k.keys;
+        line.resize(24, ' ');
+        keys += line + k.action + "\n";
+    }
     return "usage: plumparade [options]\n"
            "  --headless            no window or audio device; game time advances only when told\n"
            "                        (needs exactly one of --automation and --frames)\n"
@@ -49,7 +90,8 @@ std::string usageText() {
            "  --frames N            run N frames, then quit\n"
            "  --screenshot FILE     with --frames: write a PNG of the last frame\n"
            "  --data-dir DIR        saved state (default $XDG_DATA_HOME/plumparade)\n"
-           "  --cache-dir DIR       cache (default $XDG_CACHE_HOME/plumparade)\n"
+           "  --cache-dir DIR       cache (default $XDG_CACHE_HOME/plumparade); never the data\n"
+           "                        folder, inside it or above it\n"
            "  --settings FILE       deployment settings (default: config/settings.json)\n"
            "  --assets DIR          the asset folder (default: next to the program)\n"
            "  --seed N              seed of the random generator\n"
@@ -57,7 +99,8 @@ std::string usageText() {
            "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
            "  --list-notifications  print the kept notifications (of --data-dir, due by --clock)\n"
-           "  --help                this text\n";
+           "  --help                this text\n" +
+           keys;
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
@@ -135,6 +178,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     if (o.headless && o.automation == o.frames.has_value())
         return fail("--headless needs exactly one of --automation and --frames");
     if (!o.screenshot.empty() && !o.frames) return fail("--screenshot goes with --frames");
+    if (!o.listNotifications)
+        if (auto overlap = foldersOverlap(o.dataDir, o.cacheDir)) return fail(*overlap);
     return {o, {}};
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "services/banner_link.h"
+
 namespace plum {
 namespace {
 
@@ -97,6 +99,13 @@ PromotionSettings promotion(const std::filesystem::path& file, const nlohmann::j
         if (!ca->is_string() || ca->get_ref<const std::string&>().empty())
             fail(file, "\"promotion.ca_file\" must be a path relative to the settings file");
         settings.caFile = file.parent_path() / ca->get<std::string>();
+    }
+    if (const auto scheme = section->find("store_scheme"); scheme != section->end()) {
+        if (!scheme->is_string() || !isSchemeName(scheme->get_ref<const std::string&>()))
+            fail(file,
+                 "\"promotion.store_scheme\" must be a URI scheme such as \"market\" (a letter, "
+                 "then letters, digits, +, - or .)");
+        settings.storeScheme = scheme->get<std::string>();
     }
     return settings;
 }

@@ -12,11 +12,13 @@ namespace plum {
 
 // Where the promotion service is: "host" is scheme, host and optional port
 // ("https://127.0.0.1:8443"); "ca_file" a PEM file of extra trusted authorities, given
-// relative to the settings file's folder and kept here resolved. Both empty without the
-// section.
+// relative to the settings file's folder and kept here resolved; "store_scheme" the scheme
+// of the store's links ("market") that a banner may open beside web pages. All empty
+// without the section.
 struct PromotionSettings {
     std::string host;
     std::filesystem::path caFile;
+    std::string storeScheme;
 };
 
 struct Settings {
@@ -32,8 +34,8 @@ public:
 
 // Reads and checks the file. "store" must hold "passphrase_a" and "passphrase_b", 33
 // characters of a-z and 0-9 each, and "salt", 16 hex digits; an optional "promotion" holds
-// "host", an https:// address without a path, and may hold "ca_file", a text. Unknown keys
-// are ignored.
+// "host", an https:// address without a path, and may hold "ca_file", a text, and
+// "store_scheme", a URI scheme. Unknown keys are ignored.
 Settings loadSettings(const std::filesystem::path& file);
 
 }  // namespace plum

@@ -44,11 +44,7 @@ public:
         const Clock::time_point start = Clock::now();
         times_.begin();
         Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, [this](Key key) {
-            // The games service's screens lie over the game's.
-            if (key == Key::Escape && app_.services().games.closeTopScreen()) return;
-            pressKey(app_.game(), key);
-        }) && open_;
+        open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);

@@ -132,6 +132,7 @@ void Game::onStart() {
 
     InitFreeView();
     InitGameView();
+    applySoundSetting();
 
     CheckBannerOnStart();
 

@@ -10,6 +10,8 @@
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
 //   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/sound_switch.cpp      the sound button, OnSound and the muting of the sources
+//   ui/help_view.cpp         the help button's screen: pay table, figures, keys
 //   ui/confirm_dialog.cpp    ShowConfirm
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
@@ -19,7 +21,8 @@
 //   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
 //   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
-//   services/cross_promotion.cpp  the promotion banner: its fetch, cache, view and checks
+//   services/cross_promotion.cpp  the promotion banner: its checks and its fetch
+//   services/promotion_view.cpp   the promotion banner's screen
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
@@ -58,6 +61,8 @@ class GamesService;
 class HttpClient;
 class NotificationScheduler;
 class Number;
+class PictureCache;
+struct PopupParts;
 class PictureCodec;
 class PlatformBridge;
 class Reel;
@@ -75,7 +80,8 @@ struct GameServices {
     PlatformBridge& bridge;
     HttpClient& http;
     SystemServices& system;
-    const PictureCodec& pictures;
+    const PictureCodec& pictures;  // decodes downloaded pictures
+    PictureCache& pictureCache;    // keeps them between runs
 };
 
 // What the controller is given by the program that makes it.
@@ -88,6 +94,9 @@ struct GameContext {
     // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
     // the deployment has none, and then no banner is ever asked for.
     std::string promotionHost;
+    // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
+    // web pages; empty: web pages only.
+    std::string storeScheme;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -156,6 +165,13 @@ public:
     void OnFreeCredits();
     void ShowInfoView();
     void InitFreeView();
+    // The sound switch and the help button at the top-left of the main screen.
+    void InitSoundSwitch(Node& panel);
+    // The sound button and the M key: switches the sound and saves "isSound".
+    void OnSound();
+    // The help button: the pay table, how to play, the machine's figures and the keys.
+    void OnHelp();
+    void ShowHelpView();
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -169,10 +185,10 @@ public:
     void OnVideoAdFinished(const std::string& surfacingId, ShowResult showResult) override;
     void OnVideoAdError(const std::string& message) override;
     void OnVideoAdStarted(const std::string& surfacingId) override;
-    // The advert a closing popup shows: the loaded interstitial, which runs
-    // `afterInterstitial` once it has closed (true: the popup's close waits for it), or else
-    // the "video" placement when it is ready (false: the close goes on under the advert).
-    bool ShowCloseAdvert(std::function<void()> afterInterstitial);
+    // The advert a closing popup shows, then `next`, the rest of the close, exactly once:
+    // the loaded interstitial, after whose close `next` runs; or else the "video" placement
+    // when it is ready, or no advert, and `next` at once.
+    void ShowCloseAdvert(std::function<void()> next);
 
     // A two-button dialog under gameView; `callback` (may be empty) runs on acceptance.
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
@@ -213,6 +229,11 @@ public:
 
     // The close buttons of the popups, for the desktop's Escape (addPopup registers them).
     PopupStack popups;
+    // The main screen's buttons, which the desktop's shortcut keys press.
+    struct MainButtons {
+        NodeHandle spin, maxBet, betOne, leaderboard, freeCredits, info, sound, help;
+    };
+    MainButtons mainButtons;
     // What automation's "state" shows beside the record: each screen adds its own parts.
     StateSections stateSections;
 
@@ -280,6 +301,8 @@ public:
 
 private:
     void computeScreenMetrics();
+    // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
+    void applySoundSetting();
     // The sections of automation's "state" that the controller and its main screen own.
     void addStateSections();
     nlohmann::json describeReels() const;
@@ -291,12 +314,12 @@ private:
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
     void refreshReward(const RewardRule& rule);
-    void closeFreeView(Node& panel);
-    void afterFreeInterstitial(Node& panel);
+    void closeFreeView(const PopupParts& popup);
+    void afterFreeInterstitial(const NodeHandle& panel);
     // What the free-credits screen adds to automation's "state".
     nlohmann::json describeFreeView() const;
     // The info view of one opening: its close handler, and what follows the advert.
-    void closeInfoView(const NodeHandle& dim, const NodeHandle& panel);
+    void closeInfoView(const PopupParts& popup);
     void endInfoView(const NodeHandle& dim);
     void acceptReview();
     // The games service's part of the creation hook and of UpdateResult.
@@ -306,13 +329,13 @@ private:
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
     void closePromotion();
-    // The cached picture at `path`, or null when there is none that decodes (a file that
-    // does not decode is removed, so it is downloaded again).
-    std::shared_ptr<const Picture> cachedPicture(const std::string& path);
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
     GameContext context_;
+    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
+    // "Credit" still holds it until then.
+    int unsavedBet_ = 0;
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };

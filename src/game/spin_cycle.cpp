@@ -23,6 +23,7 @@ void Game::StartSpin() {
         return;
     }
     credit -= bet;
+    unsavedBet_ = bet;
     isSpinning = true;
     spin_count = context_.prefs.GetInt("SpinCount", 0);
     win = 0;
@@ -132,6 +133,7 @@ void Game::UpdateResult() {
         if (theGame) theGame->OnNumberAnimationEnded();
     });
     winNumber->text = formatN0(win);
+    unsavedBet_ = 0;
     prefs.SetInt("Credit", credit);
     prefs.SetInt("Bet", bet);
     prefs.SetInt("WinAll", saturatingAdd(prefs.GetInt("WinAll", 0), win));

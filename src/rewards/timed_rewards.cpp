@@ -103,7 +103,8 @@ void Game::GetVideoReward() {
 }
 
 // Pays an available reward, restarts its interval from now and saves both; the writes land
-// in the frame's single commit.
+// in the frame's single commit. The credits saved leave out the bet of a spin that has not
+// ended, so a program killed before that spin's end keeps the reward and the bet.
 void Game::collectReward(const RewardRule& rule) {
     if (!(this->*rule.available)) return;
     PlaySound(creditSound, 1, 0.1f);
@@ -115,7 +116,8 @@ void Game::collectReward(const RewardRule& rule) {
     credit = saturatingAdd(credit, rule.amount);
     if (creditNumber) creditNumber->SetNumber(credit);
     if (creditNumber_free) creditNumber_free->SetNumber(credit);
-    prefs.SetInt("Credit", credit);
+    // A spin whose reels still move has taken its bet, but only its end saves it.
+    prefs.SetInt("Credit", saturatingAdd(credit, unsavedBet_));
 
     this->*rule.available = false;
     setEnabled(this->*rule.timerText, true);

@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "e2e/program.h"
+#include "support/case_name.h"
 #include "support/game_fixture.h"
 
 namespace plum {
@@ -51,10 +52,93 @@ TEST(CommandLine, TakesScreensUpTo16384ASide) {
     EXPECT_EQ(parsed.options->screen.height, 16384);
 }
 
+// The cache folder receives downloaded pictures under names a server chooses; it may never
+// be, hold or lie in the data folder, where the saved state lives.
+struct FolderCase {
+    const char* what;
+    const char* data;   // below the test's folder; empty: from XDG_DATA_HOME
+    const char* cache;  // the same; empty: from XDG_CACHE_HOME
+    const char* xdgData;
+    const char* xdgCache;
+    const char* says;  // empty: accepted
+};
+
+class Folders : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(Folders, ACacheFolderThatIsHoldsOrLiesInTheDataFolderIsRefused) {
+    const FolderCase& c = GetParam();
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path / "real" / "saved");
+    std::filesystem::create_directory_symlink(dir.path / "real", dir.path / "link");
+    static std::filesystem::path root;
+    static const FolderCase* current;
+    root = dir.path;
+    current = &c;
+    const auto env = [](const char* name) -> std::optional<std::string> {
+        const std::string var = name;
+        const char* value = var == "XDG_DATA_HOME"    ? current->xdgData
+                            : var == "XDG_CACHE_HOME" ? current->xdgCache
+                                                      : nullptr;
+        if (var == "HOME") return root.string();
+        if (!value) return std::nullopt;
+        return (root / value).string();
+    };
+    std::vector<std::string> args{"--headless", "--frames", "1"};
+    if (*c.data) args.insert(args.end(), {"--data-dir", (dir.path / c.data).string()});
+    if (*c.cache) args.insert(args.end(), {"--cache-dir", (dir.path / c.cache).string()});
+    const auto parsed = parseOptions(args, ".", env);
+    if (!*c.says) {
+        EXPECT_TRUE(parsed.options) << parsed.error;
+        return;
+    }
+    ASSERT_FALSE(parsed.options);
+    EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Folders,
+    ::testing::Values(
+        FolderCase{"same_folder", "real/saved", "real/saved", nullptr, nullptr,
+                   "is the data folder"},
+        FolderCase{"same_with_a_trailing_slash", "real/saved", "real/saved/", nullptr, nullptr,
+                   "is the data folder"},
+        FolderCase{"same_through_dot_dot", "real/saved", "real/x/../saved", nullptr, nullptr,
+                   "is the data folder"},
+        FolderCase{"same_through_a_link", "real/saved", "link/saved", nullptr, nullptr,
+                   "is the data folder"},
+        FolderCase{"cache_inside_data", "real/saved", "real/saved/pictures", nullptr, nullptr,
+                   "is inside the data folder"},
+        FolderCase{"cache_holds_data", "real/saved", "real", nullptr, nullptr,
+                   "holds the data folder"},
+        FolderCase{"cache_holds_data_through_a_link", "real/saved", "link", nullptr, nullptr,
+                   "holds the data folder"},
+        FolderCase{"xdg_folders_set_equal", "", "", "xdg", "xdg", "is the data folder"},
+        FolderCase{"xdg_cache_holds_the_data", "", "", "xdg/plumparade", "xdg",
+                   "holds the data folder"},
+        FolderCase{"home_defaults", "", "", nullptr, nullptr, ""},
+        FolderCase{"side_by_side", "real/saved", "real/cache", nullptr, nullptr, ""},
+        FolderCase{"a_name_that_only_starts_alike", "real/saved", "real/saved2", nullptr, nullptr,
+                   ""}),
+    test::caseName<FolderCase>);
+
+TEST(CommandLine, ACacheFolderInTheDataFolderEndsTheProgramWithCodeTwo) {
+    test::TempDir dir;
+    std::string err;
+    EXPECT_EQ(test::runToEnd({"--headless", "--frames", "1", "--data-dir", dir.path.string(),
+                              "--cache-dir", (dir.path / "cache").string()},
+                             nullptr, &err),
+              2);
+    EXPECT_NE(err.find("is inside the data folder"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite"));
+}
+
 TEST(CommandLine, HelpPrintsUsage) {
     std::string out;
     EXPECT_EQ(test::runToEnd({"--help"}, &out), 0);
     EXPECT_NE(out.find("--headless"), std::string::npos);
+    // And the keys of the window, each with what it does.
+    for (const char* line : {"Space", "Escape", "F11, Alt+Enter", "sound on or off", "max bet"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
 struct Startup : ::testing::Test {

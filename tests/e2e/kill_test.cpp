@@ -1,5 +1,6 @@
 // The kill test: the game plays seeded spins headless under automation, collects the free
-// credits at seeded moments, and is killed with SIGKILL at random moments; after each kill
+// credits at seeded moments (some while the reels still move), and is killed with SIGKILL at
+// random moments; after each kill
 // the store must open, pass the full integrity check, every entry must read, the books must
 // balance and no acknowledged spin or reward may be lost.
 //   plum_kill_test [--kills N] [--seed S] [--longest-ms M]
@@ -73,6 +74,7 @@ struct Acknowledged {
     Dues due;
     std::optional<int> inFlight;       // the reward whose collection may be under way
     std::optional<std::string> fault;  // what the game answered against its promises
+    bool midSpin = false;  // a reward landed while the reels of the unacknowledged spin moved
 };
 
 // An answer the driver did not expect from a living game: a fault, not a kill.
@@ -167,12 +169,13 @@ public:
                                  std::chrono::steady_clock::now() - begun)
                                  .count();
         std::printf(
-            "kill test: %d kills, %d spins and %d rewards (%d hourly, %d daily, %d video) "
-            "acknowledged, %d careers, %lld s, 0 broken stores, 0 lost spins or rewards\n",
+            "kill test: %d kills, %d spins and %d rewards (%d hourly, %d daily, %d video; %d "
+            "while the reels moved, %d kills before that spin's end) acknowledged, %d careers, "
+            "%lld s, 0 broken stores, 0 lost spins or rewards\n",
             options_.kills, totalSpins_,
             totalRewards_[HOURLY] + totalRewards_[DAILY] + totalRewards_[VIDEO],
-            totalRewards_[HOURLY], totalRewards_[DAILY], totalRewards_[VIDEO], careers_,
-            static_cast<long long>(seconds));
+            totalRewards_[HOURLY], totalRewards_[DAILY], totalRewards_[VIDEO], midSpinRewards_,
+            midSpinKills_, careers_, static_cast<long long>(seconds));
         return 0;
     }
 
@@ -257,6 +260,9 @@ private:
                 acknowledged.rewards += REWARDS[i].amount;
                 ++acknowledged.collected;
                 ++roundRewards_[i];
+                // During a spin the saved credit is the one before it, plus the reward.
+                if (state["isSpinning"].get<bool>() && acknowledged.credit)
+                    *acknowledged.credit += REWARDS[i].amount;
             }
             known = saved;
         }
@@ -330,12 +336,50 @@ private:
                           {"set", {{"finish", finished ? "finished" : "skipped"}}}});
                 settle(game, acknowledged, at);
             }
-        // "Later" on the review prompt, if one was offered.
-        game.request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});
+        // "Later" on the review prompts, if any were offered.
+        declineReviewPrompts(game);
         state = settle(game, acknowledged, gameTime_);
         if (state["isFreeView"].get<bool>())
             throw Unexpected("the free-credits screen did not close: " +
                              ok(game, {{"op", "state"}})["free"].dump());
+    }
+
+    // Presses "Later" on every review prompt that is open: the end of a spin and the close
+    // of the free-credits screen may each have offered one.
+    void declineReviewPrompts(plum::test::Program& game) {
+        for (int i = 0; i < 3; ++i)
+            if (!game.request({{"op", "tap"}, {"sprite", "Images/bt_gray"}}).value("ok", false))
+                return;
+    }
+
+    // A spin has just started: sometimes a reward that is due is collected while its reels
+    // still move, before the spin's end saves the bet. The first stop is fixed 0.6 s after
+    // the start at the earliest. The free-credits screen stays open for the loop to close.
+    void collectMidSpin(plum::test::Program& game, Acknowledged& acknowledged) {
+        runFor(game, 0.1 * std::uniform_int_distribution<int>(0, 4)(random_));
+        const json state = ok(game, {{"op", "state"}})["game"];
+        if (state["machine_status"][0].get<int>() != 1) return;
+        std::vector<int> due;
+        if (state["isHourly"].get<bool>()) due.push_back(HOURLY);
+        if (state["isDaily"].get<bool>()) due.push_back(DAILY);
+        if (state["isVideoReady"].get<bool>()) due.push_back(VIDEO);
+        if (due.empty()) return;
+        const int reward =
+            due[std::uniform_int_distribution<std::size_t>(0, due.size() - 1)(random_)];
+        ok(game, {{"op", "tap"}, {"sprite", "Images/bt_free"}});
+        if (reward == VIDEO) {
+            ok(game, {{"op", "service"},
+                      {"name", "rewarded"},
+                      {"set", {{"ready", {{"rewardedVideo", true}}}}}});
+            ok(game, {{"op", "tap"}, {"name", "RewardAds"}});
+            collect(game, acknowledged, VIDEO,
+                    {{"op", "service"}, {"name", "rewarded"}, {"set", {{"finish", "finished"}}}});
+        } else {
+            collect(game, acknowledged, reward,
+                    {{"op", "tap"}, {"name", REWARDS[reward].button}});
+        }
+        acknowledged.midSpin = true;
+        ++midSpinRewards_;
     }
 
     // Spins until the kill, visiting the free-credits screen at seeded moments and moving the
@@ -372,14 +416,20 @@ private:
                 continue;
             }
             ok(game, {{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+            if (chance(30)) {
+                collectMidSpin(game, acknowledged);
+                if (ok(game, {{"op", "state"}})["game"]["isFreeView"].get<bool>())
+                    visitFreeCredits(game, acknowledged);
+            }
             do {
                 runFor(game, 0.1);
                 state = ok(game, {{"op", "state"}})["game"];
             } while (state["isSpinning"].get<bool>());
             ++acknowledged.spins;
             acknowledged.credit = state["credit"].get<int>();
+            acknowledged.midSpin = false;
             // "Later" on the review prompt, if one was offered: it covers the spin button.
-            game.request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});
+            declineReviewPrompts(game);
         }
     }
 
@@ -421,6 +471,7 @@ private:
                         ", acknowledged " + isoOf(known));
         }
         books.rewards = acknowledged.rewards + landed;
+        if (acknowledged.midSpin && books.spins == acknowledged.spins) ++midSpinKills_;
         if (!books.balanced())
             return fail("Credit " + std::to_string(books.credit) + " != 300 + WinAll " +
                         std::to_string(books.winAll) + " + rewards " +
@@ -468,6 +519,8 @@ private:
     int totalSpins_ = 0;
     std::array<int, 3> totalRewards_{}, roundRewards_{};
     int careers_ = 1;
+    int midSpinRewards_ = 0;  // collections acknowledged while the reels moved
+    int midSpinKills_ = 0;    // kills after such a collection, before its spin's end landed
     bool outOfCredit_ = false;
 };
 

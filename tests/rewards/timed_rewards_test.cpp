@@ -153,6 +153,49 @@ TEST_P(Collecting, PaysSavesTheDueInstantAndCreditsAndCountsDownTheFullInterval)
     EXPECT_TRUE(f.audio->events().empty());
 }
 
+// The reels are moving: the spin has taken its bet, but only its end saves it. A reward
+// collected now saves the credits as they stand in the store, so a kill before the end
+// loses neither the reward nor the bet.
+TEST_P(Collecting, WhileTheReelsSpinSavesTheCreditsWithoutTheSpinsBet) {
+    const CollectCase& c = GetParam();
+    test::RewardsFixture f;
+    Game& g = f.game();
+    f.makeAllAvailable();
+    f.tapSprite("Images/bt_spin");
+    f.run(0.3);
+    ASSERT_EQ(g.machine_status[0], 1);
+    ASSERT_EQ(g.credit, 297);
+
+    (g.*c.collect)();
+    f.stage().runTargetFrame();  // the frame's commit
+    EXPECT_EQ(g.credit, 297 + c.amount);
+    EXPECT_EQ(f.app->store().GetInt("Credit", -1), 300 + c.amount);
+
+    f.app.reset();  // the program dies before the spin's end
+    f.start();
+    EXPECT_EQ(f.game().credit, 300 + c.amount);
+    EXPECT_EQ(f.app->store().GetInt("SpinCount", -1), -1);
+}
+
+TEST(RewardTimers, ARewardCollectedMidSpinAndTheSpinsEndAreBothSavedOnce) {
+    test::RewardsFixture f;
+    Game& g = f.game();
+    f.makeAllAvailable();
+    f.tapSprite("Images/bt_spin");
+    f.run(0.3);
+    ASSERT_EQ(g.machine_status[0], 1);
+    g.GetDaily();
+    ASSERT_TRUE(f.runUntilIdle());
+    EXPECT_EQ(g.credit, 300 - 3 + 250 + g.win);
+    EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
+    EXPECT_EQ(f.app->store().GetInt("SpinCount", -1), 1);
+
+    // The next reward after the spin's end is saved as it stands.
+    g.GetHourly();
+    f.stage().runTargetFrame();
+    EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
+}
+
 TEST(RewardTimers, ASpanOfADayOrMoreShowsItsDayCount) {
     // Saved by a clock a day ahead of this one: due 1 day 2 hours 3 minutes from now.
     test::RewardsFixture f;

@@ -10,9 +10,10 @@
 
 #include "game/encrypted_prefs.h"
 #include "local_https.h"
+#include "platform/picture/memory_picture_cache.h"
 #include "platform/picture/picture_codec.h"
 #include "runtime/date_time.h"
-#include "services/cross_promotion.h"
+#include "services/promotion_answer.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
 
@@ -70,11 +71,13 @@ protected:
             unsetenv("LC_ALL");
     }
 
-    // The first launch, with the promotion service set to `host` (the server by default).
-    void firstLaunch(const std::string& host = {}) {
+    // The first launch, with the promotion service set to `host` (the server by default) and
+    // the store's links under `storeScheme` (none when empty).
+    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market") {
         nlohmann::json settings = nlohmann::json::parse(kTestSettings);
         settings["promotion"] = {{"host", host.empty() ? server.origin : host},
                                  {"ca_file", server.caFile.string()}};
+        if (!storeScheme.empty()) settings["promotion"]["store_scheme"] = storeScheme;
         app = std::make_unique<GameFixture>(1, Screen{1080, 1920, 480}, "2026-06-01T12:00:00Z",
                                             settings.dump());
         const auto encoded = codec().encode(*solidPicture(300, 200), PictureFormat::Png);
@@ -403,6 +406,48 @@ TEST_F(Banner, AnswersWhileABannerIsShownUpdateTheLinkAndShowNoSecondBanner) {
     EXPECT_EQ(blackScreens(), 0);
 }
 
+struct LinkCase {
+    const char* what;
+    const char* link;
+    const char* storeScheme;  // what the settings name; empty: none
+    bool opened;
+};
+class BannerLinkScheme : public Banner, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(BannerLinkScheme, DownloadOpensOnlyWebAndStoreLinksAndClosesTheBannerEitherWay) {
+    const LinkCase& c = GetParam();
+    firstLaunch({}, c.storeScheme);
+    game().bannerLink = c.link;
+    game().ShowBanner(solidPicture(64, 64));
+    system().take();
+    tap("BannerDownload");
+    const nlohmann::json opened = {{{"call", "open_url"}, {"url", c.link}}};
+    EXPECT_EQ(system().take(), c.opened ? opened : nlohmann::json::array());
+    EXPECT_FALSE(game().isBanner);
+    EXPECT_EQ(blackScreens(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, BannerLinkScheme,
+    ::testing::Values(
+        LinkCase{"https", "https://example.invalid/game", "market", true},
+        LinkCase{"http", "http://example.invalid/game", "market", true},
+        LinkCase{"scheme_in_upper_case", "HTTPS://example.invalid/game", "market", true},
+        LinkCase{"the_store_scheme", "market://details?id=com.example.game", "market", true},
+        LinkCase{"another_store_scheme_named", "itms-apps://apps.example/id1", "itms-apps", true},
+        LinkCase{"store_scheme_none_named", "market://details?id=com.example.game", "", false},
+        LinkCase{"file", "file:///etc/passwd", "market", false},
+        LinkCase{"file_in_upper_case", "FILE:///etc/passwd", "market", false},
+        LinkCase{"javascript", "javascript:alert(1)", "market", false},
+        LinkCase{"intent", "intent://x#Intent;end", "market", false},
+        LinkCase{"no_scheme", "/etc/passwd", "market", false},
+        LinkCase{"empty", "", "market", false},
+        LinkCase{"space_before_the_scheme", " https://example.invalid/", "market", false},
+        LinkCase{"https_without_a_host", "https:/etc/passwd", "market", false},
+        LinkCase{"store_scheme_as_a_prefix", "marketplace://x", "market", false},
+        LinkCase{"option_for_the_opener", "--help", "market", false}),
+    caseName<LinkCase>);
+
 struct HostileCase {
     const char* what;
     const char* imageUrl;
@@ -448,6 +493,45 @@ TEST_F(Banner, ACachedFileThatDoesNotDecodeIsReplacedByANewDownload) {
     EXPECT_TRUE(game().isBanner);
     EXPECT_EQ(find("Banner")->get<Image>()->picture->width, 300);
     EXPECT_EQ(fileStart(cacheFolder() / "promo.png", 4), kPng);
+}
+
+// A cache that answers in a later frame, as one that reads off the main thread does.
+class BannerLaterCache : public Banner {
+protected:
+    void secondLaunchWithHeldCache() {
+        firstLaunch();
+        cache.holdAnswers = true;
+        app->pictureCache = &cache;
+        relaunch();
+        ASSERT_TRUE(awaitDone(1));
+        for (int i = 0; i < 5; ++i) app->stage().runTargetFrame();
+    }
+    MemoryPictureCache cache;
+};
+
+TEST_F(BannerLaterCache, ShowsTheKeptPictureWhenTheAnswerComesAndDownloadsNothing) {
+    cache.kept["promo.png"] = solidPicture(120, 90);
+    secondLaunchWithHeldCache();
+    EXPECT_FALSE(game().isBanner) << "nothing is shown before the cache has answered";
+    EXPECT_EQ(cache.answerHeld(), 1u);
+    app->stage().runTargetFrame();
+    EXPECT_TRUE(game().isBanner);
+    EXPECT_EQ(find("Banner")->get<Image>()->picture, cache.kept["promo.png"]);
+    EXPECT_EQ(count(http().take(), "get", "picture"), 0);
+}
+
+TEST_F(BannerLaterCache, DownloadsAndStoresOnlyOnceTheCacheHasFoundNothing) {
+    secondLaunchWithHeldCache();
+    if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
+    EXPECT_EQ(count(http().peek(), "get", "picture"), 0);
+    EXPECT_EQ(cache.answerHeld(), 1u);
+    ASSERT_TRUE(awaitDone(2));
+    EXPECT_TRUE(game().isBanner);
+    EXPECT_EQ(cache.calls.take(), nlohmann::json::parse(R"([
+        {"call": "load", "name": "promo.png"},
+        {"call": "store", "name": "promo.png", "format": "png"}])"));
+    EXPECT_EQ(cache.kept["promo.png"]->width, 300);
+    EXPECT_FALSE(std::filesystem::exists(cacheFolder() / "promo.png")) << "no file besides";
 }
 
 struct FailureCase {

@@ -46,16 +46,19 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
     TempFolder folder;
     const auto file = folder / "settings.json";
     plum::testing::writeBytes(
-        file, promotionText(R"({"host": "https://127.0.0.1:8443", "ca_file": "../promo/ca.pem"})"));
+        file, promotionText(R"({"host": "https://127.0.0.1:8443", "ca_file": "../promo/ca.pem",
+                                "store_scheme": "itms-apps"})"));
     const plum::Settings settings = plum::loadSettings(file);
     EXPECT_EQ(settings.promotion.host, "https://127.0.0.1:8443");
     EXPECT_EQ(settings.promotion.caFile, folder.path() / "../promo/ca.pem");
+    EXPECT_EQ(settings.promotion.storeScheme, "itms-apps");
 
     plum::testing::writeBytes(file,
                               settingsText(quoted(kPassA), quoted(kPassB), "\"0011223344556677\""));
     const plum::Settings without = plum::loadSettings(file);
     EXPECT_EQ(without.promotion.host, "");  // no section: no banner is asked for
     EXPECT_TRUE(without.promotion.caFile.empty());
+    EXPECT_EQ(without.promotion.storeScheme, "");  // banners open web pages only
 }
 
 TEST(Settings, CommittedDevelopmentCopyIsValid) {
@@ -113,6 +116,17 @@ const BadSettings kBadSettings[] = {
     {"promotion host without a host", promotionText(R"({"host": "https://"})"), "promotion.host"},
     {"promotion ca_file not a text",
      promotionText(R"({"host": "https://localhost", "ca_file": 3})"), "promotion.ca_file"},
+    {"promotion store_scheme not a text",
+     promotionText(R"({"host": "https://localhost", "store_scheme": 1})"), "promotion.store_scheme"},
+    {"promotion store_scheme empty",
+     promotionText(R"({"host": "https://localhost", "store_scheme": ""})"),
+     "promotion.store_scheme"},
+    {"promotion store_scheme with its separator",
+     promotionText(R"({"host": "https://localhost", "store_scheme": "market://"})"),
+     "promotion.store_scheme"},
+    {"promotion store_scheme starting with a digit",
+     promotionText(R"({"host": "https://localhost", "store_scheme": "1store"})"),
+     "promotion.store_scheme"},
 };
 
 TEST(Settings, RejectsBadFilesNamingFileAndKeyButNoValue) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl/offscreen.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
 
 namespace plum::sdl {
@@ -69,6 +70,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
+      log_(log),
       stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
       drawsOnWindow_(rendererName() == "software") {}
 
@@ -120,9 +122,37 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::Enter;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_b:
+            return Key::B;
+        case SDLK_x:
+            return Key::X;
+        case SDLK_f:
+            return Key::F;
+        case SDLK_i:
+            return Key::I;
+        case SDLK_m:
+            return Key::M;
         default:
             return std::nullopt;
     }
+}
+
+bool isFullscreenKey(SDL_Keycode code, Uint16 mod) {
+    if (code == SDLK_F11) return true;
+    return (code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT);
+}
+
+bool GameWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_.write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    log_.write(on ? "Window fullscreen" : "Window windowed");
+    wholeWindow_ = true;
 }
 
 void GameWindow::background(Stage& stage, bool paused) {
@@ -162,7 +192,13 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat || !onKey) break;
+                if (e.key.repeat) break;
+                if (isFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                    setFullscreen(!fullscreen());
+                    break;
+                }
+                // Keys held with Ctrl, Alt or the system key belong to the desktop.
+                if (!onKey || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) break;
                 if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
                 break;
             case SDL_WINDOWEVENT:
