@@ -111,6 +111,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     o.settingsFile = exeDir / "config" / "settings.json";
     o.dataDir = xdgFolder(env, "XDG_DATA_HOME", ".local/share");
     o.cacheDir = xdgFolder(env, "XDG_CACHE_HOME", ".cache");
+    o.configDir = xdgFolder(env, "XDG_CONFIG_HOME", ".config");
 
     auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {

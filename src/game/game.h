@@ -97,6 +97,9 @@ struct GameContext {
     // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
     // web pages; empty: web pages only.
     std::string storeScheme;
+    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
+    // store's own address, REVIEW_URL_ANDROID.
+    std::string storePage;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -158,6 +161,9 @@ public:
     void UpdateResult();
     void OnNumberAnimationEnded();
     void PlaySound(const SoundClip& clip, float volumn, float delay);
+    // From the bet taken until the last reel is at rest and the spin saved (the count-up
+    // not included): while it holds, the store's "Credit" still holds the bet.
+    bool reelsMoving() const;
 
     // --- Screens ---
     void InitGameView();
@@ -300,6 +306,12 @@ public:
     bool enableTestMode = false;
 
 private:
+    // The spin's one owner (game/spin_cycle.cpp): its phase and which reels still move, from
+    // which alone isSpinning, reel_status and machine_status are written.
+    enum class SpinPhase { Idle, ReelsMoving, CountingIn };
+    void enterSpinPhase(SpinPhase phase);
+    void writeSpinFlags();
+
     void computeScreenMetrics();
     // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
     void applySoundSetting();
@@ -309,7 +321,6 @@ private:
     nlohmann::json describeEffects() const;
     void showBanner(const char* sprite);
     void animateBanner(float dt);
-    void endInterruptedCount();
     // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
@@ -333,9 +344,8 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
-    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
-    // "Credit" still holds it until then.
-    int unsavedBet_ = 0;
+    SpinPhase spinPhase_ = SpinPhase::Idle;
+    std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };

@@ -63,6 +63,8 @@ void Game::InitGameView() {
         Node& reelNode = window.addChild("Reel_0_" + std::to_string(i));
         auto& r = reelNode.add<Reel>();
         r.initReel(0, i, reel[i], reel_index[0][i]);
+        r.onBroke = [this](int value) { OnReelBroke(value); };
+        r.onStopped = [this](int value) { OnReelStopped(value); };
         reelNode.size = {200, 200};
         _reels[0].push_back(&r);
     }

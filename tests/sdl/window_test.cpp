@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -96,8 +97,12 @@ protected:
             const int status = pclose(p);
             EXPECT_EQ(status, 0) << text;
             skipBody_ = true;
+            return;
         }
+        // The window keeps its place in the config folder: a scratch one, not the user's.
+        setenv("XDG_CONFIG_HOME", (configHome_.path / "config").string().c_str(), 1);
     }
+    test::TempDir configHome_;
     bool skipBody_ = false;
 };
 
@@ -271,6 +276,57 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
     }
     game.request({{"op", "quit"}});
     EXPECT_EQ(game.finish(), 0);
+}
+
+// The window keeps its size and place across runs in $XDG_CONFIG_HOME/plumparade/window.json,
+// and a file that is not one of ours is passed by with one log line.
+TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
+    if (skipBody_) return;
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
+        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
+    }
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    auto windowId = [] {
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        return w.substr(0, w.find('\n'));
+    };
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string id = windowId();
+        std::system(("xdotool windowsize --sync " + id + " 600 820").c_str());
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const Geometry g = geometryOf(windowId());
+        EXPECT_EQ(g.width, 600);
+        EXPECT_EQ(g.height, 820);
+        // The phone shape still comes from --screen.
+        const json state = game.request({{"op", "state"}});
+        EXPECT_EQ(state["game"]["S_WIDTH"].get<float>(), 540);
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    std::ofstream(file) << R"({"colour": "plum"})";
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines) said += l.get<std::string>().rfind("Window place ", 0) == 0;
+        EXPECT_EQ(said, 1) << lines.dump();
+        EXPECT_NE(geometryOf(windowId()).width, 600);
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

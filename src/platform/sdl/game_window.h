@@ -18,6 +18,7 @@
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/stage_renderer.h"
+#include "platform/sdl/window_place.h"
 #include "runtime/key.h"
 
 namespace plum {
@@ -67,6 +68,11 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool on);
 
+    // Puts the window where `place` says; a place on no display keeps the window centred.
+    void moveTo(const WindowPlace& place);
+    // Where the window is: its windowed size and place, and whether it is fullscreen.
+    WindowPlace place() const;
+
     // Draws the stage and shows it.
     void present(Stage& stage);
 
@@ -90,6 +96,7 @@ private:
     WindowPtr window_;
     RendererPtr renderer_;
     Log& log_;
+    std::optional<WindowPlace> windowed_;  // the windowed place while fullscreen
     std::unique_ptr<StageRenderer> stageRenderer_;
     TexturePtr frame_;
     WindowSize frameSize_;
