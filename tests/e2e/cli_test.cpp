@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,23 @@ TEST_F(Startup, FramesRunPrintsTheState) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "prefs.sqlite"));
 }
 
+#ifdef PLUM_SCREENSHOTS
+// A screenshot that cannot be written (a full device, a FIFO) ends the run with code 1 and
+// the reason, never with success.
+TEST_F(Startup, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const auto fifo = dir.path / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {std::string("/dev/full"), fifo.string()}) {
+        auto command = args(writeSettings(test::kTestSettings));
+        command.insert(command.end(), {"--screenshot", target});
+        std::string out, err;
+        EXPECT_EQ(test::runToEnd(command, &out, &err), 1) << target;
+        EXPECT_NE(err.find("cannot write " + target), std::string::npos) << err;
+        EXPECT_EQ(out, "") << target;
+    }
+}
+#endif
+
 TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
     std::filesystem::create_directories(dir.path / "data");
     const auto prefs = dir.path / "data" / "prefs.sqlite";
@@ -202,10 +220,10 @@ TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
     const auto prefs = dir.path / "data" / "prefs.sqlite";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(prefs.string().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     std::stringstream before;
     before << std::ifstream(prefs, std::ios::binary).rdbuf();
