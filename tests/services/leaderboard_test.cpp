@@ -88,6 +88,7 @@ TEST(Reporting, TheScoreAnswerIsLogged) {
         g.UpdateResult();
         f.run(0.05);  // the answer arrives through the service pump
         const auto lines = f.app->log().takeNew();
+        // Spelled as the game's log line is.
         const std::string expected = succeeds ? "ReporotScore: Success" : "ReporotScore: Fail";
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
     }
