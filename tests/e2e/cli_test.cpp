@@ -14,6 +14,7 @@ namespace plum {
 namespace {
 
 struct Bad {
+    const char* what;
     std::vector<std::string> args;
     const char* says;
 };
@@ -30,20 +31,21 @@ TEST_P(CommandLine, RefusesWithUsageAndCodeTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
-        Bad{{"--bogus"}, "unknown option --bogus"},
-        Bad{{"--headless"}, "exactly one of --automation and --frames"},
-        Bad{{"--headless", "--automation", "--frames", "3"}, "exactly one of"},
-        Bad{{"--headless", "--frames", "x"}, "--frames takes"},
-        Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
-        Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
-        Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
-        Bad{{"--headless", "--frames"}, "--frames needs a value"},
-        Bad{{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a non-empty"},
-        Bad{{"--headless", "--frames", "1", "--cache-dir", ""}, "--cache-dir needs a non-empty"},
-        Bad{{"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
+        Bad{"unknown option", {"--bogus"}, "unknown option --bogus"},
+        Bad{"headless without a mode", {"--headless"}, "exactly one of --automation and --frames"},
+        Bad{"automation and frames", {"--headless", "--automation", "--frames", "3"}, "exactly one of"},
+        Bad{"frames not a number", {"--headless", "--frames", "x"}, "--frames takes"},
+        Bad{"screen without its density", {"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
+        Bad{"clock in month 13", {"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
+        Bad{"negative seed", {"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
+        Bad{"frames without a value", {"--headless", "--frames"}, "--frames needs a value"},
+        Bad{"empty data dir", {"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a non-empty"},
+        Bad{"empty cache dir", {"--headless", "--frames", "1", "--cache-dir", ""}, "--cache-dir needs a non-empty"},
+        Bad{"screenshot over 16384", {"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
             "at most 16384"},
-        Bad{{"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
-        Bad{{"--headless", "--frames", "1", "--screen", "16x16385@480"}, "at most 16384"}));
+        Bad{"width over 16384", {"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
+        Bad{"height over 16384", {"--headless", "--frames", "1", "--screen", "16x16385@480"}, "at most 16384"}),
+    test::caseName<Bad>);
 
 TEST(CommandLine, TakesScreensUpTo16384ASide) {
     const auto parsed = parseOptions({"--headless", "--frames", "1", "--screen", "16384x16384@480"},
