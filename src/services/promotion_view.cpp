@@ -78,6 +78,10 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
     Label& label = addLabel(download, COMMON_FONT, "DOWNLOAD", kDownloadFontSize, kLabelColor,
                             kDownloadSize, TextAnchor::MiddleCenter, {0, 0});
     label.outline = Label::Outline{kLabelOutline, {1, -1}};
+    // The screens under the banner keep their look, but not their close buttons: the info
+    // screen's would peek out beside the banner's own.
+    PopupStack::showAgain(closesUnderBanner_);
+    closesUnderBanner_ = popups.hideOpen();
     popups.add(close);
     promotionScreen_ = NodeHandle(blackScreen);
 
@@ -87,6 +91,7 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
 void Game::closePromotion() {
     if (Node* screen = promotionScreen_.get()) screen->destroy();
     promotionScreen_.reset();
+    PopupStack::showAgain(closesUnderBanner_);
     isBanner = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -389,6 +390,34 @@ TEST_F(Banner, APictureThatFitsHasCloseOnItsCornerAndDownloadAboveItsBottom) {
     g.ShowBanner(solidPicture(500, 300));
     EXPECT_EQ(find("BannerClose")->position, (Vec2{250, 150 + g.BANNER_HEIGHT * 0.5f}));
     EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - 150 + 80}));
+}
+
+// Over the info screen the banner's close is the only close button drawn, so the info
+// screen's does not peek out beside it; closing the banner gives the info screen its own
+// back, for a click and for Escape.
+TEST_F(Banner, OverTheInfoScreenOnlyTheBannersCloseIsShown) {
+    firstLaunch();
+    Game& g = game();
+    std::function<void(Node&, std::vector<Node*>&)> closes = [&](Node& n, auto& out) {
+        const auto* image = n.get<Image>();
+        if (n.activeInTree() && n.get<Button>() && image && image->sprite == "Images/bt_close")
+            out.push_back(&n);
+        for (const auto& child : n.children()) closes(*child, out);
+    };
+    auto shownCloses = [&] {
+        std::vector<Node*> out;
+        closes(app->stage().root(), out);
+        return out;
+    };
+    g.ShowInfoView();
+    const std::vector<Node*> infoCloses = shownCloses();
+    ASSERT_EQ(infoCloses.size(), 1u);
+    g.ShowBanner(solidPicture(560, 800));  // the size of the promotion server's picture
+    EXPECT_EQ(shownCloses(), std::vector<Node*>{find("BannerClose")});
+    tap("BannerClose");
+    EXPECT_FALSE(g.isBanner);
+    EXPECT_EQ(shownCloses(), infoCloses);
+    EXPECT_EQ(g.popups.topmost(), infoCloses[0]);
 }
 
 struct ReachCase {
