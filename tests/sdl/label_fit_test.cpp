@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/games/games_screens.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/rich_text.h"
 #include "platform/sdl/text_layout.h"
@@ -211,6 +212,25 @@ TEST_P(LabelsFit, OnEveryScreen) {
     f.run(0.05);
     check("rewarded video", *f.stage().root().find("Adverts"));
     adverts.hideVideo();
+
+    // The desktop games service's screens, with the widest score and an unlocked achievement.
+    GamesService& service = f.app->services().games;
+    ASSERT_EQ(f.app->services().games.set({{"signed_in", true}}), std::nullopt);
+    service.postScore(987654321, "lb_total", {});  // the widest total a player can reach
+    service.reportProgress("ach_7", 100, {});
+    g.OnLeaderBoard();
+    f.run(0.1);
+    Node& games = *f.stage().root().find("GamesService");
+    ASSERT_FALSE(games.children().empty());
+    check("leaderboard", lastOf(&games));
+    lastOf(&games).destroy();
+    g.OnAchievement();
+    f.run(0.1);
+    ASSERT_FALSE(games.children().empty());
+    check("achievements", lastOf(&games));
+    lastOf(&games).destroy();
+    // The sign-in screen shows only in a window; it is built the same way here.
+    check("games sign-in", addSignInScreen(games, {g.W_WIDTH, g.W_HEIGHT}, [](bool) {}));
 }
 
 }  // namespace
