@@ -53,7 +53,7 @@ AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, co
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
-                   [&clock] { return clock.now(); }, where.window}),
+                   [&clock] { return clock.now(); }, where.window, &log}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),

@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "services/banner_link.h"
+#include "ui/colors.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -16,8 +17,6 @@ namespace plum {
 namespace {
 
 const Color kBlackScreenColor{0, 0, 0, 0.3f};
-const Color kLabelColor{1, 1, 1, 1};
-const Color kLabelOutline{0, 0, 0, 1};
 constexpr Vec2 kDownloadSize{240, 80};
 constexpr int kDownloadFontSize = 40;
 constexpr float kDownloadRaise = 80;     // the button's centre above the picture's bottom
@@ -75,9 +74,9 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
         PlaySound(buttonSound, 1, 0);
         closePromotion();
     });
-    Label& label = addLabel(download, COMMON_FONT, "DOWNLOAD", kDownloadFontSize, kLabelColor,
+    Label& label = addLabel(download, COMMON_FONT, "DOWNLOAD", kDownloadFontSize, colors::kWhite,
                             kDownloadSize, TextAnchor::MiddleCenter, {0, 0});
-    label.outline = Label::Outline{kLabelOutline, {1, -1}};
+    label.outline = Label::Outline{colors::kBlack, {1, -1}};
     // The screens under the banner keep their look, but not their close buttons: the info
     // screen's would peek out beside the banner's own.
     PopupStack::showAgain(closesUnderBanner_);
