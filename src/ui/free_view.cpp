@@ -23,6 +23,7 @@ const Color kTimerOutline = colors::kPanelText.withAlpha(0.3f);
 constexpr Vec2 kPanelSize{540, 850};
 constexpr int kVideoTimerFontSize = 30;
 constexpr Vec2 kCloseInset{7, 60};
+constexpr Vec2 kVideoClaimBox{296, 60};  // the 316 x 60 video button less a margin
 
 // A label that is not made by the label factory: fixed size, no best fit.
 Label& addPlainLabel(Node& parent, const std::string& text, int size, Color color, Vec2 box,
@@ -113,8 +114,13 @@ void Game::InitFreeView() {
     videoTimerText = &addPlainLabel(
         videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "), kVideoTimerFontSize,
         colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+    // Within the button, less a margin, and drawn smaller where it is too wide for it: at
+    // size 33 this font sets it some 340 units wide, over the 316 of the button.
     videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
-                                    colors::kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
+                                    colors::kWhite, kVideoClaimBox, TextAnchor::MiddleCenter,
+                                    {0, 0});
+    videoWatchText->bestFit = true;
+    videoWatchText->bestFitMax = 33;
     videoWatchText->outline = Label::Outline{colors::kBlack, {1, -1}};
     isVideoReady = video < ticks;
     showRowState(*videoTimerText, *videoWatchText, isVideoReady);

@@ -13,6 +13,7 @@ namespace {
 constexpr Vec2 kPanelSize{540, 740};
 constexpr Vec2 kCloseInset{7, 7};  // from the panel's top-right corner
 constexpr Vec2 kCaptionBox{500, 100};
+constexpr Vec2 kOneLineBox{500, 50};
 // Two lines of text between the leaderboard button and the stars: a taller box lets best fit
 // keep our wider font at 30 in three lines that run into the stars.
 constexpr Vec2 kRatingBox{500, 70};
@@ -41,7 +42,8 @@ void Game::ShowInfoView() {
     addButtonCaption(
         addNativeButton(panel, "Images/bt_blue", {0, 210}, [this] { OnAchievement(); }),
         "Achievements");
-    addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kCaptionBox, {0, 125});
+    // One line, drawn smaller where it would wrap: two lines at 30 reach down to its button.
+    addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kOneLineBox, {0, 125});
     addButtonCaption(addNativeButton(panel, "Images/bt_blue", {0, 60}, [this] { OnLeaderBoard(); }),
                      "Leaderboard");
 
