@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/cross_promotion.h"
+#include "services/promotion_answer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);

@@ -5,18 +5,20 @@
 #   platform     backends and outside services: the runtime, and each other's interfaces
 #   game, reels, ui, rewards, services
 #                the game: the runtime, the rule core and the interfaces of the outside
-#                services; never SDL, libcurl, a backend or a concrete service
+#                services; never SDL, libcurl, a backend or a concrete service, and never
+#                a file: no file headers (<fstream>, <filesystem>, <cstdio>, POSIX) and no
+#                file calls (streams, std::filesystem, FILE, the POSIX and C file calls);
+#                what it keeps goes through the preferences or a platform interface
 #   app          the program: knows everything
 # Usage: scripts/check_layers.sh [source root, default: the repo's src/]
-# Prints one line per wrong include and exits 1 when there is any.
+# Prints one line per wrong include or file call and exits 1 when there is any.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 
-# The interface headers of the outside services and of the picture codec, and the desktop's
-# language rule (a pure function the game calls). Stand-ins, test
-# doubles and backends live beside them under other names and are for src/app/ alone; a new
-# service adds its interface here.
+# The interface headers of the outside services and of the picture codec and cache. Stand-ins,
+# test doubles and backends live beside them under other names and are for src/app/ alone; a
+# new service adds its interface here.
 interfaces=(
   platform/ads/ads_service.h
   platform/rewarded/rewarded_service.h
@@ -25,8 +27,8 @@ interfaces=(
   platform/bridge/platform_bridge.h
   platform/http/http_client.h
   platform/system/system_services.h
-  platform/system/language_code.h
   platform/picture/picture_codec.h
+  platform/picture/picture_cache.h
 )
 is_interface() {
   local i
@@ -34,6 +36,14 @@ is_interface() {
   return 1
 }
 system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib)'
+file_headers='^(fstream|filesystem|cstdio|stdio\.h|unistd\.h|fcntl\.h|dirent\.h|sys/stat\.h)$'
+# A file reached without its header (through another one): the standard library's streams,
+# paths and C files, the C and POSIX calls by name, and the POSIX calls of the global scope.
+file_calls='std::(filesystem|ifstream|ofstream|fstream|fopen|rename)\b|\bFILE[[:space:]]*\*'
+file_calls+='|(^|[^.>:[:alnum:]_])(fopen|freopen|fdopen|tmpfile|unlink|unlinkat|rmdir|mkdir|opendir|readdir|creat|openat|lstat|fstat|mkstemp)[[:space:]]*\('
+file_calls+='|(^|[^:[:alnum:]_])::(open|close|read|write|stat|remove|rename|access|unlink)[[:space:]]*\('
+
+include_target='#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 
 failures=0
 complain() {
@@ -46,7 +56,8 @@ check_file() {
     local line number target
     while IFS= read -r line; do
         number=${line%%:*}
-        target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
+        [[ $line =~ $include_target ]] || continue
+        target=${BASH_REMATCH[1]}
         case $layer in
         rules)
             if [[ $target == */* && $target != game/rules/* ]] || [[ $target == *.h* && $target != game/rules/* ]]; then
@@ -72,10 +83,23 @@ check_file() {
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
             elif [[ $target =~ $system_libs && ! $target =~ ^nettle/ ]]; then
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"
+            elif [[ $target =~ $file_headers ]]; then
+                complain "$file" "$number" "$target" "the game reaches files through the platform"
             fi
             ;;
         esac
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+}
+
+# File calls in a game file, outside line comments.
+check_file_calls() {
+    local file=$1 line number code
+    while IFS= read -r line; do
+        number=${line%%:*}
+        code=${line#*:}
+        echo "layer check: $file:$number calls a file: ${code#"${code%%[![:space:]]*}"} (the game reaches files through the platform)"
+        failures=$((failures + 1))
+    done < <(sed -E 's://.*$::' "$file" | grep -nE "$file_calls" || true)
 }
 
 while IFS= read -r file; do
@@ -87,10 +111,11 @@ while IFS= read -r file; do
     *) continue ;;
     esac
     check_file "$file" "$layer"
+    if [[ $layer == game ]]; then check_file_calls "$file"; fi
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 if ((failures > 0)); then
-    echo "layer check: $failures wrong include(s)"
+    echo "layer check: $failures wrong include(s) or file call(s)"
     exit 1
 fi
 echo "layer check: every include points the right way"

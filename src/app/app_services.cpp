@@ -57,13 +57,16 @@ AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, co
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),
-      system(localeFromEnvironment(), where.cacheFolder),
-      pictures(pictureCodec()) {
+      system(localeFromEnvironment()),
+      pictures(pictureCodec()),
+      pictureCache(where.cacheFolder, *pictures) {
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
 }
 
-GameServices AppServices::forGame() {
-    return {ads, rewarded, games, notifications, bridge, http, system, *pictures};
+GameServices AppServices::forGame(PictureCache* otherCache) {
+    return {ads,    rewarded, games,     notifications,
+            bridge, http,     system,    *pictures,
+            otherCache ? *otherCache : pictureCache};
 }
 
 void AppServices::showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay) {

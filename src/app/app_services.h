@@ -16,6 +16,7 @@
 #include "platform/games/stand_in_games.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/notify/stand_in_notifications.h"
+#include "platform/picture/file_picture_cache.h"
 #include "platform/picture/picture_codec.h"
 #include "platform/rewarded/stand_in_rewarded.h"
 #include "platform/system/recording_system.h"
@@ -40,7 +41,9 @@ public:
     AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
                 const GameServiceIds& ids, const CurlHttpOptions& http);
 
-    GameServices forGame();
+    // The services as the game sees them; `pictureCache` (a test's) in place of the files
+    // of the cache folder when given.
+    GameServices forGame(PictureCache* pictureCache = nullptr);
     // Draws the advert stand-ins on `layer` from now on (see AdvertScreen).
     void showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay);
     // The stand-in of a name, or null for an unknown name.
@@ -54,6 +57,7 @@ public:
     CurlHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
+    FilePictureCache pictureCache;
     std::unique_ptr<AdvertScreen> advertScreen;
 };
 

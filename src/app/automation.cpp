@@ -213,6 +213,8 @@ json Automation::service(const json& request) {
     if (request.contains("set"))
         if (auto error = steered->set(request["set"])) throw RequestError(name + ": " + *error);
     json answer = steered->report();
+    // Calls older than the log's window went unseen; the count tells a reader a gap is there.
+    if (const std::size_t dropped = steered->calls().dropped()) answer["calls_dropped"] = dropped;
     answer["calls"] = steered->calls().take();
     return answer;
 }

@@ -1,21 +1,40 @@
 #include "app/automation_loop.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/automation.h"
 #include "app/game_app.h"
 #include "app/line_reader.h"
 
 namespace plum {
+namespace {
+
+// The answer to a request line over the reader's limit: its id was never read.
+std::string tooLongAnswer() {
+    return nlohmann::json{{"ok", false},
+                          {"error", "request line longer than " +
+                                        std::to_string(LineReader::MAX_LINE_BYTES) +
+                                        " bytes (1 MiB), skipped"},
+                          {"id", nullptr}}
+        .dump();
+}
+
+}  // namespace
 
 int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& input) {
     Automation automation(app, driver);
     bool quit = false;
     bool open = true;
     while (!quit && open) {
-        for (const std::string& line : input.take()) {
-            if (line.empty()) continue;
-            std::cout << automation.handle(line, quit) << '\n' << std::flush;
+        for (const LineReader::Line& line : input.take()) {
+            if (line.tooLong) {
+                std::cout << tooLongAnswer() << '\n' << std::flush;
+                continue;
+            }
+            if (line.text.empty()) continue;
+            std::cout << automation.handle(line.text, quit) << '\n' << std::flush;
             if (quit) break;
         }
         if (quit || input.ended()) break;

@@ -37,7 +37,8 @@ std::uint32_t seedFrom(const Options& options) {
 
 }  // namespace
 
-GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime)
+GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
+                 PictureCache* pictureCache)
     : options_(options),
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
@@ -76,7 +77,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     Node& controller = stage_->root().addChild("Game");
     game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_,
-                                              services_->forGame(), settings_.promotion.host,
+                                              services_->forGame(pictureCache),
+                                              settings_.promotion.host,
                                               settings_.promotion.storeScheme});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};

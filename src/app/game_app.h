@@ -10,7 +10,7 @@
 #include "app/app_services.h"
 #include "app/options.h"
 #include "app/settings.h"
-#include "game/content.h"
+#include "app/content_file.h"
 #include "game/rules/random.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
@@ -24,6 +24,7 @@ namespace plum {
 class AudioOutput;
 class EncryptedPrefs;
 class Game;
+class PictureCache;
 class Preferences;
 
 // A start-up failure the player must be told about; the program exits with code 2.
@@ -35,8 +36,10 @@ public:
 class GameApp {
 public:
     // `followGameTime`: the wall clock advances with game time (headless) rather than with
-    // the system clock. Throws StartupError.
-    GameApp(const Options& options, AudioOutput& audio, bool followGameTime);
+    // the system clock. `pictureCache`: a test's, in place of the cache folder's files; it
+    // outlives the app. Throws StartupError.
+    GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
+            PictureCache* pictureCache = nullptr);
     ~GameApp();
 
     Stage& stage() { return *stage_; }

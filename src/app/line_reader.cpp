@@ -3,20 +3,56 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace plum {
 
 bool LineReader::readSome(bool block) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, block ? -1 : 0) <= 0) return true;  // nothing there yet
-    char buffer[4096];
+    char buffer[65536];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n <= 0) return false;
     pending_.append(buffer, static_cast<std::size_t>(n));
     return true;
 }
 
-std::vector<std::string> LineReader::take() {
-    std::vector<std::string> lines;
+bool LineReader::splitLines(std::vector<Line>& lines) {
+    bool found = false;
+    std::size_t start = 0;
+    for (;;) {
+        const char* from = pending_.data() + searched_;
+        const std::size_t left = pending_.size() - searched_;
+        const void* nl = left ? std::memchr(from, '\n', left) : nullptr;
+        if (!nl) {
+            scanned_ += left;
+            break;
+        }
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - pending_.data());
+        scanned_ += end - searched_ + 1;
+        if (dropping_ || end - start > MAX_LINE_BYTES) {
+            lines.push_back({{}, true});
+            dropping_ = false;
+        } else {
+            lines.push_back({pending_.substr(start, end - start), false});
+        }
+        found = true;
+        start = searched_ = end + 1;
+    }
+    // What is left is the start of one line, searched already: it moves only when lines
+    // were taken before it, so each byte moves at most once.
+    if (start > 0) pending_.erase(0, start);
+    searched_ = pending_.size();
+    if (dropping_ || pending_.size() > MAX_LINE_BYTES) {
+        dropping_ = true;
+        pending_.clear();
+        searched_ = 0;
+    }
+    return found;
+}
+
+std::vector<LineReader::Line> LineReader::take() {
+    std::vector<Line> lines;
     bool block = wait_;
     while (!ended_) {
         const std::size_t before = pending_.size();
@@ -26,15 +62,13 @@ std::vector<std::string> LineReader::take() {
         }
         if (pending_.size() == before) break;  // nothing more for now
         // Once a line is complete, take only what is already there.
-        if (pending_.find('\n') != std::string::npos) block = false;
+        if (splitLines(lines)) block = false;
     }
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = pending_.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(pending_.substr(start, nl - start));
-    pending_.erase(0, start);
-    if (ended_ && !pending_.empty()) {
-        lines.push_back(pending_);
+    if (ended_ && (dropping_ || !pending_.empty())) {
+        lines.push_back({dropping_ ? std::string() : pending_, dropping_});
         pending_.clear();
+        searched_ = 0;
+        dropping_ = false;
     }
     return lines;
 }

@@ -1,6 +1,5 @@
 #include "game/content.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace plum {
@@ -16,11 +15,8 @@ SoundClip clipAt(const nlohmann::json& j, const char* key, const std::string& fi
 
 }  // namespace
 
-GameContent loadContent(const std::filesystem::path& path) {
-    const std::string file = path.string();
-    std::ifstream in(path);
-    if (!in) throw ContentError("cannot read the content file " + file);
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+GameContent parseContent(std::string_view text, const std::string& file) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object())
         throw ContentError("the content file " + file + " is not a JSON object");
 

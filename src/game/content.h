@@ -1,9 +1,10 @@
 #pragma once
 // The controller's content values, shipped with the assets (content.json): its sound
-// clips and the rewarded-video game identifier and test-mode flag.
-#include <filesystem>
+// clips and the rewarded-video game identifier and test-mode flag. The program reads the
+// file (app/content_file.h); the game only parses its text.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/audio.h"
@@ -22,7 +23,7 @@ struct GameContent {
     bool enableTestMode = false;
 };
 
-// Reads the content file; throws ContentError naming the file and the key at fault.
-GameContent loadContent(const std::filesystem::path& file);
+// Parses the content file's text; throws ContentError naming `file` and the key at fault.
+GameContent parseContent(std::string_view text, const std::string& file);
 
 }  // namespace plum

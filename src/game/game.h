@@ -19,7 +19,8 @@
 //   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
 //   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
-//   services/cross_promotion.cpp  the promotion banner: its fetch, cache, view and checks
+//   services/cross_promotion.cpp  the promotion banner: its checks and its fetch
+//   services/promotion_view.cpp   the promotion banner's screen
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
@@ -58,6 +59,7 @@ class GamesService;
 class HttpClient;
 class NotificationScheduler;
 class Number;
+class PictureCache;
 class PictureCodec;
 class PlatformBridge;
 class Reel;
@@ -75,7 +77,8 @@ struct GameServices {
     PlatformBridge& bridge;
     HttpClient& http;
     SystemServices& system;
-    const PictureCodec& pictures;
+    const PictureCodec& pictures;  // decodes downloaded pictures
+    PictureCache& pictureCache;    // keeps them between runs
 };
 
 // What the controller is given by the program that makes it.
@@ -309,9 +312,6 @@ private:
     void RegisterNotificationChannel();
     void ScheduleReturnReminders();
     void closePromotion();
-    // The cached picture at `path`, or null when there is none that decodes (a file that
-    // does not decode is removed, so it is downloaded again).
-    std::shared_ptr<const Picture> cachedPicture(const std::string& path);
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 

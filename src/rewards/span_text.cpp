@@ -1,8 +1,19 @@
 #include "rewards/span_text.h"
 
-#include <cstdio>
+#include <string>
 
 namespace plum {
+
+namespace {
+
+// `value` in decimal, with leading zeros up to `width` digits.
+void appendPadded(std::string& out, unsigned long long value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    if (digits.size() < width) out.append(width - digits.size(), '0');
+    out += digits;
+}
+
+}  // namespace
 
 std::string formatSpan(Ticks span) {
     // The magnitude as unsigned, so the most negative span does not overflow.
@@ -14,14 +25,19 @@ std::string formatSpan(Ticks span) {
     const unsigned long long seconds = all / perSecond;
     const unsigned long long days = seconds / 86400;
 
-    char buffer[64];
-    int n = 0;
-    if (negative) buffer[n++] = '-';
-    if (days > 0) n += std::snprintf(buffer + n, sizeof buffer - n, "%llu.", days);
-    n += std::snprintf(buffer + n, sizeof buffer - n, "%02llu:%02llu:%02llu", seconds / 3600 % 24,
-                       seconds / 60 % 60, seconds % 60);
-    if (fraction > 0) std::snprintf(buffer + n, sizeof buffer - n, ".%07llu", fraction);
-    return buffer;
+    std::string text;
+    if (negative) text += '-';
+    if (days > 0) text += std::to_string(days) + '.';
+    appendPadded(text, seconds / 3600 % 24, 2);
+    text += ':';
+    appendPadded(text, seconds / 60 % 60, 2);
+    text += ':';
+    appendPadded(text, seconds % 60, 2);
+    if (fraction > 0) {
+        text += '.';
+        appendPadded(text, fraction, 7);
+    }
+    return text;
 }
 
 std::string hoursCountdown(Ticks remaining) {

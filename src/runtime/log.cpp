@@ -6,6 +6,10 @@
 namespace plum {
 
 void Log::write(std::string_view line) {
+    if (lines_.size() == kKeptLines) {
+        lines_.pop_front();
+        if (taken_ > 0) --taken_;
+    }
     lines_.emplace_back(line);
     if (echo_) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

@@ -150,10 +150,18 @@ void Node::leaveStage() {
     stage_ = nullptr;
 }
 
+void Node::dropRoutines() {
+    for (const auto& c : components_) stage_->routines().cancelOwnedBy(c.get());
+    for (const auto& child : children_) child->dropRoutines();
+}
+
 void Node::destroy() {
     if (doomed_) return;
     doomed_ = true;
     if (stage_) {
+        // As with remove(): the routines go at once, not with the node after the walks, so
+        // that none of them resumes in the routine pass of this frame.
+        dropRoutines();
         stage_->scheduleDestroy(this);
     } else if (parent_) {
         parent_->removeChild(this);  // not on a stage: nothing walks it, free it now

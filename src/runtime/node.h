@@ -12,10 +12,14 @@
 //                  components created by a start hook start in the same pass, after it.
 //   3. per frame   onFixedStep as often as game time calls for, then onFrame; both only
 //                  while the node is active in the tree. Then the routines whose wait is over.
-//   4. onPause     when the application goes to the background (true) or returns (false).
+//   4. onPause     when the application goes to the background (true) or returns (false);
+//                  like the frame hooks, only while the node is active in the tree. A node
+//                  inactive when the application leaves and active again when it returns
+//                  gets only the return; one hidden in between gets only the leaving.
 //   5. removal     the node is destroyed (with its subtree) or the component is removed:
-//                  from then on no hook runs and its routines are dropped; the memory is
-//                  freed after the frame's walks, then the destructor runs.
+//                  from then on no hook runs and its routines are dropped at once (none
+//                  resumes in that frame's routine pass, whichever way it went); the memory
+//                  is freed after the frame's walks, then the destructor runs.
 //
 // Changing the tree from inside a hook, a routine or a button handler never frees anything
 // in use: a destroyed node or a removed component drops out of every walk, lookup, hit test
@@ -146,6 +150,8 @@ private:
     void adopt(std::unique_ptr<Component> component);
     void joinStage(Stage* stage);
     void leaveStage();
+    // Drops the routines of every component of the subtree.
+    void dropRoutines();
     std::unique_ptr<Node> removeChild(Node* child);
 
     std::string name_;

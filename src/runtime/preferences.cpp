@@ -1,12 +1,15 @@
 #include "runtime/preferences.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -40,6 +43,85 @@ int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
             return 0;
         },
         &rows, nullptr);
+}
+
+// Whether a failed SQLite call ran out of room: SQLite's own code, or the system's error of
+// the write that failed (a full disk, a quota, the process's file size limit). SQLite does
+// not always keep that error, so a failed write or growth of a file also counts when the
+// file's disk has less than a megabyte left or the process has a file size limit.
+bool outOfRoom(sqlite3* db, int rc, const std::filesystem::path& file) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    const int error = sqlite3_system_errno(db);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return true;
+    const int extended = sqlite3_extended_errcode(db);
+    if (extended != SQLITE_IOERR_WRITE && extended != SQLITE_IOERR_SHMSIZE &&
+        extended != SQLITE_IOERR_TRUNCATE) {
+        return false;
+    }
+    std::error_code ignored;
+    const auto folder = file.has_parent_path() ? file.parent_path() : ".";
+    const auto space = std::filesystem::space(folder, ignored);
+    if (!ignored && space.available < (1u << 20)) return true;
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// Fails with `what`, or says the disk is full when that is why SQLite failed.
+[[noreturn]] void failFrom(sqlite3* db, int rc, const std::filesystem::path& file,
+                           std::string_view what) {
+    if (outOfRoom(db, rc, file)) {
+        fail(file, "cannot be opened, the disk is full", sqlite3_errmsg(db));
+    }
+    fail(file, what, sqlite3_errmsg(db));
+}
+
+// SQLite takes a file too short for its header as a new, empty database and would write
+// over it, and opens one whose header names a newer write format read-only without a word:
+// both are refused before SQLite sees them. A file that cannot be read is left to SQLite.
+void requireHeader(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    char header[100] = {};
+    in.read(header, sizeof header);
+    const auto size = static_cast<std::size_t>(in.gcount());
+    if (size == 0) return;  // empty: a new store
+    constexpr std::string_view MAGIC("SQLite format 3\0", 16);
+    if (size < MAGIC.size() || std::string_view(header, MAGIC.size()) != MAGIC) {
+        fail(file, "is not a preferences database, left unchanged",
+             "it does not start with the SQLite header");
+    }
+    // Bytes 18 and 19: the write and read format versions, 1 (rollback journal) or 2 (WAL).
+    // A read version SQLite knows with a write version it does not is the silent read-only
+    // case; other versions SQLite refuses itself.
+    const auto known = [](char version) { return version == 1 || version == 2; };
+    if (size == sizeof header && known(header[19]) && !known(header[18])) {
+        fail(file, "is damaged, left unchanged",
+             "its header names write format version " +
+                 std::to_string(static_cast<unsigned char>(header[18])));
+    }
+}
+
+// The objects of a database's schema, one text each, by name.
+std::vector<std::string> schemaObjects(sqlite3* db) {
+    std::vector<std::string> objects;
+    collectRows(db,
+                "SELECT type || ' ' || name || ' on ' || tbl_name || ': ' || coalesce(sql, '') "
+                "FROM sqlite_master ORDER BY name",
+                objects);
+    return objects;
+}
+
+// What the game's own schema statement makes in an empty database.
+const std::vector<std::string>& ownSchema() {
+    static const std::vector<std::string> objects = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr);
+        auto made = schemaObjects(db);
+        sqlite3_close(db);
+        return made;
+    }();
+    return objects;
 }
 
 // Whether this process may write the file or folder (its effective user; a read-only mount
@@ -84,7 +166,7 @@ bool requireDatabase(sqlite3* db, const std::filesystem::path& file) {
         fail(file, "is read-only and its journal cannot be read with it; left unchanged",
              sqlite3_errmsg(db));
     }
-    if (rc != SQLITE_OK) fail(file, "cannot be read", sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) failFrom(db, rc, file, "cannot be read");
 
     // The quick check reads every page and index entry but skips matching index contents
     // against their tables: a file of a few pages takes well under a millisecond.
@@ -96,16 +178,37 @@ bool requireDatabase(sqlite3* db, const std::filesystem::path& file) {
         fail(file, "is damaged, left unchanged",
              problems.empty() ? "no check result" : problems[0]);
     }
-    if (!tables.empty() && std::find(tables.begin(), tables.end(), "prefs") == tables.end()) {
+    if (tables.empty()) return false;
+    if (std::find(tables.begin(), tables.end(), "prefs") == tables.end()) {
         fail(file, "is not a preferences database, left unchanged",
              "it holds other tables and no prefs table");
     }
-    return !tables.empty();
+    // Anything beyond the game's own table, such as a trigger, would run its SQL on every
+    // save: a schema that is not exactly the game's is taken as damage.
+    const std::vector<std::string> objects = schemaObjects(db);
+    if (objects != ownSchema()) {
+        const auto& own = ownSchema();
+        for (const std::string& object : objects) {
+            if (object.starts_with("table prefs ") &&
+                std::find(own.begin(), own.end(), object) == own.end()) {
+                fail(file, "is not a preferences database (its prefs table has another form), "
+                           "left unchanged", object);
+            }
+        }
+        for (const std::string& object : objects) {
+            if (std::find(own.begin(), own.end(), object) == own.end()) {
+                fail(file, "is damaged, left unchanged",
+                     "its schema holds what the game did not make: " + object);
+            }
+        }
+        fail(file, "is damaged, left unchanged", "its schema lacks part of the game's");
+    }
+    return true;
 }
 
 void execute(sqlite3* db, const std::filesystem::path& file, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(file, "cannot be set up", sqlite3_errmsg(db));
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        failFrom(db, rc, file, "cannot be set up");
     }
 }
 
@@ -146,6 +249,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
 
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const bool exists = std::filesystem::exists(file, error);
+    if (exists) requireHeader(file);
     if (!writable(folder) || (exists && !writable(file))) {
         return openReadOnly(file, exists, log, busyTimeout, std::move(clock));
     }
@@ -154,7 +258,8 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
     const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection db(raw);
-    if (rc != SQLITE_OK) fail(file, "cannot be opened", raw ? sqlite3_errmsg(raw) : "no memory");
+    if (!raw) fail(file, "cannot be opened", "no memory");
+    if (rc != SQLITE_OK) failFrom(raw, rc, file, "cannot be opened");
     sqlite3_busy_timeout(raw, static_cast<int>(OPEN_BUSY_TIMEOUT.count()));
 
     requireDatabase(raw, file);

@@ -44,8 +44,12 @@ public:
     static constexpr std::chrono::milliseconds FIRST_RETRY_DELAY{50};
     static constexpr std::chrono::milliseconds LONGEST_RETRY_DELAY{2000};
 
-    // Opens the file, creating it and its folder when missing. A file that is not an SQLite
-    // database is refused with PreferencesError and left exactly as it was. A file or folder
+    // Opens the file, creating it and its folder when missing. A non-empty file that is not
+    // an SQLite database (even one byte), a damaged one (also a header that would make it
+    // read-only), and one whose schema is not exactly the game's (a trigger, an index, a
+    // view, another table) are refused with PreferencesError and left exactly as they were;
+    // so is a store that cannot be opened for want of room, and the error says the disk is
+    // full. A file or folder
     // this process may not write is opened read-only and left exactly as it was; with no file
     // to read either, the store lives in memory for this run. `clock` times the back-off
     // (tests step it).

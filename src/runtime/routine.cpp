@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/node.h"
+
 namespace plum {
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -46,6 +48,11 @@ void RoutineScheduler::resumeDue() {
     for (std::size_t i = 0; i < n; ++i) {
         // Re-read each time: starting a routine may grow the vector.
         if (entries_[i].cancelled) continue;
+        // A routine started by a component of a node destroyed earlier this frame.
+        if (!entries_[i].owner->node().alive()) {
+            entries_[i].cancelled = true;
+            continue;
+        }
         Routine::Handle h = entries_[i].handle;
         auto& promise = h.promise();
         if (now() < promise.wakeAtNs) continue;

@@ -86,6 +86,15 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
     json answer = json::parse(program->readLine());
     EXPECT_FALSE(answer["ok"].get<bool>());
     EXPECT_TRUE(answer["id"].is_null());
+    // A line of 2 MiB is refused whole, and the next line is read as usual.
+    program->sendRaw("{\"id\": 1, \"op\": \"state\", \"pad\": \"" +
+                     std::string(2 << 20, 'x') + "\"}\n");
+    answer = json::parse(program->readLine());
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_NE(answer["error"].get<std::string>().find("longer than 1048576 bytes"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(ok({{"id", 1}, {"op", "state"}})["game"]["credit"], 300);
     answer = ask({{"id", 2}, {"op", "fly"}});
     EXPECT_FALSE(answer["ok"].get<bool>());
     EXPECT_NE(answer["error"].get<std::string>().find("fly"), std::string::npos);

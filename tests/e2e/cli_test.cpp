@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -186,6 +187,31 @@ TEST_F(Startup, ADamagedStoreStopsTheProgramUntouched) {
     std::stringstream kept;
     kept << std::ifstream(prefs, std::ios::binary).rdbuf();
     EXPECT_TRUE(kept.str() == damaged.str()) << "the file was changed";
+}
+
+// A trigger in the store would run on every save (this one erases every row): the store
+// is refused as damaged before anything is saved into it.
+TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
+    const auto settings = writeSettings(test::kTestSettings);
+    ASSERT_EQ(test::runToEnd(args(settings)), 0);
+    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::stringstream before;
+    before << std::ifstream(prefs, std::ios::binary).rdbuf();
+
+    std::string err;
+    EXPECT_EQ(test::runToEnd(args(settings), nullptr, &err), 2);
+    EXPECT_NE(err.find(prefs.string() + "\": is damaged"), std::string::npos) << err;
+    EXPECT_NE(err.find("trigger wipe"), std::string::npos) << err;
+    std::stringstream kept;
+    kept << std::ifstream(prefs, std::ios::binary).rdbuf();
+    EXPECT_TRUE(kept.str() == before.str()) << "the file was changed";
 }
 
 TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {

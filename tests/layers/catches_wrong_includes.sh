@@ -1,42 +1,64 @@
 #!/usr/bin/env bash
-# The layer check must fail on each kind of wrong include: one per layer rule, each put into
-# a scratch copy of the sources, and pass on the copy as it is.
+# The layer check must fail on each kind of breach: one per layer rule, each put into a
+# scratch copy of the sources, and pass on the copy as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/../../scripts/check_layers.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+cp -r "$here/../../src" "$scratch/src"
 
+# file | line appended to it | what the check must say
 cases=(
-  "ui/game_view.cpp|<SDL.h>|the game reaches SDL"
-  "reels/reel.cpp|<curl/curl.h>|the game reaches SDL, libcurl"
-  "game/game.cpp|\"platform/sdl/game_window.h\"|only the services' interfaces"
-  "game/game.cpp|\"platform/headless/recording_audio.h\"|only the services' interfaces"
-  "game/game.cpp|\"platform/ads/stand_in_ads.h\"|only the services' interfaces"
-  "ui/game_view.cpp|\"app/settings.h\"|only src/app/ knows the program"
-  "runtime/node.cpp|\"game/game.h\"|the runtime knows no game"
-  "runtime/stage.cpp|<SDL.h>|the runtime is backend-neutral"
-  "game/rules/machine.cpp|\"runtime/log.h\"|the rule core uses the standard library only"
-  "platform/headless/recording_audio.cpp|\"game/game.h\"|platform code knows no game"
+  "ui/game_view.cpp|#include <SDL.h>|the game reaches SDL"
+  "reels/reel.cpp|#include <curl/curl.h>|the game reaches SDL, libcurl"
+  "game/game.cpp|#include \"platform/sdl/game_window.h\"|only the services' interfaces"
+  "game/game.cpp|#include \"platform/headless/recording_audio.h\"|only the services' interfaces"
+  "game/game.cpp|#include \"platform/ads/stand_in_ads.h\"|only the services' interfaces"
+  "services/cross_promotion.cpp|#include \"platform/picture/file_picture_cache.h\"|only the services' interfaces"
+  "ui/game_view.cpp|#include \"app/settings.h\"|only src/app/ knows the program"
+  "runtime/node.cpp|#include \"game/game.h\"|the runtime knows no game"
+  "runtime/stage.cpp|#include <SDL.h>|the runtime is backend-neutral"
+  "game/rules/machine.cpp|#include \"runtime/log.h\"|the rule core uses the standard library only"
+  "platform/headless/recording_audio.cpp|#include \"game/game.h\"|platform code knows no game"
+  # Files: their headers, and their calls reached through some other header.
+  "services/cross_promotion.cpp|#include <fstream>|the game reaches files through the platform"
+  "reels/reel.cpp|#include <filesystem>|the game reaches files through the platform"
+  "rewards/span_text.cpp|#include <cstdio>|the game reaches files through the platform"
+  "game/game.cpp|#include <unistd.h>|the game reaches files through the platform"
+  "ui/info_view.cpp|#include <sys/stat.h>|the game reaches files through the platform"
+  "services/cross_promotion.cpp|static void f() { std::ofstream(\"x\") << 1; }|calls a file"
+  "rewards/timed_rewards.cpp|static void f() { std::filesystem::remove(\"x\"); }|calls a file"
+  "ui/info_view.cpp|static int f() { return unlink(\"x\"); }|calls a file"
+  "game/spin_cycle.cpp|static FILE* f() { return fopen(\"x\", \"r\"); }|calls a file"
+  "reels/number.cpp|static int f() { return ::open(\"x\", 0); }|calls a file"
 )
 
 failed=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r file include reason <<<"$c"
-  rm -rf "$scratch/src" && cp -r "$here/../../src" "$scratch/src"
-  printf '#include %s\n' "$include" >>"$scratch/src/$file"
+  IFS='|' read -r file line reason <<<"$c"
+  cp "$scratch/src/$file" "$scratch/kept"
+  printf '%s\n' "$line" >>"$scratch/src/$file"
   if out=$("$check" "$scratch/src" 2>&1); then
-    echo "FAIL: $include in $file passed the check"; failed=1
+    echo "FAIL: '$line' in $file passed the check"; failed=1
   elif ! grep -qF "$reason" <<<"$out"; then
-    echo "FAIL: $include in $file: expected '$reason', got: $out"; failed=1
+    echo "FAIL: '$line' in $file: expected '$reason', got: $out"; failed=1
   else
-    echo "ok: $include in $file -> $(head -1 <<<"$out")"
+    echo "ok: '$line' in $file -> $(head -1 <<<"$out")"
   fi
+  cp "$scratch/kept" "$scratch/src/$file"
 done
 
-# The untouched sources pass, and so does the game including a service's interface.
-rm -rf "$scratch/src" && cp -r "$here/../../src" "$scratch/src"
+# The untouched sources pass, and so do the game including a service's interface, a file
+# call named in a comment, and members and other scopes' functions that share a file call's
+# name.
 "$check" "$scratch/src" >/dev/null || { echo "FAIL: the untouched sources fail the check"; failed=1; }
-printf '#include "platform/ads/ads_service.h"\n' >>"$scratch/src/game/game.cpp"
-"$check" "$scratch/src" >/dev/null || { echo "FAIL: an interface include fails the check"; failed=1; }
+cat >>"$scratch/src/game/game.cpp" <<'CODE'
+#include "platform/ads/ads_service.h"
+#include "platform/picture/picture_cache.h"
+// fopen("x") and std::ofstream are what the game never calls.
+static void f(Store& s, Store* p) { s.open("x"); p->unlink("y"); Store::open("z"); s.mkdir("w"); }
+CODE
+"$check" "$scratch/src" >/dev/null || {
+  echo "FAIL: interfaces, comments or members fail the check:"; "$check" "$scratch/src"; failed=1; }
 exit $failed

@@ -75,6 +75,103 @@ TEST(Routine, DestroyingTheOwnerDropsItsRoutines) {
     EXPECT_EQ(t.stage->routines().count(), 0u);
 }
 
+// Counts every resumption into a counter that outlives it; waits no game time, so it is due
+// in every routine pass.
+class Ticker : public Component {
+public:
+    explicit Ticker(int& resumed) : resumed_(resumed) {}
+    Routine tick() {
+        for (;;) {
+            co_await WaitSeconds{0};
+            ++resumed_;
+        }
+    }
+
+private:
+    int& resumed_;
+};
+
+// Ends its target's life from one of its hooks, once armed.
+class Killer : public Component {
+public:
+    enum class How { DestroyNode, DestroyParent, RemoveComponent, DestroyThenStartAnother };
+    Killer(Node& target, How how, bool inFixedStep) : target_(target), how_(how), fixed_(inFixedStep) {}
+    bool armed = false;
+    void onFixedStep(float) override {
+        if (fixed_) strike();
+    }
+    void onFrame(float) override {
+        if (!fixed_) strike();
+    }
+
+private:
+    void strike() {
+        if (!armed) return;
+        armed = false;
+        switch (how_) {
+        case How::DestroyNode: target_.destroy(); break;
+        case How::DestroyParent: target_.parent()->destroy(); break;
+        case How::RemoveComponent: target_.remove(*target_.get<Ticker>()); break;
+        case How::DestroyThenStartAnother: {
+            target_.destroy();
+            auto& ticker = *target_.get<Ticker>();
+            ticker.startRoutine(ticker.tick());
+            break;
+        }
+        }
+    }
+    Node& target_;
+    How how_;
+    bool fixed_;
+};
+
+struct EndOfLife {
+    const char* name;
+    Killer::How how;
+    bool inFixedStep;
+};
+
+void PrintTo(const EndOfLife& path, std::ostream* out) {
+    *out << path.name;
+}
+
+class RoutineEndOfLife : public ::testing::TestWithParam<EndOfLife> {};
+
+// Whichever way a routine's owner goes, in whichever hook of the frame, the routine is
+// dropped at once: it never resumes again, not even in the routine pass of that frame.
+TEST_P(RoutineEndOfLife, ARoutineNeverResumesAfterItsOwnerGoes) {
+    test::TestStage t;
+    t.stage->setFixedStep(0.005);  // every 60 Hz frame holds fixed steps
+    Node& parent = t.stage->root().addChild("parent");
+    Node& target = parent.addChild("target");
+    int resumed = 0;
+    auto& ticker = target.add<Ticker>(resumed);
+    auto& killer = t.stage->root().addChild("killer").add<Killer>(target, GetParam().how,
+                                                                   GetParam().inFixedStep);
+    ticker.startRoutine(ticker.tick());
+    t.run(0.1);
+    ASSERT_GT(resumed, 0);
+    const int before = resumed;
+    killer.armed = true;
+    t.stage->runTargetFrame();  // the frame in which it goes
+    EXPECT_FALSE(killer.armed);
+    EXPECT_EQ(resumed, before);
+    EXPECT_EQ(t.stage->routines().count(), 0u);
+    t.run(0.1);
+    EXPECT_EQ(resumed, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RoutineEndOfLife,
+    ::testing::Values(EndOfLife{"NodeDestroyedInAFrameHook", Killer::How::DestroyNode, false},
+                      EndOfLife{"NodeDestroyedInAFixedStep", Killer::How::DestroyNode, true},
+                      EndOfLife{"ParentDestroyedInAFrameHook", Killer::How::DestroyParent, false},
+                      EndOfLife{"ComponentRemovedInAFrameHook", Killer::How::RemoveComponent,
+                                false},
+                      EndOfLife{"RoutineStartedOnANodeAlreadyDestroyed",
+                                Killer::How::DestroyThenStartAnother, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Routine, WaitUntilPollsOncePerFrame) {
     test::TestStage t;
     auto& s = t.stage->root().addChild().add<Stepper>();

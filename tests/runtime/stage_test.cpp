@@ -43,6 +43,29 @@ TEST(Stage, HooksRunInLifecycleOrder) {
     EXPECT_EQ(rec.fixedSteps, 3);  // 16.67 ms of a 60 Hz frame holds three 5 ms steps
 }
 
+// Pause hooks reach only components of nodes active in the tree, as frame hooks do: the
+// hidden one misses the leaving, the one hidden under its parent misses the return.
+TEST(Stage, PauseHooksSkipInactiveNodes) {
+    test::TestStage t;
+    std::vector<std::string> journal;
+    Node& shown = t.stage->root().addChild("shown");
+    shown.add<Recorder>(journal, "shown");
+    Node& hidden = t.stage->root().addChild("hidden");
+    hidden.add<Recorder>(journal, "hidden");
+    Node& parent = t.stage->root().addChild("parent");
+    parent.addChild("child").add<Recorder>(journal, "child");
+    t.stage->runTargetFrame();
+    journal.clear();
+
+    hidden.active = false;
+    t.stage->pause(true);
+    hidden.active = true;
+    parent.active = false;
+    t.stage->pause(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"shown:pause", "child:pause", "shown:resume",
+                                                 "hidden:resume"}));
+}
+
 TEST(Stage, ComponentOnDetachedNodeIsCreatedWhenAttached) {
     test::TestStage t;
     std::vector<std::string> journal;

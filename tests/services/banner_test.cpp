@@ -10,9 +10,10 @@
 
 #include "game/encrypted_prefs.h"
 #include "local_https.h"
+#include "platform/picture/memory_picture_cache.h"
 #include "platform/picture/picture_codec.h"
 #include "runtime/date_time.h"
-#include "services/cross_promotion.h"
+#include "services/promotion_answer.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
 
@@ -492,6 +493,45 @@ TEST_F(Banner, ACachedFileThatDoesNotDecodeIsReplacedByANewDownload) {
     EXPECT_TRUE(game().isBanner);
     EXPECT_EQ(find("Banner")->get<Image>()->picture->width, 300);
     EXPECT_EQ(fileStart(cacheFolder() / "promo.png", 4), kPng);
+}
+
+// A cache that answers in a later frame, as one that reads off the main thread does.
+class BannerLaterCache : public Banner {
+protected:
+    void secondLaunchWithHeldCache() {
+        firstLaunch();
+        cache.holdAnswers = true;
+        app->pictureCache = &cache;
+        relaunch();
+        ASSERT_TRUE(awaitDone(1));
+        for (int i = 0; i < 5; ++i) app->stage().runTargetFrame();
+    }
+    MemoryPictureCache cache;
+};
+
+TEST_F(BannerLaterCache, ShowsTheKeptPictureWhenTheAnswerComesAndDownloadsNothing) {
+    cache.kept["promo.png"] = solidPicture(120, 90);
+    secondLaunchWithHeldCache();
+    EXPECT_FALSE(game().isBanner) << "nothing is shown before the cache has answered";
+    EXPECT_EQ(cache.answerHeld(), 1u);
+    app->stage().runTargetFrame();
+    EXPECT_TRUE(game().isBanner);
+    EXPECT_EQ(find("Banner")->get<Image>()->picture, cache.kept["promo.png"]);
+    EXPECT_EQ(count(http().take(), "get", "picture"), 0);
+}
+
+TEST_F(BannerLaterCache, DownloadsAndStoresOnlyOnceTheCacheHasFoundNothing) {
+    secondLaunchWithHeldCache();
+    if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
+    EXPECT_EQ(count(http().peek(), "get", "picture"), 0);
+    EXPECT_EQ(cache.answerHeld(), 1u);
+    ASSERT_TRUE(awaitDone(2));
+    EXPECT_TRUE(game().isBanner);
+    EXPECT_EQ(cache.calls.take(), nlohmann::json::parse(R"([
+        {"call": "load", "name": "promo.png"},
+        {"call": "store", "name": "promo.png", "format": "png"}])"));
+    EXPECT_EQ(cache.kept["promo.png"]->width, 300);
+    EXPECT_FALSE(std::filesystem::exists(cacheFolder() / "promo.png")) << "no file besides";
 }
 
 struct FailureCase {

@@ -1,5 +1,5 @@
 // The desktop's system language: which locale variable speaks, and the code it gives.
-#include "platform/system/language_code.h"
+#include "services/language_code.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,7 @@ TEST_P(UtilitiesCalls, MakeOneStaticCallWithTheirArguments) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], json::parse(GetParam().expected));
     EXPECT_EQ(bridge.classes, std::vector<std::string>{Utilities::notificationClassName});
-    EXPECT_EQ(log.all(),
+    EXPECT_EQ(log.takeNew(),
               std::vector<std::string>{"Bridge call " + calls[0]["call"].get<std::string>() + " " +
                                        calls[0]["args"].dump()});
 }

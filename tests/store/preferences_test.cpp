@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <random>
 #include <thread>
 
@@ -254,11 +257,59 @@ std::string otherProgramsDatabase(const TempFolder& folder) {
     return plum::testing::readBytes(file);
 }
 
+// A real preferences file with one saved value, changed by `sql` through a second
+// connection (schema objects the game never makes).
+std::string preferencesWith(const TempFolder& folder, const std::string& name,
+                            const std::string& sql) {
+    const auto file = folder / (name + ".sqlite");
+    {
+        Log log(false);
+        auto prefs = Preferences::open(file, log);
+        prefs->set("Credit", "300");
+        if (!prefs->commit()) ADD_FAILURE() << "cannot fill " << file;
+    }
+    Peek(file).exec(sql);
+    return plum::testing::readBytes(file);
+}
+
+// A real preferences file with one byte of its header changed.
+std::string withHeaderByte(const TempFolder& folder, std::size_t offset, char value) {
+    std::string bytes = preferencesWith(folder, "header", "SELECT 1");
+    bytes[offset] = value;
+    return bytes;
+}
+
 TEST(PreferencesOpen, RefusesDamagedAndForeignDatabasesAndLeavesThemAlone) {
     TempFolder folder;
     const std::vector<std::pair<ForeignFile, const char*>> files{
         {{"truncated mid-file", truncatedPreferences(folder)}, "is damaged"},
         {{"another program's tables", otherProgramsDatabase(folder)}, "not a preferences database"},
+        // Schema objects the game did not make would run their own SQL on every save.
+        {{"a trigger that erases every row",
+          preferencesWith(folder, "erase",
+                          "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END")},
+         "is damaged"},
+        {{"a trigger that never ends",
+          preferencesWith(folder, "hang",
+                          "CREATE TRIGGER spin BEFORE UPDATE ON prefs BEGIN "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                          "SELECT count(*) FROM n; END")},
+         "is damaged"},
+        {{"an extra index", preferencesWith(folder, "index", "CREATE INDEX byvalue ON prefs(value)")},
+         "is damaged"},
+        {{"a view", preferencesWith(folder, "view", "CREATE VIEW everything AS SELECT * FROM prefs")},
+         "is damaged"},
+        {{"a second table", preferencesWith(folder, "table", "CREATE TABLE extra(x)")},
+         "is damaged"},
+        // Byte 18 is the format's write version: above 2, SQLite would open the file
+        // read-only without a word and the whole session would go unsaved.
+        {{"a header that forbids writing", withHeaderByte(folder, 18, '\x03')}, "is damaged"},
+        // SQLite takes a file of one byte as a new, empty database and would overwrite it.
+        {{"one byte", std::string(1, 'S')}, "not a preferences database"},
+        {{"a store cut to one byte", preferencesWith(folder, "cut", "SELECT 1").substr(0, 1)},
+         "not a preferences database"},
+        {{"fifteen bytes of the header", std::string("SQLite format 3", 15)},
+         "not a preferences database"},
     };
     for (const auto& [foreign, says] : files) {
         SCOPED_TRACE(foreign.what);
@@ -275,6 +326,42 @@ TEST(PreferencesOpen, RefusesDamagedAndForeignDatabasesAndLeavesThemAlone) {
             EXPECT_NE(message.find("left unchanged"), std::string::npos) << message;
         }
         EXPECT_TRUE(plum::testing::readBytes(file) == foreign.bytes) << "the file was changed";
+    }
+}
+
+// A disk with no room left (here: a file size limit of the process) is named as such at
+// start, with an existing store and with none, rather than as a read error.
+TEST(PreferencesOpen, AFullDiskAtStartSaysTheDiskIsFull) {
+    struct Case {
+        const char* what;
+        bool existing;
+    };
+    for (const Case& c : {Case{"existing store", true}, Case{"new store", false}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto file = folder / "prefs.sqlite";
+        if (c.existing) plum::testing::writeBytes(file, preferencesWith(folder, "saved", "SELECT 1"));
+        const std::string before = plum::testing::readBytes(file);
+
+        rlimit normal{};
+        getrlimit(RLIMIT_FSIZE, &normal);
+        rlimit tiny = normal;
+        tiny.rlim_cur = 1024;  // bytes: less than the shared-memory index or a first page
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        std::string message;
+        try {
+            Log log(false);
+            Preferences::open(file, log);
+        } catch (const PreferencesError& e) {
+            message = e.what();
+        }
+        setrlimit(RLIMIT_FSIZE, &normal);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+        EXPECT_EQ(message.find("cannot be read"), std::string::npos) << message;
+        if (c.existing) EXPECT_TRUE(plum::testing::readBytes(file) == before) << "changed";
     }
 }
 

@@ -72,7 +72,7 @@ public:
     void start() {
         app.reset();
         audio = std::make_unique<RecordingAudio>();
-        app = std::make_unique<GameApp>(options, *audio, true);
+        app = std::make_unique<GameApp>(options, *audio, true, pictureCache);
         audio->setTimeSource([this] { return app->stage().timeNs(); });
     }
 
@@ -123,6 +123,8 @@ public:
     TempDir dir;
     std::filesystem::path settingsFile;
     Options options;
+    // A test's picture cache for the next start(), in place of the cache folder's files.
+    PictureCache* pictureCache = nullptr;
     std::unique_ptr<RecordingAudio> audio;
     std::unique_ptr<GameApp> app;
 };

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <future>
 
-#include "platform/http/scripted_http.h"
+#include "platform/http/http_calls.h"
 #include "runtime/service_pump.h"
 
 namespace plum {

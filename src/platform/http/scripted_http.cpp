@@ -1,16 +1,8 @@
 #include "platform/http/scripted_http.h"
 
+#include "platform/http/http_calls.h"
+
 namespace plum {
-
-const char* httpKindWord(HttpKind kind) {
-    return kind == HttpKind::Text ? "text" : "picture";
-}
-
-nlohmann::json httpDoneJson(const std::string& url, const HttpResult& result) {
-    nlohmann::json done = {{"url", url}, {"status", result.status}};
-    if (result.status == 0) done["error"] = result.error;
-    return done;
-}
 
 std::shared_ptr<const HttpRequest> ScriptedHttp::get(const std::string& url, HttpKind kind) {
     calls.record("get", {{"url", url}, {"kind", httpKindWord(kind)}});

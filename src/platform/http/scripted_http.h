@@ -10,10 +10,6 @@
 
 namespace plum {
 
-const char* httpKindWord(HttpKind kind);
-// The "done" call's arguments for a finished request.
-nlohmann::json httpDoneJson(const std::string& url, const HttpResult& result);
-
 class ScriptedHttp : public HttpClient {
 public:
     explicit ScriptedHttp(ServicePump& pump) : pump_(pump) {}

@@ -2,7 +2,7 @@
 // The system of this machine: records "open_url" {"url"} and hands the address to `opener`
 // when one is set (a window run sets the desktop's opener; a headless run opens nothing);
 // the language is the given text (on a desktop, from the locale environment), the platform
-// a desktop, the cache folder the given one.
+// a desktop.
 #include <functional>
 
 #include "platform/call_log.h"
@@ -15,8 +15,7 @@ std::string localeFromEnvironment();
 
 class RecordingSystem : public SystemServices, public SteeredService {
 public:
-    RecordingSystem(std::string language, std::filesystem::path cacheFolder)
-        : language_(std::move(language)), cacheFolder_(std::move(cacheFolder)) {}
+    explicit RecordingSystem(std::string language) : language_(std::move(language)) {}
 
     void openUrl(const std::string& url) override {
         calls_.record("open_url", {{"url", url}});
@@ -24,7 +23,6 @@ public:
     }
     std::string language() const override { return language_; }
     PlatformKind platform() const override { return PlatformKind::Desktop; }
-    std::filesystem::path cacheFolder() const override { return cacheFolder_; }
 
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json&) override {
@@ -36,7 +34,6 @@ public:
 private:
     CallLog calls_;
     std::string language_;
-    std::filesystem::path cacheFolder_;
 };
 
 }  // namespace plum

@@ -1,6 +1,5 @@
 #pragma once
 // What the game asks of the system it runs on.
-#include <filesystem>
 #include <string>
 
 namespace plum {
@@ -12,12 +11,11 @@ public:
     virtual ~SystemServices() = default;
     // Opens an address outside the game (a store page, a web page).
     virtual void openUrl(const std::string& url) = 0;
-    // The system language as the system reports it as text (a desktop: "de_DE.UTF-8").
+    // The system language as a locale text, language[_REGION][.charset][@modifier] (a
+    // desktop: "de_DE.UTF-8"); a system that names languages otherwise says it in this form.
     virtual std::string language() const = 0;
     // The platform the runtime reports.
     virtual PlatformKind platform() const = 0;
-    // The folder for files the game may lose at any time (downloaded pictures).
-    virtual std::filesystem::path cacheFolder() const = 0;
 };
 
 }  // namespace plum

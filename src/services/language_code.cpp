@@ -1,4 +1,4 @@
-#include "platform/system/language_code.h"
+#include "services/language_code.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,7 @@
 #pragma once
-// The two-letter code of the promotion service for a system language as a desktop reports
-// it: a locale text such as "de_DE.UTF-8", "pt_BR" or "zh_TW.Big5" (see
-// localeFromEnvironment). A pure rule, so the game may use it beside the services'
-// interfaces.
+// The two-letter code of the promotion service for the system language, which the system
+// reports as a locale text such as "de_DE.UTF-8", "pt_BR" or "zh_TW.Big5" (see
+// SystemServices::language).
 #include <string>
 
 namespace plum {
