@@ -1,8 +1,9 @@
 // Decoding pictures through the image library, as a downloaded banner or a cached file gives
 // their bytes: any bytes decode to a picture whose pixels match its size, or to a reason. A
 // picture that decodes encodes to PNG and JPEG, and each of those decodes again to the same
-// size (PNG to the same pixels). A header declaring more than the largest side is refused
-// before the decoder allocates for it.
+// size (PNG to the same pixels). A header declaring more than the largest side or the pixel
+// budget is refused before the decoder allocates for it; no picture comes out larger than
+// the largest kept side.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

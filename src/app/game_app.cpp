@@ -65,7 +65,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     CurlHttpOptions http;
     http.caFile = settings_.promotion.caFile;
     services_ = std::make_unique<AppServices>(
-        stage_->servicePump(), *clock_, log_,
+        stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
         http);
     if (!settings_.promotion.caFile.empty() && !services_->http.extraAuthoritiesLoaded())

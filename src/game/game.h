@@ -30,6 +30,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,8 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // Picture addresses whose header declared a picture too large to decode, this run.
+    std::set<std::string> refusedPictures_;
     // The bet a spin has taken from `credit` and its end has not yet saved: the store's
     // "Credit" still holds it until then.
     int unsavedBet_ = 0;

@@ -10,12 +10,13 @@ BackgroundWork::~BackgroundWork() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        queue_.clear();
     }
     wake_.notify_all();
 #if PLUM_BACKGROUND_THREAD
     if (thread_.joinable()) thread_.join();
 #endif
+    while (runOldest()) {
+    }
 }
 
 std::size_t BackgroundWork::unfinished() const {
@@ -24,45 +25,53 @@ std::size_t BackgroundWork::unfinished() const {
 }
 
 void BackgroundWork::submit(std::function<void()> task) {
-    if (mode_ == Mode::MainThread) {
-        // In the pump, in order: a task posted later is also run later.
-        {
-            std::lock_guard lock(mutex_);
-            ++running_;
-        }
-        auto alive = alive_;
-        pump_.post([this, alive, task = std::move(task)] {
-            if (!*alive) return;
-            task();
-            std::lock_guard lock(mutex_);
-            --running_;
-        });
-        return;
-    }
-#if PLUM_BACKGROUND_THREAD
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+#if PLUM_BACKGROUND_THREAD
+        if (mode_ == Mode::OwnThread && !thread_.joinable())
+            thread_ = std::thread([this] { work(); });
+#endif
+    }
+    if (mode_ == Mode::MainThread) {
+        // One job per posted call, in the order given; the pump runs it in the next frame.
+        auto alive = alive_;
+        pump_.post([this, alive] {
+            if (*alive) runOldest();
+        });
+        return;
     }
     wake_.notify_one();
-#endif
+}
+
+bool BackgroundWork::runOldest() {
+    std::function<void()> task;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return false;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+    }
+    task();
+    task = nullptr;  // what the job held goes here, not under the lock
+    std::lock_guard lock(mutex_);
+    --running_;
+    return true;
 }
 
 #if PLUM_BACKGROUND_THREAD
+// The own thread: runs the jobs as they come, and on destruction those still given.
 void BackgroundWork::work() {
-    std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        std::function<void()> task = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-        lock.unlock();
-        task();
-        task = nullptr;  // what the job held goes on this thread, not under the lock
-        lock.lock();
-        --running_;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        }
+        if (!runOldest()) {
+            std::lock_guard lock(mutex_);
+            if (stopping_ && queue_.empty()) return;
+        }
     }
 }
 #endif

@@ -10,8 +10,8 @@
 // later frame, only the frame that runs the job pays for it. Built with threads unless
 // PLUM_BACKGROUND_THREAD is 0.
 //
-// On destruction the job under way finishes, the jobs not yet begun are dropped and no
-// `then` runs any more: a job must hold by value, or own, whatever it reads.
+// On destruction every job given still runs to its end (a picture being kept is written
+// whole), but no `then` runs any more: a job must hold by value, or own, whatever it reads.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -63,6 +63,8 @@ public:
 
 private:
     void submit(std::function<void()> task);
+    // Runs the oldest job given, if any; false when there was none.
+    bool runOldest();
 #if PLUM_BACKGROUND_THREAD
     void work();
 #endif

@@ -82,27 +82,25 @@ TEST(Work, AJobUnderWayOnItsOwnThreadDoesNotHoldUpThePump) {
     EXPECT_TRUE(pumpUntil(pump, [&] { return answered; }));
 }
 
-TEST_P(Work, DestructionFinishesTheJobUnderWayDropsTheRestAndAnswersNothing) {
+// A job may be keeping a picture: the program's end waits for every job given, but no
+// answer reaches a caller that may be gone.
+TEST_P(Work, DestructionRunsEveryJobGivenAndAnswersNothing) {
     ServicePump pump;
     std::atomic<int> ran{0};
-    std::atomic<bool> started{false};
     int answered = 0;
     {
         BackgroundWork work(pump, GetParam().mode);
         work.run(
             [&] {
-                started = true;
-                std::this_thread::sleep_for(50ms);
+                std::this_thread::sleep_for(20ms);
                 return ++ran;
             },
             [&](int) { ++answered; });
         for (int i = 0; i < 3; ++i) work.run([&] { return ++ran; }, [&](int) { ++answered; });
-        if (GetParam().offMain)
-            while (!started) std::this_thread::sleep_for(1ms);
     }
     pump.pump();
     pump.pump();
-    EXPECT_EQ(ran, GetParam().offMain ? 1 : 0);
+    EXPECT_EQ(ran, 4);
     EXPECT_EQ(answered, 0);
 }
 
