@@ -8,8 +8,8 @@
 #include <map>
 #include <thread>
 
+#include "game/rules/exact_analysis.h"
 #include "par/career_simulation.h"
-#include "par/exact_analysis.h"
 #include "par/stop_results.h"
 #include "recorded_draws.h"
 
@@ -78,9 +78,13 @@ void BM_BareDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_BareDraws)->Unit(benchmark::kMillisecond);
 
-// The whole simulation over threads; spins_per_s_per_thread stays flat if it scales.
+// The whole simulation over threads, 500 players (about 30 ms of work) for each thread, so
+// that starting the threads stays a small part at every count; spins_per_s_per_thread
+// stays flat if it scales. On a loaded machine the threads wait for cores: compare with
+// the machine's load in mind.
 void BM_SimulateCareers(benchmark::State& state) {
-    const SimulationSettings s = settings(2000, static_cast<unsigned>(state.range(0)));
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const SimulationSettings s = settings(500 * threads, threads);
     std::uint64_t spins = 0;
     for (auto _ : state) spins += simulateCareers(s).spins();
     const auto total = static_cast<double>(spins);

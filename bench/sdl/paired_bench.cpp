@@ -1,12 +1,15 @@
-// The game's window beside the bare SDL2 program (bare.cpp), run in turn, game then bare,
-// PAIRS times, so drift of a shared machine falls on both alike. Each figure is given as
-// the median and the minimum over the runs, with the median of the per-pair ratios, and
-// with the renderer each program reported. Needs a display (run.sh starts Xvfb); the SDL
+// The game's window beside the bare SDL2 programs (bare.cpp), run in turn, game then bare,
+// PAIRS times, so drift of a shared machine falls on both alike. The lean bare program is
+// the baseline; the rescaling one is shown beside it. Each figure is given as the median and
+// the minimum over the runs, with the median of the per-pair ratios and their quartiles, and
+// with the renderer each program reported. CPU figures count the X server's CPU in the same
+// window of time beside the program's own. Needs a display (run.sh starts Xvfb); the SDL
 // environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) is passed on as it is.
-//   sdl_paired_bench start PAIRS   start to first shown frame, peak resident memory, CPU
-//                                  at rest and the GL libraries loaded
-//   sdl_paired_bench frames PAIRS  the whole frame as the window pays it while the reels
-//                                  spin, from each program's PLUM_FRAME_TIMES log
+//   sdl_paired_bench start PAIRS [WxH]   first launch: start to first shown frame, peak and
+//                                        at-rest resident memory, CPU at rest, shared
+//                                        libraries; then a later launch over the same data
+//   sdl_paired_bench frames PAIRS [WxH]  the whole frame as the window pays it while the
+//                                        reels spin, from each program's PLUM_FRAME_TIMES log
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -34,13 +37,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Frames of a start-up run: 8 s at 60 Hz, long enough to sample the CPU at rest.
+// Frames of a start-up run: 8 s at 60 Hz, long enough to sample the CPU at rest; a later
+// launch is measured for its start and peak only.
 constexpr const char* kStartFrames = "480";
+constexpr const char* kLaterFrames = "150";
 // The window of a start-up run in which the CPU at rest is sampled, seconds after spawning.
 constexpr double kRestFrom = 3.0, kRestTo = 7.0;
 // Frames the bare program presents in a frame run.
 constexpr const char* kBareFrames = "300";
-constexpr const char* kScreen = "1080x1920@480";
+std::string gWidth = "1080", gHeight = "1920";
+std::string screenArg() { return gWidth + "x" + gHeight + "@480"; }
 
 fs::path binDir() {
     const char* dir = std::getenv("PLUM_BIN_DIR");
@@ -50,7 +56,10 @@ fs::path binDir() {
 struct Run {
     double firstFrameMs = 0;
     double peakMb = 0;
+    double restMb = 0;
     double restCpuPercent = 0;
+    double restXCpuPercent = 0;
+    int libraries = 0;
     std::string renderer = "?";
     std::set<std::string> glLibraries;
     bool ok = false;
@@ -89,6 +98,51 @@ std::set<std::string> glLibraries(pid_t pid) {
     }
     return found;
 }
+
+// A memory figure of a process now ("VmRSS", resident; "VmHWM", its peak so far), MB.
+double statusMb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Distinct shared libraries mapped into a process, the C and C++ runtime included.
+int sharedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+            found.insert(line.substr(slash));
+    }
+    return static_cast<int>(found.size());
+}
+
+// The X server this process draws on: the Xvfb whose command line names our display.
+pid_t xServer() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display) return -1;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline");
+        std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::string> args;
+        for (std::size_t at = 0; at < cmdline.size();) {
+            const auto end = cmdline.find('\0', at);
+            args.push_back(cmdline.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        if (args.size() < 2 || fs::path(args[0]).filename() != "Xvfb") continue;
+        if (std::find(args.begin(), args.end(), std::string(display)) != args.end())
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+pid_t gXServer = -1;
 
 struct Child {
     pid_t pid = -1;
@@ -146,7 +200,7 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     fcntl(c.err, F_SETFL, O_NONBLOCK);
     std::string text;
     bool shown = false, sampled = false;
-    double restStart = -1;
+    double restStart = -1, xStart = 0, peakSoFar = 0;
     for (;;) {
         char buffer[4096];
         const ssize_t n = read(c.err, buffer, sizeof buffer);
@@ -159,11 +213,18 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
         }
         if (restStart < 0 && seconds >= kRestFrom) {
             restStart = cpuSeconds(c.pid);
+            xStart = gXServer > 0 ? cpuSeconds(gXServer) : 0;
             run.glLibraries = glLibraries(c.pid);
+            run.libraries = sharedLibraries(c.pid);
         }
         if (!sampled && seconds >= kRestTo) {
             sampled = true;
             run.restCpuPercent = (cpuSeconds(c.pid) - restStart) / (kRestTo - kRestFrom) * 100;
+            if (gXServer > 0)
+                run.restXCpuPercent =
+                    (cpuSeconds(gXServer) - xStart) / (kRestTo - kRestFrom) * 100;
+            run.restMb = statusMb(c.pid, "VmRSS");
+            peakSoFar = statusMb(c.pid, "VmHWM");
         }
         if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -171,7 +232,9 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     int status = 0;
     rusage usage{};
     wait4(c.pid, &status, 0, &usage);
-    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    // ru_maxrss is in KiB; the kernel's counters it reads lag a little, so the peak is at
+    // least what the process said while it ran.
+    run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
     const std::string mark = "First frame shown with the ";
     if (const auto at = text.find(mark); at != std::string::npos) {
         const auto from = at + mark.size();
@@ -189,18 +252,34 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// One figure over the pairs: median and minimum of each side and the median per-pair ratio.
+// One figure over the pairs: median and minimum of each side, the median per-pair ratio
+// and the ratios' quartiles (their spread over the pairs).
 void report(const char* what, const char* unit, const std::vector<double>& game,
-            const std::vector<double>& bare) {
+            const std::vector<double>& bare, const char* bareName = "bare") {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < game.size() && i < bare.size(); ++i)
         if (bare[i] > 0) ratios.push_back(game[i] / bare[i]);
     auto minOf = [](const std::vector<double>& v) {
         return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
     };
-    std::printf("%-34s game %8.2f / %8.2f   bare %8.2f / %8.2f %-3s  game/bare %.2fx\n", what,
-                percentile(game, 0.5), minOf(game), percentile(bare, 0.5), minOf(bare), unit,
-                percentile(ratios, 0.5));
+    std::printf("%-36s game %8.2f / %8.2f  %-7s %8.2f / %8.2f %-3s  ratio %.2fx (%.2f-%.2f)\n",
+                what, percentile(game, 0.5), minOf(game), bareName, percentile(bare, 0.5),
+                minOf(bare), unit, percentile(ratios, 0.5), percentile(ratios, 0.25),
+                percentile(ratios, 0.75));
+}
+
+std::vector<double> sum(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) out.push_back(a[i] + b[i]);
+    return out;
+}
+
+// The load of the machine, as /proc/loadavg gives it (1, 5 and 15 minutes).
+std::string load() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 std::string join(const std::set<std::string>& names) {
@@ -216,36 +295,84 @@ fs::path freshDataDir() {
     return data;
 }
 
-std::vector<std::string> bareArgs(const char* frames) {
-    return {(binDir() / "sdl_bare").string(), "1080", "1920",
-            (binDir() / "assets" / "Images" / "bg@2x.png").string(), frames};
+// The background the bare programs show: the one the game ships for this window, else the
+// largest raster of it.
+fs::path backgroundPicture() {
+    const fs::path images = binDir() / "assets" / "Images";
+    for (const char* name : {"bg@2x.png", "bg.png"})
+        if (fs::exists(images / name)) return images / name;
+    return images / "bg@2x.png";
 }
 
+std::vector<std::string> bareArgs(const char* frames, const char* way = "lean") {
+    return {(binDir() / "sdl_bare").string(), gWidth, gHeight, backgroundPicture().string(),
+            frames, way};
+}
+
+// The figures of one kind of run over the pairs.
+struct Series {
+    std::vector<double> first, peak, rest, cpu, xCpu;
+    std::vector<double> libraries;
+    void add(const Run& run) {
+        first.push_back(run.firstFrameMs);
+        peak.push_back(run.peakMb);
+        rest.push_back(run.restMb);
+        cpu.push_back(run.restCpuPercent);
+        xCpu.push_back(run.restXCpuPercent);
+        libraries.push_back(run.libraries);
+    }
+};
+
 int startRuns(int pairs) {
-    std::vector<double> gameFirst, bareFirst, gamePeak, barePeak, gameRest, bareRest;
+    Series game, lean, rescale, gameLater, leanLater;
     Run lastGame, lastBare;
+    const std::string loadBefore = load();
+    gXServer = xServer();
     for (int i = 0; i < pairs; ++i) {
         const fs::path data = freshDataDir();
-        lastGame = runOnce({(binDir() / "plumparade").string(), "--frames", kStartFrames,
-                            "--screen", kScreen, "--data-dir", data.string()},
-                           {});
-        fs::remove_all(data);
+        const auto gameArgs = [&](const char* frames) {
+            return std::vector<std::string>{(binDir() / "plumparade").string(), "--frames",
+                                            frames, "--screen", screenArg(), "--data-dir",
+                                            data.string()};
+        };
+        lastGame = runOnce(gameArgs(kStartFrames), {});
         lastBare = runOnce(bareArgs(kStartFrames), {});
-        if (!lastGame.ok || !lastBare.ok) return 1;
-        gameFirst.push_back(lastGame.firstFrameMs);
-        bareFirst.push_back(lastBare.firstFrameMs);
-        gamePeak.push_back(lastGame.peakMb);
-        barePeak.push_back(lastBare.peakMb);
-        gameRest.push_back(lastGame.restCpuPercent);
-        bareRest.push_back(lastBare.restCpuPercent);
+        const Run old = runOnce(bareArgs(kStartFrames, "rescale"), {});
+        // A later launch: the same data folder, the stores already made.
+        const Run later = runOnce(gameArgs(kLaterFrames), {});
+        const Run leanAgain = runOnce(bareArgs(kLaterFrames), {});
+        fs::remove_all(data);
+        if (!lastGame.ok || !lastBare.ok || !old.ok || !later.ok || !leanAgain.ok) return 1;
+        game.add(lastGame);
+        lean.add(lastBare);
+        rescale.add(old);
+        gameLater.add(later);
+        leanLater.add(leanAgain);
     }
-    std::printf("renderer: game %s, bare %s; %d pairs; figures are median / minimum\n",
-                lastGame.renderer.c_str(), lastBare.renderer.c_str(), pairs);
+    std::printf("renderer: game %s, bare %s; %dx%s; %d pairs; load %s before, %s after; "
+                "figures are median / minimum\n",
+                lastGame.renderer.c_str(), lastBare.renderer.c_str(), std::stoi(gWidth),
+                gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str());
     std::printf("GL libraries loaded: game %s; bare %s\n", join(lastGame.glLibraries).c_str(),
                 join(lastBare.glLibraries).c_str());
-    report("start to first shown frame", "ms", gameFirst, bareFirst);
-    report("peak resident memory", "MB", gamePeak, barePeak);
-    report("CPU at rest (share of a core)", "%", gameRest, bareRest);
+    if (gXServer < 0) std::printf("(no X server found: its CPU reads as 0)\n");
+    std::printf("-- against the lean bare program\n");
+    report("start to first shown frame, first", "ms", game.first, lean.first, "lean");
+    report("start to first shown frame, later", "ms", gameLater.first, leanLater.first, "lean");
+    report("peak resident memory, first launch", "MB", game.peak, lean.peak, "lean");
+    report("peak resident memory, later launch", "MB", gameLater.peak, leanLater.peak, "lean");
+    report("resident memory at rest", "MB", game.rest, lean.rest, "lean");
+    report("CPU at rest, program", "%", game.cpu, lean.cpu, "lean");
+    report("CPU at rest, X server", "%", game.xCpu, lean.xCpu, "lean");
+    report("CPU at rest, program + X server", "%", sum(game.cpu, game.xCpu),
+           sum(lean.cpu, lean.xCpu), "lean");
+    report("shared libraries at rest", "", game.libraries, lean.libraries, "lean");
+    std::printf("-- against the rescaling bare program\n");
+    report("start to first shown frame, first", "ms", game.first, rescale.first, "rescale");
+    report("peak resident memory, first launch", "MB", game.peak, rescale.peak, "rescale");
+    report("resident memory at rest", "MB", game.rest, rescale.rest, "rescale");
+    report("CPU at rest, program + X server", "%", sum(game.cpu, game.xCpu),
+           sum(rescale.cpu, rescale.xCpu), "rescale");
     return 0;
 }
 
@@ -287,7 +414,7 @@ int frameRuns(int pairs) {
     for (int i = 0; i < pairs; ++i) {
         const fs::path data = freshDataDir();
         const Run game = runOnce({(binDir() / "plumparade").string(), "--automation", "--screen",
-                                  kScreen, "--data-dir", data.string()},
+                                  screenArg(), "--data-dir", data.string()},
                                  {{"PLUM_FRAME_TIMES", times.string()}}, spinRequests());
         fs::remove_all(data);
         const FrameLog g = readFrames(times);
@@ -308,9 +435,10 @@ int frameRuns(int pairs) {
         bw99.push_back(percentile(b.wallMs, 0.99));
     }
     std::printf(
-        "renderer: game %s, bare %s; %d pairs, %zu game frames with reels spinning; "
-        "median / minimum over the runs\n",
-        gameRenderer.c_str(), bareRenderer.c_str(), pairs, gameFrames);
+        "renderer: game %s, bare %s; %sx%s; %d pairs, %zu game frames with reels spinning; "
+        "load %s; median / minimum over the runs\n",
+        gameRenderer.c_str(), bareRenderer.c_str(), gWidth.c_str(), gHeight.c_str(), pairs,
+        gameFrames, load().c_str());
     report("whole frame, thread CPU, p50", "ms", g50, b50);
     report("whole frame, thread CPU, p99", "ms", g99, b99);
     report("whole frame, wall time, p50", "ms", gw50, bw50);
@@ -322,9 +450,16 @@ int frameRuns(int pairs) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
+    int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
+    if (argc > 3) {
+        const std::string size = argv[3];
+        const auto x = size.find('x');
+        if (x == std::string::npos) pairs = 0;
+        gWidth = size.substr(0, x);
+        gHeight = x == std::string::npos ? "" : size.substr(x + 1);
+    }
     if ((mode != "start" && mode != "frames") || pairs < 1) {
-        std::fprintf(stderr, "usage: sdl_paired_bench start|frames [PAIRS]\n");
+        std::fprintf(stderr, "usage: sdl_paired_bench start|frames [PAIRS] [WIDTHxHEIGHT]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The SDL backend's figures, each the game's window beside the bare SDL2 program
-# (bench/sdl/bare.cpp) run in turn, game then bare, under one Xvfb: start to the first
-# shown frame, peak resident memory and CPU at rest, then the whole frame as the window
-# pays it while the reels spin, first with SDL's software renderer and no GL driver, then
-# with the default renderer; last the size of the program, its assets and the shared
-# libraries it loads beyond the C and C++ runtime.
+# The SDL backend's figures, each the game's window beside the bare SDL2 programs
+# (bench/sdl/bare.cpp: the lean one is the baseline) run in turn under one Xvfb: start to the
+# first shown frame on a first and a later launch, peak and at-rest resident memory, CPU at
+# rest with the X server's, then the whole frame as the window pays it while the reels spin
+# (1080x1920 and 2160x3840), first with SDL's software renderer and no GL driver, then with
+# the default renderer; last the size of the program, its assets and the shared libraries it
+# loads beyond the C and C++ runtime.
 #   bench/sdl/run.sh [PAIRS]     (default 15; build first with the default preset, or name
 #                                another build's bin folder in PLUM_BIN_DIR)
 set -euo pipefail
@@ -14,7 +15,7 @@ export PLUM_BIN_DIR="$bin"
 pairs=${1:-15}
 
 if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
-    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 1400x2400x24" "$0" "$pairs"
+    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 2200x3900x24" "$0" "$pairs"
 fi
 
 software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
@@ -22,6 +23,7 @@ software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
 echo "== software renderer, no GL (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)"
 software "$bin/sdl_paired_bench" start "$pairs"
 software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
+software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))" 2160x3840
 echo "== default renderer"
 "$bin/sdl_paired_bench" start "$pairs"
 "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"

@@ -64,12 +64,14 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     stage_->addFlushListener([this] { prefs_->commit(); });
     CurlHttpOptions http;
     http.caFile = settings_.promotion.caFile;
+    http.loadAfterFirstFrame = !options.headless;
+    http.unreadableCaFile = [this] {
+        log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
+    };
     services_ = std::make_unique<AppServices>(
         stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
         http);
-    if (!settings_.promotion.caFile.empty() && !services_->http.extraAuthoritiesLoaded())
-        log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
@@ -79,7 +81,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_,
                                               services_->forGame(pictureCache),
                                               settings_.promotion.host,
-                                              settings_.promotion.storeScheme});
+                                              settings_.promotion.storeScheme,
+                                              settings_.storePage});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     // The games service's own screens, drawn over every view of the game.

@@ -263,6 +263,13 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
     sqlite3_busy_timeout(raw, static_cast<int>(OPEN_BUSY_TIMEOUT.count()));
 
     requireDatabase(raw, file);
+    // A new file is made in WAL mode from its first commit: making the table then costs no
+    // disk sync, where a rollback journal would sync four times for it and four more for
+    // the switch to WAL. Nothing the player did is in that commit.
+    if (!exists) {
+        execute(raw, file, "PRAGMA journal_mode=WAL");
+        execute(raw, file, "PRAGMA synchronous=NORMAL");
+    }
     // The table is made (when missing) and the statements prepared, which checks the form of
     // an existing table, before anything else changes the file.
     execute(raw, file, SCHEMA);

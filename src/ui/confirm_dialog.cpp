@@ -13,12 +13,16 @@ constexpr Vec2 kPanelSize{540, 320};
 constexpr Vec2 kTextBox{500, 200};
 constexpr Vec2 kButtonSize{220, 60};
 
-Node& addDialogButton(Node& panel, const char* sprite, Vec2 pos, const std::string& caption,
-                      std::function<void()> onClick) {
+Node& addDialogButton(Node& panel, const char* sprite, Vec2 pos, const std::string& caption) {
     Node& button = addImage(panel, sprite, Image::Kind::Sliced, kButtonSize, pos);
-    makeButton(button, std::move(onClick));
     addButtonCaption(button, caption);
     return button;
+}
+
+// Either button closes the dialog; a press in the frame it was closed in finds no backdrop
+// and does nothing, so the callback runs at most once.
+void closeDialog(const PopupParts& dialog) {
+    if (dialog.backdrop) dialog.backdrop->destroy();
 }
 
 }  // namespace
@@ -30,18 +34,16 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
     addGreyText(panel, title, 40, kTextBox, {0, 100});
     addGreyText(panel, body, 30, kTextBox, {0, 10});
 
-    // A press in the frame the dialog was closed in finds the handle empty and does nothing,
-    // so the callback runs once.
-    const NodeHandle handle(dim);
-    addDialogButton(panel, "Images/bt_green", {120, -100}, ok, [handle, callback] {
-        if (!handle) return;
+    Node& okButton = addDialogButton(panel, "Images/bt_green", {120, -100}, ok);
+    Node& cancelButton = addDialogButton(panel, "Images/bt_gray", {-120, -100}, cancel);
+    const PopupParts parts{NodeHandle(dim), {}, NodeHandle(panel), NodeHandle(cancelButton)};
+    makeCloseButton(okButton, parts, [callback](const PopupParts& dialog) {
+        if (!dialog.backdrop) return;
         if (callback) callback();
-        if (handle) handle->destroy();
+        closeDialog(dialog);
     });
-    Node& cancelButton = addDialogButton(panel, "Images/bt_gray", {-120, -100}, cancel, [handle] {
-        if (handle) handle->destroy();
-    });
-    popups.add(cancelButton);
+    makeCloseButton(cancelButton, parts, closeDialog);
+    popups.add(cancelButton, &okButton);
 }
 
 }  // namespace plum

@@ -1,7 +1,6 @@
 // The free-credits screen: built once at start, hidden, opened by OnFreeCredits and hidden
 // again by its close button. Three rows collect the timed rewards; closing may show an
 // advert and offer the review prompt.
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
@@ -60,13 +59,11 @@ nlohmann::json describeRow(bool available, const Label* timer, const Label* clai
 
 void Game::InitFreeView() {
     isWatchAd = false;
-    auto panelRef = std::make_shared<Node*>(nullptr);
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *freeView, layout, [this, panelRef] { closeFreeView(**panelRef); }, popups);
+        *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, popups);
     Node& panel = popup.panel;
-    *panelRef = &panel;
 
     Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {0, 250});
     Label& counter = addLabel(creditBox, NUMBER_FONT, "", 45, kRed, {210, 100},
@@ -143,20 +140,23 @@ void Game::OnFreeCredits() {
 
 // The close button: the panel goes at once, the dim "Loading..." stays while an advert may
 // play. A rewarded video started in this visit is advert enough.
-void Game::closeFreeView(Node& panel) {
+void Game::closeFreeView(const PopupParts& popup) {
     PlaySound(buttonSound, 1, 0);
-    panel.active = false;
-    if (!isWatchAd && ShowCloseAdvert([this, &panel] { afterFreeInterstitial(panel); })) return;
-    afterFreeInterstitial(panel);
+    if (popup.panel) popup.panel->active = false;
+    std::function<void()> next = [this, panel = popup.panel] { afterFreeInterstitial(panel); };
+    if (isWatchAd)
+        next();
+    else
+        ShowCloseAdvert(std::move(next));
     isWatchAd = false;
 }
 
 // The end of a close: the review roll, then the view hidden with its panel ready again.
-void Game::afterFreeInterstitial(Node& panel) {
+void Game::afterFreeInterstitial(const NodeHandle& panel) {
     const int r = R(0, 100);
     ShowReviewAlert(r <= 4 && !isReview && spin_count > 50);
     freeView->active = false;
-    panel.active = true;
+    if (panel) panel->active = true;
     isFreeView = false;
 }
 

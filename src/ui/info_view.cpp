@@ -31,14 +31,10 @@ Node& addWideButton(Node& panel, Vec2 pos) {
 }  // namespace
 
 void Game::ShowInfoView() {
-    // The close handler is bound before the popup exists, so it reaches the popup's parts
-    // through handles filled right after.
-    auto parts = std::make_shared<std::pair<NodeHandle, NodeHandle>>();
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *infoView, layout, [this, parts] { closeInfoView(parts->first, parts->second); }, popups);
-    *parts = {NodeHandle(popup.backdrop), NodeHandle(popup.panel)};
+        *infoView, layout, [this](const PopupParts& parts) { closeInfoView(parts); }, popups);
     Node& panel = popup.panel;
 
     addGreyText(panel, "Check your Achievements!", kCaptionSize, kCaptionBox, {0, 275});
@@ -63,14 +59,13 @@ void Game::ShowInfoView() {
 }
 
 // The panel goes first, so while an advert loads only the backdrop's "Loading..." shows.
-void Game::closeInfoView(const NodeHandle& dim, const NodeHandle& panel) {
-    if (!dim) return;  // a second press in the frame of the first
+void Game::closeInfoView(const PopupParts& popup) {
+    if (!popup.backdrop) return;  // a second press in the frame of the first
     PlaySound(buttonSound, 1, 0);
-    if (panel) panel->destroy();
+    if (popup.panel) popup.panel->destroy();
     // A loaded interstitial takes over and ends the view when it closes; otherwise the view
     // ends now, under the "video" advert if one was shown.
-    if (ShowCloseAdvert([this, dim] { endInfoView(dim); })) return;
-    endInfoView(dim);
+    ShowCloseAdvert([this, dim = popup.backdrop] { endInfoView(dim); });
 }
 
 // After the advert: maybe the review prompt (5 chances in 100 for a player past 50 spins who

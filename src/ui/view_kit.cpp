@@ -68,19 +68,24 @@ Label& addLabel(Node& parent, const std::string& font, const std::string& text, 
     return *parent.attach(std::move(owned)).get<Label>();
 }
 
-Popup addPopup(Node& parent, const PopupLayout& layout, std::function<void()> onClose,
-               PopupStack& closes) {
+Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, PopupStack& closes) {
     Node& backdrop = addColorImage(parent, kBackdropColor, layout.frame, {0, 0});
     Label& waiting = addLabel(backdrop, Game::COMMON_FONT, "Loading...", kWaitingFontSize,
                               kWaitingColor, kWaitingSize, TextAnchor::MiddleCenter, kWaitingPos);
     Node& panel = addImage(backdrop, layout.panelSprite, Image::Kind::Sliced, layout.panelSize,
                            {0, layout.bannerHeight * 0.5f});
     const Vec2 corner = layout.panelSize * 0.5f;
-    Node& close = addButton(panel, kCloseSprite, {},
-                            {corner.x - layout.closeInset.x, corner.y - layout.closeInset.y},
-                            std::move(onClose));
+    Node& close = addNativeImage(panel, kCloseSprite,
+                                 {corner.x - layout.closeInset.x, corner.y - layout.closeInset.y});
+    const PopupParts parts{NodeHandle(backdrop), NodeHandle(waiting.node()), NodeHandle(panel),
+                           NodeHandle(close)};
+    makeCloseButton(close, parts, std::move(onClose));
     closes.add(close);
     return {backdrop, waiting.node(), panel, close};
+}
+
+Button& makeCloseButton(Node& node, const PopupParts& parts, PopupClose onClose) {
+    return makeButton(node, [parts, onClose = std::move(onClose)] { onClose(parts); });
 }
 
 }  // namespace plum

@@ -8,6 +8,7 @@
 
 #include "runtime/geometry.h"
 #include "runtime/node.h"
+#include "runtime/node_handle.h"
 #include "runtime/ui.h"
 
 namespace plum {
@@ -52,10 +53,22 @@ struct Popup {
     Node& closeButton;
 };
 
+// A popup's parts as a close handler keeps them: handles, which read empty once their part
+// is gone, so a close that waits for an advert finds out whether there is still a popup,
+// and a second press in the frame of the first finds no backdrop.
+struct PopupParts {
+    NodeHandle backdrop, waiting, panel, closeButton;
+};
+using PopupClose = std::function<void(const PopupParts& popup)>;
+
 // Builds the popup pattern under `parent`: the backdrop with its waiting label, the sliced
 // panel and the native-size close button, in that drawing order. The close button runs
-// `onClose` and is registered on `closes`, so Escape presses it while it is the topmost.
-Popup addPopup(Node& parent, const PopupLayout& layout, std::function<void()> onClose,
-               PopupStack& closes);
+// `onClose` with the popup's parts and is registered on `closes`, so Escape presses it while
+// it is the topmost.
+Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, PopupStack& closes);
+
+// Makes the image on `node` a button that runs `onClose` with `parts`: for a popup built
+// apart from addPopup (the confirm dialog's two buttons).
+Button& makeCloseButton(Node& node, const PopupParts& parts, PopupClose onClose);
 
 }  // namespace plum

@@ -33,10 +33,16 @@ TEST_P(PopupPattern, BuildsBackdropWaitingLabelRaisedPanelAndCloseInOrder) {
     test::GameFixture f(1, {1080, 2340, 420});  // a tall screen: a 140-unit banner reserve
     Game& g = f.game();
     int closes = 0;
+    PopupParts handed;
     const PopupLayout layout{
         {g.W_WIDTH, g.W_HEIGHT}, g.BANNER_HEIGHT, c.panelSprite, c.panelSize, c.closeInset};
     const Popup p = addPopup(
-        *g.infoView, layout, [&] { ++closes; }, g.popups);
+        *g.infoView, layout,
+        [&](const PopupParts& parts) {
+            ++closes;
+            handed = parts;
+        },
+        g.popups);
 
     ASSERT_EQ(g.infoView->children().back().get(), &p.backdrop);
     const Image* dim = p.backdrop.get<Image>();
@@ -71,10 +77,22 @@ TEST_P(PopupPattern, BuildsBackdropWaitingLabelRaisedPanelAndCloseInOrder) {
     EXPECT_GT(p.closeButton.size.x, 0);
     EXPECT_EQ(p.closeButton.position, c.closeAt);
 
-    // A click on the close button runs the handler; the popup is registered for Escape.
+    // A click on the close button runs the handler with the popup's parts; the popup is
+    // registered for Escape.
     EXPECT_EQ(f.tapSprite("Images/bt_close"), &p.closeButton);
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(handed.backdrop.get(), &p.backdrop);
+    EXPECT_EQ(handed.waiting.get(), &p.waiting);
+    EXPECT_EQ(handed.panel.get(), &p.panel);
+    EXPECT_EQ(handed.closeButton.get(), &p.closeButton);
     EXPECT_EQ(g.popups.topmost(), &p.closeButton);
+
+    // Once the popup is gone its parts read empty, for a close that outlives it.
+    p.backdrop.destroy();
+    f.run(0.05);
+    EXPECT_FALSE(handed.backdrop);
+    EXPECT_FALSE(handed.panel);
+    EXPECT_FALSE(handed.closeButton);
 }
 
 struct Escape : ::testing::Test {
@@ -86,16 +104,13 @@ struct Escape : ::testing::Test {
     Popup open(Node& parent, const std::string& name) {
         const PopupLayout layout{
             {g.W_WIDTH, g.W_HEIGHT}, g.BANNER_HEIGHT, "Images/popup_empty", {540, 740}, {7, 7}};
-        auto backdrop = std::make_shared<Node*>(nullptr);
-        Popup p = addPopup(
+        return addPopup(
             parent, layout,
-            [this, name, backdrop] {
+            [this, name](const PopupParts& popup) {
                 closed.push_back(name);
-                (*backdrop)->destroy();
+                if (popup.backdrop) popup.backdrop->destroy();
             },
             g.popups);
-        *backdrop = &p.backdrop;
-        return p;
     }
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "local_https.h"
@@ -220,6 +222,53 @@ TEST_F(CurlClient, GoesAwayAtOnceWithARequestInFlight) {
     pump.pump();  // the pump outlives the client: its poller does nothing now
     EXPECT_FALSE(request->done());
     server.release();
+}
+
+}  // namespace
+}  // namespace plum::test
+
+namespace plum::test {
+namespace {
+
+bool libcurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// In a fresh process (the threadsafe style runs the test anew), so that no earlier test has
+// loaded the web client: a client that was never asked maps no libcurl; one held back until
+// the first frame keeps its request waiting and maps nothing; once allowed, the request
+// loads libcurl and completes through it.
+TEST(CurlClientLoading, LibcurlIsLoadedAtTheFirstRequestAndNotBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ServicePump pump;
+            CurlHttpOptions quick;
+            quick.connectTimeout = 200ms;
+            quick.loadAfterFirstFrame = true;
+            CurlHttpClient client(pump, quick);
+            for (int i = 0; i < 5; ++i) pump.pump();
+            if (libcurlMapped()) std::exit(3);
+            SilentServer silent;
+            auto request = client.get(silent.origin + "/cross/", HttpKind::Text);
+            for (int i = 0; i < 50; ++i) {
+                pump.pump();
+                std::this_thread::sleep_for(1ms);
+            }
+            if (request->done() || libcurlMapped()) std::exit(4);
+            client.allowLoading();
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while (!request->done() && std::chrono::steady_clock::now() < deadline) {
+                pump.pump();
+                std::this_thread::sleep_for(1ms);
+            }
+            if (!request->done() || request->result().status != 0) std::exit(5);
+            std::exit(libcurlMapped() ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -22,8 +22,16 @@ std::uint32_t mix(std::uint32_t h) {
     return h;
 }
 
-// Players are handed out in blocks, so threads that finish early take more work.
-constexpr std::uint64_t kPlayersPerBlock = 16;
+// Players are handed out in blocks, so threads that finish early take more work. A block
+// is a fraction of a millisecond, so the last one leaves the other threads idle only
+// briefly, and the shared counter is touched once per block.
+constexpr std::uint64_t kPlayersPerBlock = 4;
+
+// Each thread's tally on cache lines of its own: neighbouring tallies in one array would
+// share a line, and every career's tally would pull it from the other thread's core.
+struct alignas(64) ThreadTally {
+    SimulationTally tally;
+};
 
 void playBlocks(const SimulationSettings& s, const StopResults& results,
                 std::atomic<std::uint64_t>& nextPlayer, SimulationTally& tally) {
@@ -75,17 +83,20 @@ std::uint64_t SimulationTally::spins() const {
 
 SimulationTally simulateCareers(const SimulationSettings& settings) {
     const unsigned threads = std::max(1u, settings.threads);
-    const StopResults results(settings.bet);
-    std::atomic<std::uint64_t> nextPlayer{0};
-    std::vector<SimulationTally> tallies(threads);
+    // On a line of its own too: every fetch would otherwise evict what lies beside it on
+    // the stack (the table's handle, which every spin reads) from the other cores.
+    alignas(64) std::atomic<std::uint64_t> nextPlayer{0};
+    alignas(64) const StopResults table(settings.bet);
+    std::vector<ThreadTally> tallies(threads);
     {
         std::vector<std::jthread> workers;
         for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back([&, t] { playBlocks(settings, results, nextPlayer, tallies[t]); });
-        playBlocks(settings, results, nextPlayer, tallies[0]);
+            workers.emplace_back(
+                [&, t] { playBlocks(settings, table, nextPlayer, tallies[t].tally); });
+        playBlocks(settings, table, nextPlayer, tallies[0].tally);
     }
     SimulationTally total;
-    for (const SimulationTally& t : tallies) total.merge(t);
+    for (const ThreadTally& t : tallies) total.merge(t.tally);
     return total;
 }
 

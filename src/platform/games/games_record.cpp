@@ -6,13 +6,16 @@ namespace plum {
 
 namespace {
 
+// One transaction: a new file is made with one commit (one set of disk syncs), not three.
 constexpr const char* kSchema =
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS account(id INTEGER PRIMARY KEY CHECK (id = 1),"
     " signed_in INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(leaderboard TEXT PRIMARY KEY NOT NULL,"
     " score INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievements(id TEXT PRIMARY KEY NOT NULL,"
-    " unlocked_utc TEXT NOT NULL);";
+    " unlocked_utc TEXT NOT NULL);"
+    "COMMIT;";
 
 struct Finalize {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

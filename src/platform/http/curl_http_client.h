@@ -2,29 +2,22 @@
 // Web requests through libcurl's multi interface, driven from the stage's service pump once
 // per frame: a frame never waits on the network. Every transfer is verified TLS (the
 // system's authorities plus an optional PEM file of extra ones), follows at most 5
-// redirects and stays on HTTPS, and fails when its body passes the limit of its kind. The
-// authorities are read once, when the client is made, not for every connection.
+// redirects and stays on HTTPS, and fails when its body passes the limit of its kind.
+// libcurl, its TLS library and the authorities come in a module (curl_transfers.h) that
+// the first request loads on a thread of its own (in a window, not before the first frame
+// is shown), so launches that ask the web nothing never load or read them; requests made
+// meanwhile wait for it, and fail with the reason when it cannot be loaded.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/call_log.h"
+#include "platform/http/curl_transfers.h"
 #include "platform/http/http_client.h"
 
 namespace plum {
 
 class ServicePump;
-
-struct CurlHttpOptions {
-    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
-    std::chrono::milliseconds connectTimeout{10'000};
-    std::chrono::milliseconds totalTimeout{30'000};
-    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
-    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
-};
 
 class CurlHttpClient : public HttpClient, public SteeredService {
 public:
@@ -37,12 +30,15 @@ public:
 
     std::shared_ptr<const HttpRequest> get(const std::string& url, HttpKind kind) override;
 
+    // Lets the module load from now on, when the options held it back.
+    void allowLoading();
     // Advances the transfers, completes the finished ones and releases the abandoned ones.
     void poll();
     // Transfers still held by the client (finished or released ones are gone).
     std::size_t transfers() const;
     // Whether the extra authorities file was read (false without one or when unreadable).
-    bool extraAuthoritiesLoaded() const;
+    // Loads the web client first when no request has yet, and waits for it.
+    bool extraAuthoritiesLoaded();
 
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json&) override {

@@ -15,15 +15,18 @@ namespace {
 // second later.
 constexpr int BUSY_TIMEOUT_MS = 100;
 
+// The tables in one transaction: a new file is made with one commit, not one for each.
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS channels(id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
     " description TEXT NOT NULL, importance INTEGER NOT NULL, bypass_dnd INTEGER NOT NULL,"
     " badge INTEGER NOT NULL, lights INTEGER NOT NULL, vibration INTEGER NOT NULL,"
     " vibration_pattern TEXT NOT NULL, lockscreen_visibility INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS notifications(id INTEGER PRIMARY KEY NOT NULL,"
     " status INTEGER NOT NULL, fire TEXT NOT NULL, title TEXT NOT NULL, text TEXT NOT NULL,"
-    " small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, channel TEXT NOT NULL);";
+    " small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, channel TEXT NOT NULL);"
+    "COMMIT;";
 constexpr const char* UPSERT_CHANNEL =
     "INSERT OR REPLACE INTO channels VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr const char* UPSERT_NOTIFICATION =
