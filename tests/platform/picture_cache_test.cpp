@@ -282,28 +282,73 @@ TEST_F(FileCache, DropsAFileOfItsOwnThatNoLongerDecodesSoItIsDownloadedAgain) {
     EXPECT_EQ(load("promo.png").picture->rgba, picture(1, 1, 8)->rgba);
 }
 
-// The folder is shared: a file the cache did not write is another program's.
+// The folder is shared: whatever the cache did not write is another program's, and only a
+// regular file is ever read. Each is neither read, nor replaced, nor removed, and nothing is
+// kept under its name.
 struct ForeignCase {
     const char* what;
-    std::string bytes;
+    enum Kind { File, Folder, Pipe, Link } kind;
+    std::string bytes;  // of the file, or of the picture file a link leads to
 };
 class FileCacheForeign : public FileCache, public ::testing::WithParamInterface<ForeignCase> {};
 
-TEST_P(FileCacheForeign, IsNeverReplacedNorRemovedAndNothingIsKeptUnderItsName) {
-    put("prefs.sqlite", GetParam().bytes);
-    EXPECT_EQ(load("prefs.sqlite").picture, nullptr);
-    store("prefs.sqlite", picture(1, 1, 7));
-    EXPECT_EQ(contents("prefs.sqlite"), GetParam().bytes);
-    EXPECT_EQ(load("prefs.sqlite").picture, nullptr);
-    EXPECT_EQ(contents("prefs.sqlite"), GetParam().bytes);
-    EXPECT_EQ(names(), (std::set<std::string>{"prefs.sqlite"}));
+TEST_P(FileCacheForeign, IsNeverReadReplacedNorRemovedAndNothingIsKeptUnderItsName) {
+    const ForeignCase& c = GetParam();
+    const std::string name = "prefs.sqlite";
+    const auto path = folder() / name;
+    const auto outside = dir.path / "outside.png";
+    switch (c.kind) {
+        case ForeignCase::File: put(name, c.bytes); break;
+        case ForeignCase::Folder: std::filesystem::create_directories(path); break;
+        case ForeignCase::Pipe:
+            std::filesystem::create_directories(folder());
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            break;
+        case ForeignCase::Link:
+            std::ofstream(outside, std::ios::binary) << c.bytes;
+            std::filesystem::create_directories(folder());
+            std::filesystem::create_symlink(outside, path);
+            break;
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(load(name).picture, nullptr) << round;
+        store(name, picture(1, 1, 7));
+    }
+    const auto status = std::filesystem::symlink_status(path);
+    switch (c.kind) {
+        case ForeignCase::File:
+            EXPECT_TRUE(std::filesystem::is_regular_file(status));
+            EXPECT_EQ(contents(name), c.bytes);
+            break;
+        case ForeignCase::Folder: EXPECT_TRUE(std::filesystem::is_directory(status)); break;
+        case ForeignCase::Pipe: EXPECT_TRUE(std::filesystem::is_fifo(status)); break;
+        case ForeignCase::Link: {
+            EXPECT_TRUE(std::filesystem::is_symlink(status));
+            std::ifstream in(outside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+            break;
+        }
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{name}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FileCacheForeign,
-                         ::testing::Values(ForeignCase{"a_store", std::string("SQLite format 3\0x", 17)},
-                                           ForeignCase{"torn", "PNG\x02"},
-                                           ForeignCase{"empty", ""}),
-                         caseName<ForeignCase>);
+// A picture as this cache writes it, for a link to lead to.
+std::string plainPictureBytes() {
+    const auto bytes =
+        std::get<std::vector<std::uint8_t>>(PlainCodec().encode(*picture(1, 1, 5), PictureFormat::Png));
+    return {bytes.begin(), bytes.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileCacheForeign,
+    ::testing::Values(
+        ForeignCase{"a_store", ForeignCase::File, std::string("SQLite format 3\0x", 17)},
+        ForeignCase{"torn", ForeignCase::File, "PNG\x02"},
+        ForeignCase{"empty", ForeignCase::File, ""},
+        ForeignCase{"a_folder", ForeignCase::Folder, ""},
+        ForeignCase{"a_pipe", ForeignCase::Pipe, ""},
+        ForeignCase{"a_link_to_a_picture_elsewhere", ForeignCase::Link, plainPictureBytes()}),
+    caseName<ForeignCase>);
 
 TEST_F(FileCache, APictureItDidNotRecordIsShownAndThenKeptAsItsOwn) {
     // As an earlier version, which kept no record, left it.
@@ -335,20 +380,6 @@ TEST_F(FileCache, KeepsNothingUnderItsOwnReservedNames) {
     }
     EXPECT_EQ(contents(FilePictureCache::RECORD_NAME), record);
     EXPECT_EQ(names(), (std::set<std::string>{"promo.png"}));
-}
-
-TEST_F(FileCache, ReadsOnlyRegularFiles) {
-    std::filesystem::create_directories(folder() / "a_folder.png");
-    ASSERT_EQ(mkfifo((folder() / "a_pipe.png").c_str(), 0600), 0);
-    store("elsewhere.png", picture(1, 1, 7));
-    std::filesystem::create_symlink(folder() / "elsewhere.png", folder() / "a_link.png");
-    for (const char* name : {"a_folder.png", "a_pipe.png", "a_link.png"}) {
-        EXPECT_EQ(load(name).picture, nullptr) << name;
-        store(name, picture(1, 1, 1));
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(folder() / "a_folder.png"));
-    EXPECT_TRUE(std::filesystem::is_fifo(folder() / "a_pipe.png"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder() / "a_link.png"));
 }
 
 struct LongNameCase {
