@@ -50,18 +50,19 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                         const GameServiceIds& ids, const HttpOptions& httpOptions)
+AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const WallClock& clock,
+                         Log& log, const Where& where, const GameServiceIds& ids,
+                         const HttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
-                   [&clock] { return clock.now(); }, where.window}),
+                   [&clock] { return clock.now(); }, where.window, &log}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),
       system(localeFromEnvironment()),
       pictures(pictureCodec()),
-      pictureCache(where.cacheFolder, *pictures) {
+      pictureCache(where.cacheFolder, *pictures, background) {
 #ifndef __EMSCRIPTEN__
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
 #endif
