@@ -54,7 +54,7 @@ AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const Wa
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
-                   [&clock] { return clock.now(); }, where.window}),
+                   [&clock] { return clock.now(); }, where.window, &log}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_context.h"
 #include "platform/ads/stand_in_ads.h"
 #include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "services/banner_link.h"
 
@@ -77,11 +78,35 @@ std::array<unsigned char, 8> salt(const std::filesystem::path& file, const nlohm
     return bytes;
 }
 
-// "https://" and a host with an optional port, nothing after it.
+// A port number: decimal digits of 1 to 65535.
+bool isPort(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && text[0] != '0' && error == std::errc() &&
+           end == text.data() + text.size() && value >= 1 && value <= 65535;
+}
+
+// "https://" and a host (a name, or an address in brackets) with an optional port, nothing
+// after it.
 bool isServiceHost(const std::string& text) {
     const std::string scheme = "https://";
     if (text.rfind(scheme, 0) != 0 || text.size() == scheme.size()) return false;
-    return text.find_first_of("/?#@ ", scheme.size()) == std::string::npos;
+    if (text.find_first_of("/?#@ ", scheme.size()) != std::string::npos) return false;
+    std::string_view authority(text);
+    authority.remove_prefix(scheme.size());
+    std::size_t hostEnd = 0;
+    if (authority.front() == '[') {
+        hostEnd = authority.find(']');
+        if (hostEnd == std::string_view::npos || hostEnd == 1) return false;
+        ++hostEnd;
+        if (hostEnd == authority.size()) return true;
+        if (authority[hostEnd] != ':') return false;
+    } else {
+        hostEnd = authority.find(':');
+        if (hostEnd == 0) return false;
+        if (hostEnd == std::string_view::npos) return true;
+    }
+    return isPort(authority.substr(hostEnd + 1));
 }
 
 PromotionSettings promotion(const std::filesystem::path& file, const nlohmann::json& raw) {

@@ -145,7 +145,7 @@ void Game::onStart() {
 // Frame hook: the reward countdowns, then the big-win banner.
 void Game::onFrame(float dt) {
     checkRewardTimers();
-    animateBanner(dt);
+    animateBigWin(dt);
 }
 
 // Pause hook: going to the background schedules the return reminders; returning runs the

@@ -25,19 +25,19 @@ Routine Game::RunLineEffect(int machine, int payline) {
     startRoutine(RunLineEffect(machine, 0));
 }
 
-void Game::showBanner(const char* sprite) {
-    Node& banner = gameView->addChild();
-    auto& image = banner.add<Image>();
+void Game::showBigWin(const char* sprite) {
+    Node& bigWin = gameView->addChild();
+    auto& image = bigWin.add<Image>();
     image.sprite = sprite;
     image.setNativeSize();
     image.hitTarget = false;
-    banner.scale = {0, 0};
-    show = &banner;
+    bigWin.scale = {0, 0};
+    show = &bigWin;
     timerEffect = 0;
     isRunEffect = true;
 }
 
-void Game::animateBanner(float dt) {
+void Game::animateBigWin(float dt) {
     if (!isRunEffect) return;
     if (timerEffect > 2) {
         if (show) show->destroy();

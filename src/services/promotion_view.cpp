@@ -7,6 +7,7 @@
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "services/banner_link.h"
+#include "ui/colors.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -14,8 +15,6 @@ namespace plum {
 namespace {
 
 const Color kBlackScreenColor{0, 0, 0, 0.3f};
-const Color kLabelColor{1, 1, 1, 1};
-const Color kLabelOutline{0, 0, 0, 1};
 constexpr Vec2 kDownloadSize{240, 80};
 constexpr int kDownloadFontSize = 40;
 constexpr float kDownloadRaise = 80;     // the button's centre above the picture's bottom
@@ -60,9 +59,9 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
         PlaySound(buttonSound, 1, 0);
         closePromotion();
     });
-    Label& label = addLabel(download, COMMON_FONT, "DOWNLOAD", kDownloadFontSize, kLabelColor,
+    Label& label = addLabel(download, COMMON_FONT, "DOWNLOAD", kDownloadFontSize, colors::kWhite,
                             kDownloadSize, TextAnchor::MiddleCenter, {0, 0});
-    label.outline = Label::Outline{kLabelOutline, {1, -1}};
+    label.outline = Label::Outline{colors::kBlack, {1, -1}};
     popups.add(close);
     promotionScreen_ = NodeHandle(blackScreen);
 

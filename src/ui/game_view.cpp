@@ -10,6 +10,7 @@
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
+#include "ui/colors.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -18,18 +19,15 @@ namespace {
 
 const Color kPanelColor = Color::rgb255(21, 14, 45);
 const Color kGhostColor = Color::rgb255(100, 90, 90, 0.5f);
-const Color kValueColor = Color::rgb255(255, 0, 0);
-const Color kOutlineColor = Color::rgb255(150, 0, 0);
-const Color kCaptionColor = Color::rgb255(255, 255, 255);
 
 // The three labels of a display box; returns the value label.
 Label& addDisplayLabels(Node& box, const char* ghost, float width, TextAnchor align,
                         const std::string& value, const char* caption) {
     addLabel(box, Game::NUMBER_FONT, ghost, 45, kGhostColor, {width, 100}, align, {0, 5});
     Label& valueLabel =
-        addLabel(box, Game::NUMBER_FONT, value, 45, kValueColor, {width, 100}, align, {0, 5});
-    valueLabel.outline = Label::Outline{kOutlineColor, {1, -1}};
-    addLabel(box, Game::COMMON_FONT, caption, 25, kCaptionColor, {200, 100},
+        addLabel(box, Game::NUMBER_FONT, value, 45, colors::kFigure, {width, 100}, align, {0, 5});
+    valueLabel.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
+    addLabel(box, Game::COMMON_FONT, caption, 25, colors::kWhite, {200, 100},
              TextAnchor::MiddleCenter, {0, 40});
     return valueLabel;
 }

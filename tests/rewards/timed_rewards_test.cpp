@@ -2,7 +2,7 @@
 // collecting each reward, the countdown texts and the glow of the free-credits button.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
+#include "support/rewards_fixture.h"
 #include "support/case_name.h"
 
 namespace plum {

@@ -3,7 +3,7 @@
 // advert.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
+#include "support/rewards_fixture.h"
 #include "services/ads_controller.h"
 #include "support/case_name.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 namespace {
 
@@ -58,6 +58,11 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
     EXPECT_EQ(settings.promotion.host, "https://127.0.0.1:8443");
     EXPECT_EQ(settings.promotion.caFile, folder.path() / "../promo/ca.pem");
     EXPECT_EQ(settings.promotion.storeScheme, "itms-apps");
+    for (const char* host : {"https://example.org", "https://example.org:65535",
+                             "https://[::1]:1", "https://[::1]"}) {
+        plum::testing::writeBytes(file, promotionText(std::string(R"({"host": ")") + host + "\"}"));
+        EXPECT_EQ(plum::loadSettings(file).promotion.host, host);
+    }
 
     plum::testing::writeBytes(file,
                               settingsText(quoted(kPassA), quoted(kPassB), "\"0011223344556677\""));
@@ -129,6 +134,20 @@ const BadSettings kBadSettings[] = {
     {"promotion host with a path", promotionText(R"({"host": "https://127.0.0.1:8443/cross"})"),
      "promotion.host"},
     {"promotion host without a host", promotionText(R"({"host": "https://"})"), "promotion.host"},
+    {"promotion host with a port past 65535",
+     promotionText(R"({"host": "https://127.0.0.1:99999"})"), "promotion.host"},
+    {"promotion host with port 0", promotionText(R"({"host": "https://localhost:0"})"),
+     "promotion.host"},
+    {"promotion host with an empty port", promotionText(R"({"host": "https://localhost:"})"),
+     "promotion.host"},
+    {"promotion host with a port of letters",
+     promotionText(R"({"host": "https://localhost:https"})"), "promotion.host"},
+    {"promotion host with a signed port", promotionText(R"({"host": "https://localhost:+443"})"),
+     "promotion.host"},
+    {"promotion host with only a port", promotionText(R"({"host": "https://:443"})"),
+     "promotion.host"},
+    {"promotion host with an unclosed address",
+     promotionText(R"({"host": "https://[::1:8443"})"), "promotion.host"},
     {"promotion ca_file not a text",
      promotionText(R"({"host": "https://localhost", "ca_file": 3})"), "promotion.ca_file"},
     {"store page of the phone store", storePageText(R"("market://details?id=x")"), "store_page"},

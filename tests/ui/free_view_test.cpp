@@ -2,7 +2,7 @@
 // video row, and the close paths with and without an advert to show.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
+#include "support/rewards_fixture.h"
 #include "runtime/log.h"
 #include "support/case_name.h"
 
