@@ -312,6 +312,7 @@ private:
     std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
+    std::vector<NodeHandle> closesUnderBanner_;  // hidden while the banner is shown
 };
 
 }  // namespace plum

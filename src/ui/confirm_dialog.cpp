@@ -11,6 +11,10 @@ namespace {
 
 constexpr Vec2 kPanelSize{540, 320};
 constexpr Vec2 kTextBox{500, 200};
+// The body gives up its height to no more than it needs, so best fit draws a long first line
+// smaller rather than wrapping its last word alone (the review prompt's "review!!") into the
+// title. Three lines of 30 still fit.
+constexpr Vec2 kBodyBox{500, 110};
 constexpr Vec2 kButtonSize{220, 60};
 
 Node& addDialogButton(Node& panel, const char* sprite, Vec2 pos, const std::string& caption) {
@@ -32,7 +36,7 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
     Node& dim = addColorImage(*gameView, colors::kBackdrop, {W_WIDTH, W_HEIGHT}, {0, 0});
     Node& panel = addImage(dim, "Images/popup_empty", Image::Kind::Sliced, kPanelSize, {0, 0});
     addGreyText(panel, title, 40, kTextBox, {0, 100});
-    addGreyText(panel, body, 30, kTextBox, {0, 10});
+    addGreyText(panel, body, 30, kBodyBox, {0, 10});
 
     Node& okButton = addDialogButton(panel, "Images/bt_green", {120, -100}, ok);
     Node& cancelButton = addDialogButton(panel, "Images/bt_gray", {-120, -100}, cancel);

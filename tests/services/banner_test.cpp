@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -75,12 +76,13 @@ protected:
 
     // The first launch, with the promotion service set to `host` (the server by default) and
     // the store's links under `storeScheme` (none when empty).
-    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market") {
+    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market",
+                     Screen screen = {1080, 1920, 480}) {
         nlohmann::json settings = nlohmann::json::parse(kTestSettings);
         settings["promotion"] = {{"host", host.empty() ? server.origin : host},
                                  {"ca_file", server.caFile.string()}};
         if (!storeScheme.empty()) settings["promotion"]["store_scheme"] = storeScheme;
-        app = std::make_unique<GameFixture>(1, Screen{1080, 1920, 480}, "2026-06-01T12:00:00Z",
+        app = std::make_unique<GameFixture>(1, screen, "2026-06-01T12:00:00Z",
                                             settings.dump());
         const auto encoded = codec().encode(*solidPicture(300, 200), PictureFormat::Png);
         if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded))
@@ -380,7 +382,7 @@ struct ScaleCase {
 };
 class BannerScale : public Banner, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(BannerScale, ShrinksToTheFrameAndPlacesTheButtonsByTheUnscaledSize) {
+TEST_P(BannerScale, ShrinksToTheFrameAndIsNeverEnlarged) {
     firstLaunch();
     Game& g = game();
     ASSERT_FLOAT_EQ(g.W_WIDTH, 640);
@@ -393,9 +395,6 @@ TEST_P(BannerScale, ShrinksToTheFrameAndPlacesTheButtonsByTheUnscaledSize) {
     EXPECT_FLOAT_EQ(banner->scale.y, 1 / s);
     EXPECT_EQ(banner->size, (Vec2{float(c.width), float(c.height)}));
     EXPECT_EQ(banner->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f}));
-    const float w = c.width, h = c.height;
-    EXPECT_EQ(find("BannerClose")->position, (Vec2{w * 0.5f, h * 0.5f + g.BANNER_HEIGHT * 0.5f}));
-    EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - h * 0.5f + 80}));
     EXPECT_EQ(find("BannerDownload")->size, (Vec2{240, 80}));
     EXPECT_EQ(find("BlackScreen")->size, (Vec2{g.W_WIDTH, g.W_HEIGHT}));
 }
@@ -405,6 +404,92 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BannerScale,
                                            ScaleCase{"taller_than_the_free_height", 300, 1500, 0},
                                            ScaleCase{"fits_and_is_never_enlarged", 500, 300, 1}),
                          caseName<ScaleCase>);
+
+TEST_F(Banner, APictureThatFitsHasCloseOnItsCornerAndDownloadAboveItsBottom) {
+    firstLaunch();
+    Game& g = game();
+    g.ShowBanner(solidPicture(500, 300));
+    EXPECT_EQ(find("BannerClose")->position, (Vec2{250, 150 + g.BANNER_HEIGHT * 0.5f}));
+    EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - 150 + 80}));
+}
+
+// Over the info screen the banner's close is the only close button drawn, so the info
+// screen's does not peek out beside it; closing the banner gives the info screen its own
+// back, for a click and for Escape.
+TEST_F(Banner, OverTheInfoScreenOnlyTheBannersCloseIsShown) {
+    firstLaunch();
+    Game& g = game();
+    std::function<void(Node&, std::vector<Node*>&)> closes = [&](Node& n, auto& out) {
+        const auto* image = n.get<Image>();
+        if (n.activeInTree() && n.get<Button>() && image && image->sprite == "Images/bt_close")
+            out.push_back(&n);
+        for (const auto& child : n.children()) closes(*child, out);
+    };
+    auto shownCloses = [&] {
+        std::vector<Node*> out;
+        closes(app->stage().root(), out);
+        return out;
+    };
+    g.ShowInfoView();
+    const std::vector<Node*> infoCloses = shownCloses();
+    ASSERT_EQ(infoCloses.size(), 1u);
+    g.ShowBanner(solidPicture(560, 800));  // the size of the promotion server's picture
+    EXPECT_EQ(shownCloses(), std::vector<Node*>{find("BannerClose")});
+    tap("BannerClose");
+    EXPECT_FALSE(g.isBanner);
+    EXPECT_EQ(shownCloses(), infoCloses);
+    EXPECT_EQ(g.popups.topmost(), infoCloses[0]);
+}
+
+struct ReachCase {
+    const char* what;
+    Screen screen;
+    int width, height;
+};
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class BannerReach : public Banner, public ::testing::WithParamInterface<ReachCase> {};
+
+// Whatever picture the server sends, both buttons can be touched: inside the frame, out of
+// the advert strip at the bottom, apart from each other, and close on the drawn picture.
+TEST_P(BannerReach, BothButtonsLieInsideTheFrameApartAndCloseOnThePicture) {
+    const ReachCase c = GetParam();
+    firstLaunch({}, "market", c.screen);
+    Game& g = game();
+    g.bannerLink = "https://example.invalid/game";
+    g.ShowBanner(solidPicture(c.width, c.height));
+    const Rect frame{-g.W_WIDTH * 0.5f, -g.W_HEIGHT * 0.5f + g.BANNER_HEIGHT, g.W_WIDTH * 0.5f,
+                     g.W_HEIGHT * 0.5f};
+    const Rect close = find("BannerClose")->worldRect();
+    const Rect download = find("BannerDownload")->worldRect();
+    const Rect picture = find("Banner")->worldRect();
+    for (const auto& [name, r] : {std::pair{"close", close}, std::pair{"DOWNLOAD", download}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(r.left, frame.left);
+        EXPECT_LE(r.right, frame.right);
+        EXPECT_GE(r.bottom, frame.bottom);
+        EXPECT_LE(r.top, frame.top);
+    }
+    EXPECT_TRUE(close.intersect(download).empty());
+    EXPECT_FALSE(close.intersect(picture).empty());
+    // A touch on close closes without opening the link DOWNLOAD would open.
+    system().take();
+    tap("BannerClose");
+    EXPECT_FALSE(g.isBanner);
+    EXPECT_EQ(system().take(), nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BannerReach,
+    ::testing::Values(ReachCase{"tall_1000x2000", {1080, 1920, 480}, 1000, 2000},
+                      ReachCase{"tall_1000x2000_on_a_tablet", {1536, 2048, 320}, 1000, 2000},
+                      ReachCase{"tiny_120x80", {1080, 1920, 480}, 120, 80},
+                      ReachCase{"just_under_240x140", {1080, 1920, 480}, 230, 130},
+                      ReachCase{"a_strip_3000x40", {1080, 2340, 420}, 3000, 40},
+                      ReachCase{"a_column_40x3000", {1080, 2340, 420}, 40, 3000},
+                      ReachCase{"one_pixel", {540, 960, 240}, 1, 1}),
+    caseName<ReachCase>);
 
 TEST_F(Banner, AnswersWhileABannerIsShownUpdateTheLinkAndShowNoSecondBanner) {
     firstLaunch();
