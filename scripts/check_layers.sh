@@ -28,6 +28,7 @@ interfaces=(
   platform/http/http_client.h
   platform/system/system_services.h
   platform/picture/picture_codec.h
+  platform/picture/picture_header.h
   platform/picture/picture_cache.h
 )
 is_interface() {

@@ -48,8 +48,9 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                         const GameServiceIds& ids, const CurlHttpOptions& httpOptions)
+AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const WallClock& clock,
+                         Log& log, const Where& where, const GameServiceIds& ids,
+                         const CurlHttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
@@ -59,7 +60,7 @@ AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, co
       http(pump, httpOptions),
       system(localeFromEnvironment()),
       pictures(pictureCodec()),
-      pictureCache(where.cacheFolder, *pictures) {
+      pictureCache(where.cacheFolder, *pictures, background) {
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
 }
 

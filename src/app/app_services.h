@@ -26,6 +26,7 @@
 
 namespace plum {
 
+class BackgroundWork;
 class ServicePump;
 
 class AppServices {
@@ -38,8 +39,9 @@ public:
         std::filesystem::path dataFolder;  // the notifications' and games service's files
         bool window = false;
     };
-    AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                const GameServiceIds& ids, const CurlHttpOptions& http);
+    // `background`: the work the picture cache reads, decodes, encodes and writes on.
+    AppServices(ServicePump& pump, BackgroundWork& background, const WallClock& clock, Log& log,
+                const Where& where, const GameServiceIds& ids, const CurlHttpOptions& http);
 
     // The services as the game sees them; `pictureCache` (a test's) in place of the files
     // of the cache folder when given.

@@ -69,7 +69,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };
     services_ = std::make_unique<AppServices>(
-        stage_->servicePump(), *clock_, log_,
+        stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
         http);
 

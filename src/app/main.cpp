@@ -16,7 +16,6 @@
 #include "app/line_reader.h"
 #include "app/notification_listing.h"
 #include "app/options.h"
-#include "game/game.h"
 #include "platform/headless/recording_audio.h"
 #ifdef PLUM_WITH_SDL
 #include "app/window_run.h"

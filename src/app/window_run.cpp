@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,10 +26,14 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_place.h"
 #include "runtime/log.h"
+#include "runtime/regular_file.h"
 
 namespace plum {
 
 namespace {
+
+// Far more than the few numbers of a window place; a larger file is not one of ours.
+constexpr std::size_t kLargestPlaceFile = 4096;
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,11 +99,12 @@ private:
 std::optional<sdl::WindowPlace> loadPlace(const std::filesystem::path& file, Log& log) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (auto place = sdl::parseWindowPlace(text.str(), why)) return place;
+    // Only a regular file: opening a FIFO there would hold the start until a writer came.
+    const ReadFile read = readRegularFile(file, kLargestPlaceFile);
+    std::string why = "the file " + read.error;
+    if (read.bytes) {
+        if (auto place = sdl::parseWindowPlace(*read.bytes, why)) return place;
+    }
     log.write("Window place " + file.string() + " ignored: " + why);
     return std::nullopt;
 }
@@ -115,13 +118,9 @@ public:
         std::error_code error;
         std::filesystem::create_directories(file_.parent_path(), error);
         const std::filesystem::path temp = file_.string() + ".new";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << sdl::formatWindowPlace(window_.place());
-            if (!out.flush()) {
-                log_.write("Window place not kept: cannot write " + temp.string());
-                return;
-            }
+        if (const auto failed = writeRegularFile(temp, sdl::formatWindowPlace(window_.place()))) {
+            log_.write("Window place not kept: " + temp.string() + " " + *failed);
+            return;
         }
         std::filesystem::rename(temp, file_, error);
         if (error) log_.write("Window place not kept: " + error.message());

@@ -35,6 +35,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,8 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // Picture addresses whose header declared a picture too large to decode, this run.
+    std::set<std::string> refusedPictures_;
     SpinPhase spinPhase_ = SpinPhase::Idle;
     std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener

@@ -1,6 +1,6 @@
 // The controller's share of the win effects: the line flash routine, which restarts the
 // cell flash on every winning cell each 0.5 s while the win is counted in, and the big-win
-// banner, which grows, holds and shrinks over 2 s in the middle of the game view.
+// sprite, which grows, holds and shrinks over 2 s in the middle of the game view.
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +61,7 @@ nlohmann::json Game::describeEffects() const {
         {"isRunLineEffect", isRunLineEffect},
         {"isRunEffect", isRunEffect},
         {"timerEffect", timerEffect},
-        {"banner", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
+        {"bigWin", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
         {"covers", covers}};
     if (freeCredit)
         if (const Blink* blink = freeCredit->get<Blink>()) effects["blink"] = blink->describe();

@@ -28,6 +28,8 @@ struct Color {
                 static_cast<float>(b) / 255.0f, a};
     }
     static constexpr Color white(float a = 1) { return {1, 1, 1, a}; }
+    // The same colour at another alpha.
+    constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
     friend bool operator==(const Color&, const Color&) = default;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -15,25 +16,32 @@ std::string describe(int code) {
     return std::strerror(code);
 }
 
-}  // namespace
-
-ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+// Reads up to `most` bytes; with `whole`, a file of more is an error.
+ReadFile readRegular(const std::filesystem::path& file, std::size_t most, bool whole) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {std::nullopt, "cannot be opened (" + describe(errno) + ")"};
     ReadFile result;
     struct stat info {};
+    const auto tooLarge = "is larger than " + std::to_string(most) + " bytes";
     if (::fstat(fd, &info) != 0) {
         result.error = "cannot be examined (" + describe(errno) + ")";
     } else if (!S_ISREG(info.st_mode)) {
         result.error = "is not a regular file";
-    } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-        result.error = "is larger than " + std::to_string(limit) + " bytes";
+        result.notRegular = true;
+    } else if (whole && static_cast<std::uintmax_t>(info.st_size) > most) {
+        result.error = tooLarge;
     } else {
         std::string bytes;
         char buffer[16384];
         while (true) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            // One byte past `most` tells a whole read that the file grew past its limit.
+            const std::size_t room = most + (whole ? 1 : 0) - bytes.size();
+            if (room == 0) {
+                result.bytes = std::move(bytes);
+                break;
+            }
+            const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 result.error = "cannot be read (" + describe(errno) + ")";
@@ -43,8 +51,8 @@ ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit) {
                 result.bytes = std::move(bytes);
                 break;
             }
-            if (bytes.size() + static_cast<std::size_t>(n) > limit) {
-                result.error = "is larger than " + std::to_string(limit) + " bytes";
+            if (whole && bytes.size() + static_cast<std::size_t>(n) > most) {
+                result.error = tooLarge;
                 break;
             }
             bytes.append(buffer, static_cast<std::size_t>(n));
@@ -52,6 +60,16 @@ ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit) {
     }
     ::close(fd);
     return result;
+}
+
+}  // namespace
+
+ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+    return readRegular(file, limit, true);
+}
+
+ReadFile readRegularFileStart(const std::filesystem::path& file, std::size_t count) {
+    return readRegular(file, count, false);
 }
 
 RegularFileWriter::RegularFileWriter(std::filesystem::path file) : file_(std::move(file)) {

@@ -12,12 +12,15 @@
 namespace plum {
 
 struct ReadFile {
-    std::optional<std::string> bytes;  // the whole file; none on failure
+    std::optional<std::string> bytes;  // what was read; none on failure
     std::string error;                 // why not, for a log line or an answer
+    bool notRegular = false;           // the path names a FIFO, a device, a folder...
 };
 
 // The whole of a regular file of at most `limit` bytes.
 ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit);
+// The first `count` bytes of a regular file, or all of a shorter one.
+ReadFile readRegularFileStart(const std::filesystem::path& file, std::size_t count);
 
 // A regular file, made or emptied, being written. A file that is not regular is left as it
 // is. Nothing written stays behind unless finish() succeeds: a write that fails removes the

@@ -16,7 +16,7 @@ namespace plum {
 
 namespace {
 
-const Color kBlackScreenColor{0, 0, 0, 0.3f};
+const Color kBlackScreenColor = colors::kBlack.withAlpha(0.3f);
 constexpr Vec2 kDownloadSize{240, 80};
 constexpr int kDownloadFontSize = 40;
 constexpr float kDownloadRaise = 80;     // the button's centre above the picture's bottom

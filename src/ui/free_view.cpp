@@ -11,13 +11,14 @@
 #include "runtime/stage.h"
 #include "ui/colors.h"
 #include "ui/popup_labels.h"
+#include "ui/sizes.h"
 #include "ui/view_kit.h"
 
 namespace plum {
 
 namespace {
 
-const Color kTimerOutline = Color::rgb255(100, 90, 90, 0.3f);
+const Color kTimerOutline = colors::kPanelText.withAlpha(0.3f);
 
 constexpr Vec2 kPanelSize{540, 850};
 constexpr int kVideoTimerFontSize = 30;
@@ -63,9 +64,10 @@ void Game::InitFreeView() {
         *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, popups);
     Node& panel = popup.panel;
 
-    Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {0, 250});
-    Label& counter = addLabel(creditBox, NUMBER_FONT, "", 45, colors::kFigure, {210, 100},
-                              TextAnchor::MiddleCenter, {0, 5});
+    Node& creditBox =
+        addImage(panel, "Images/number_bg", Image::Kind::Sliced, sizes::kCreditBox, {0, 250});
+    Label& counter = addLabel(creditBox, NUMBER_FONT, "", sizes::kFigureFontSize, colors::kFigure,
+                              {210, 100}, TextAnchor::MiddleCenter, {0, 5});
     counter.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
     creditNumber_free = &counter.node().add<Number>();
     creditNumber_free->SetNumber(credit);
@@ -102,11 +104,13 @@ void Game::InitFreeView() {
     // The video row: its button is sliced, and its two labels are plain ones.
     addGreyText(panel, "Watch a Video ad\nand get free " + std::to_string(AD_REWARD) + " CREDITS!",
                 30, {400, 100}, {0, -230});
-    Node& videoNode =
-        addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320}, "RewardAds");
+    Node& videoNode = addImage(panel, "Images/bt_blue", Image::Kind::Sliced, sizes::kWideButton,
+                               {0, -320}, "RewardAds");
     videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
-    // font, or it wraps out of the button.
+    // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
+    // first text, and every refresh writes "Next ad in " (rewards/timed_rewards.cpp): the
+    // game's own two spellings, not a slip.
     videoTimerText = &addPlainLabel(
         videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "), kVideoTimerFontSize,
         colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft, {0, 5});

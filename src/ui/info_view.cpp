@@ -3,6 +3,7 @@
 // may show an advert and may offer the review prompt.
 #include "game/game.h"
 #include "ui/popup_labels.h"
+#include "ui/sizes.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -16,7 +17,6 @@ constexpr Vec2 kOneLineBox{500, 50};
 // Two lines of text between the leaderboard button and the stars: a taller box lets best fit
 // keep our wider font at 30 in three lines that run into the stars.
 constexpr Vec2 kRatingBox{500, 70};
-constexpr Vec2 kWideButton{316, 60};
 constexpr int kCaptionSize = 30;
 constexpr const char* kRating =
     "Are you enjoying 'Plum Parade'? Please rate and review 'Plum Parade'!";
@@ -26,7 +26,7 @@ Node& addNativeButton(Node& panel, const char* sprite, Vec2 pos, std::function<v
 }
 
 Node& addWideButton(Node& panel, Vec2 pos) {
-    return addImage(panel, "Images/bt_green", Image::Kind::Sliced, kWideButton, pos);
+    return addImage(panel, "Images/bt_green", Image::Kind::Sliced, sizes::kWideButton, pos);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(GamesSession, AWinPostsTheTotalThenTheAchievementOfItsType) {
     EXPECT_GT(big, 0);
     EXPECT_GT(small, 0);
     const auto lines = ok({{"op", "log"}})["lines"];
+    // Spelled as the game's log line is.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ReporotScore: Success"), lines.end());
 }
 

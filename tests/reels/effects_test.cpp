@@ -91,7 +91,7 @@ void endSpinWith(Game& g, int bet, int win, int type, std::vector<int> rows) {
     g.StopSpin();
 }
 
-TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndBanner) {
+TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
     test::GameFixture f;
     Game& g = f.game();
     endSpinWith(g, 1, 80, 2, {2, 1, 1});
@@ -173,14 +173,14 @@ TEST_P(WinEffectChoice, FollowsTheWinTypeAndSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WinEffectChoice,
-                         ::testing::Values(
-                             SmallWin{"type 8 under ten bets", 1, 5, 8, false, nullptr},
-                             SmallWin{"type 6 of ten bets", 3, 30, 6, true, "Images/txt_awesome"},
-                             SmallWin{"type 9 of nine bets", 3, 27, 9, false, nullptr},
-                             SmallWin{"type 3", 2, 120, 3, true, "Images/txt_seven"},
-                             SmallWin{"type 1", 3, 5000, 1, true, "Images/txt_cherry"}),
-                         test::caseName<SmallWin>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinEffectChoice,
+    ::testing::Values(SmallWin{"type 8 under ten bets", 1, 5, 8, false, nullptr},
+                      SmallWin{"type 6 of ten bets", 3, 30, 6, true, "Images/txt_awesome"},
+                      SmallWin{"type 9 of nine bets", 3, 27, 9, false, nullptr},
+                      SmallWin{"type 3", 2, 120, 3, true, "Images/txt_seven"},
+                      SmallWin{"type 1", 3, 5000, 1, true, "Images/txt_cherry"}),
+    test::caseName<SmallWin>);
 
 }  // namespace
 }  // namespace plum

@@ -36,6 +36,10 @@ TEST_F(RegularFiles, ReadsAWholeFileWithinItsLimitAndNothingElse) {
     const auto file = dir.path / "text";
     std::ofstream(file) << "twelve bytes";
     EXPECT_EQ(readRegularFile(file, 12).bytes, "twelve bytes");
+    EXPECT_EQ(readRegularFileStart(file, 6).bytes, "twelve");
+    EXPECT_EQ(readRegularFileStart(file, 100).bytes, "twelve bytes");
+    EXPECT_TRUE(readRegularFileStart(fifo, 100).notRegular);
+    EXPECT_FALSE(readRegularFileStart(dir.path / "missing", 100).notRegular);
     struct Refused {
         std::filesystem::path file;
         std::size_t limit;

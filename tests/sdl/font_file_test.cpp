@@ -8,6 +8,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/offscreen.h"
 #include "sdl_fixture.h"
+#include "support/case_name.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
@@ -20,6 +21,8 @@ struct BadFont {
     std::optional<std::string> (*bytes)(const std::string& good);
     const char* logged;
 };
+
+void PrintTo(const BadFont& c, std::ostream* out) { *out << c.what; }
 
 class UnusableFont : public ::testing::TestWithParam<BadFont> {};
 
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::optional(bytes);
                 },
                 "damaged"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    plum::test::caseName<BadFont>);
 
 TEST(UnusableFont, WithNoOtherFontIsLoggedAndGivesNoFont) {
     plum::test::TempDir dir;

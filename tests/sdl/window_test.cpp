@@ -4,6 +4,7 @@
 // sizes show the same layout scaled.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -352,6 +353,23 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         game.request({{"op", "quit"}});
         EXPECT_EQ(game.finish(), 0);
     }
+    // A FIFO there would hold the start until something wrote into it: passed by the same
+    // way, and replaced by the place kept at the end.
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines)
+            said += l.get<std::string>().find("ignored: the file is not a regular file") !=
+                    std::string::npos;
+        EXPECT_EQ(said, 1) << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

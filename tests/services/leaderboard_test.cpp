@@ -86,6 +86,7 @@ TEST(Reporting, TheScoreAnswerIsLogged) {
         bool signedIn, succeeds;
         const char* logged;
     };
+    // Spelled as the game's log line is.
     for (const Case c : {Case{true, true, "ReporotScore: Success"},
                          Case{true, false, "ReporotScore: Fail"},
                          Case{false, true, "ReporotScore: Fail"}}) {

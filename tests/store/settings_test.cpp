@@ -75,8 +75,12 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
 TEST(Settings, TheStorePageForADesktop) {
     TempFolder folder;
     const auto file = folder / "settings.json";
-    plum::testing::writeBytes(file, storePageText(R"("https://store.example/apps/plum")"));
-    EXPECT_EQ(plum::loadSettings(file).storePage, "https://store.example/apps/plum");
+    for (const char* page :
+         {"https://store.example/apps/plum", "https://store.example:8443/a@b",
+          "https://[::1]:443?app=plum", "https://store.example"}) {
+        plum::testing::writeBytes(file, storePageText(std::string("\"") + page + '"'));
+        EXPECT_EQ(plum::loadSettings(file).storePage, page);
+    }
     plum::testing::writeBytes(file, promotionText(R"({"host": "https://localhost"})"));
     EXPECT_EQ(plum::loadSettings(file).storePage, "");
 }
@@ -155,6 +159,12 @@ const BadSettings kBadSettings[] = {
     {"store page without a host", storePageText(R"("https:///x")"), "store_page"},
     {"store page with a space", storePageText(R"("https://store.example/a b")"), "store_page"},
     {"store page a number", storePageText("7"), "store_page"},
+    {"store page with a port past 65535", storePageText(R"("https://store.example:99999/x")"),
+     "store_page"},
+    {"store page with an empty port", storePageText(R"("https://store.example:/x")"),
+     "store_page"},
+    {"store page with a user part", storePageText(R"("https://store.example@evil.example/x")"),
+     "store_page"},
     {"promotion store_scheme not a text",
      promotionText(R"({"host": "https://localhost", "store_scheme": 1})"), "promotion.store_scheme"},
     {"promotion store_scheme empty",

@@ -2,9 +2,9 @@
 // video row, and the close paths with and without an advert to show.
 #include <gtest/gtest.h>
 
-#include "support/rewards_fixture.h"
 #include "runtime/log.h"
 #include "support/case_name.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {

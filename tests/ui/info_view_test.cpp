@@ -4,10 +4,10 @@
 
 #include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
-#include "support/rewards_fixture.h"
 #include "runtime/assets.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {

@@ -2,8 +2,9 @@
 
 namespace plum::sdl {
 
-namespace {
-std::uint64_t nextTextureId = 1;
+std::uint64_t nextTextureId() {
+    static std::uint64_t next = 1;
+    return next++;
 }
 
 bool isOpaque(const SDL_Surface& surface) {
@@ -21,7 +22,7 @@ Texture uploadTexture(SDL_Renderer& renderer, SDL_Surface& surface) {
     Texture t;
     t.texture.reset(SDL_CreateTextureFromSurface(&renderer, &surface));
     if (!t.texture) return t;
-    t.id = nextTextureId++;
+    t.id = nextTextureId();
     t.width = surface.w;
     t.height = surface.h;
     t.opaque = isOpaque(surface);
