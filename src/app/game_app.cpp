@@ -61,8 +61,11 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
-    stage_->addFlushListener([this] { prefs_->commit(); });
-    CurlHttpOptions http;
+    stage_->addFlushListener([this] {
+        const bool writes = prefs_->hasPending();
+        if (prefs_->commit() && writes && committed_) committed_();
+    });
+    HttpOptions http;
     http.caFile = settings_.promotion.caFile;
     http.loadAfterFirstFrame = !options.headless;
     http.unreadableCaFile = [this] {
@@ -104,7 +107,11 @@ GameApp::~GameApp() {
 
 bool GameApp::quit() {
     stage_->flush();
-    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) return true;
+    const bool writes = prefs_->hasPending();
+    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) {
+        if (writes && committed_) committed_();
+        return true;
+    }
     std::string keys;
     for (const auto& key : encrypted_->pendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
     unsaved_ = "not saved on quit (" + prefs_->failure() + "): " + keys;

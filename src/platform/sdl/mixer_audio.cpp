@@ -64,7 +64,8 @@ void lowerForHeadroom(Mix_Chunk& chunk) {
 }
 
 // Opens the device and sets its channels up; the reason on failure. Runs on its own thread
-// while the main thread prepares the first frame; nothing else uses the mixer until then.
+// while the main thread prepares the first frame, or on the main thread where threads
+// cannot be made; nothing else uses the mixer until then.
 std::string openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -94,7 +95,8 @@ MixerAudio::MixerAudio() {
         },
         "audio open", this);
     if (!opening_) {
-        openingError_ = SDL_GetError();
+        // Where there are no threads (the browser page), the device opens here.
+        openingError_ = openDevice();
         SDL_AtomicSet(&openingDone_, 1);
     }
 }
