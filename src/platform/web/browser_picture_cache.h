@@ -1,15 +1,17 @@
 #pragma once
 // The browser page's picture cache: one file per name in the page's cache folder, which the
 // page keeps in the browser's storage (IndexedDB), written and read as the desktop's cache
-// does (its work runs in the service pump: the page has no threads); once a stored picture
-// is written it is copied to the browser's storage, so it is there on the next visit. A
-// browser that refuses storage keeps the pictures for the visit only.
+// does. The page has no threads, so the reading, decoding and writing run on the main thread
+// in a later frame's service pump; once a stored picture is written it is copied to the
+// browser's storage, so it is there on the next visit. A browser that refuses storage keeps
+// the pictures for the visit only.
 #include "platform/picture/file_picture_cache.h"
 
 namespace plum {
 
 class BrowserPictureCache : public PictureCache {
 public:
+    // `work` runs on the main thread here: the page has no threads.
     BrowserPictureCache(std::filesystem::path folder, const PictureCodec& codec,
                         BackgroundWork& work)
         : files_(std::move(folder), codec, work), work_(work) {}
