@@ -1,6 +1,7 @@
 // The promotion banner in the page, from the development promotion server: the page's
 // fetch reaches it across origins (its answers allow any origin), downloads the picture
-// and shows the banner from the second launch on, as the desktop does.
+// and shows the banner from the second launch on, as the desktop does; the picture is kept
+// in the browser's storage for the launches after.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -82,6 +83,19 @@ test('the banner shows from the development server from the second launch on', a
     { timeout: 10_000 });
   assert.ok(opened, 'a new tab shows the promoted page');
   assert.equal((await gameState(page)).isBanner, false);
+
+  // The picture was kept in the browser's storage: the next launch shows it without asking.
+  await page.bringToFront();  // from the promoted page's tab
+  await page.waitForFunction(() => {
+    const s = window.plumPage.storage;
+    return !s.syncing && s.durable === s.commits;
+  });
+  await page.reload();
+  await waitForFirstFrame(page);
+  assert.ok(await untilBanner(page), 'the banner shows again');
+  const again = (await ok(page, { op: 'service', name: 'http' })).calls;
+  assert.deepEqual(again.map((c) => `${c.call} ${c.kind || c.status}`), ['get text', 'done 200'],
+    'the picture comes from the cache');
   await page.close();
   await context.close();
 });

@@ -1,6 +1,7 @@
 #include "platform/web/browser_picture_cache.h"
 
 #include "platform/web/page_services.h"
+#include "runtime/background_work.h"
 
 namespace plum {
 
@@ -11,7 +12,8 @@ void BrowserPictureCache::load(const std::string& name, Found found) {
 void BrowserPictureCache::store(const std::string& name, std::shared_ptr<const Picture> picture,
                                 PictureFormat format) {
     files_.store(name, std::move(picture), format);
-    web::makeDurable();
+    // Jobs run in order: this one's answer comes once the picture is written.
+    work_.run([] { return true; }, [](bool) { web::makeDurable(); });
 }
 
 }  // namespace plum
