@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -84,6 +86,9 @@ void unpremultiply(SDL_Surface& s) {
 SpriteTextures::SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log& log)
     : renderer_(renderer), assets_(assets), log_(log) {
     IMG_Init(IMG_INIT_PNG);  // before any decoding thread: the loader is set up once
+    SDL_RendererInfo info;
+    inPlace_ = SDL_GetRendererInfo(&renderer, &info) == 0 && info.name &&
+               std::string_view(info.name) == "software";
 }
 
 SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twice,
@@ -103,9 +108,10 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twic
     }
     r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     r.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
     // The 2x file may be the 1x one when the manifest names no other.
     if (twice && loaded->w < static_cast<int>(info->size.x * 1.5f)) r.scale = 1;
+    loaded.reset();  // before premultiplying: the decoded copy is not needed any more
+    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
     return r;
 }
 
@@ -130,7 +136,27 @@ void SpriteTextures::dropIfLarge(const std::string& path, bool twice) {
 SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, bool sliced,
                                  int width, int height, float unitPixels) const {
     SurfacePtr out = makeSurface(width, height);
-    if (!out) return out;
+    if (out) scaleInto(raster, path, sliced, *out, unitPixels);
+    return out;
+}
+
+Texture SpriteTextures::scaledTexture(const Raster& raster, const std::string& path, bool sliced,
+                                      int width, int height, float unitPixels) {
+    if (inPlace_) {
+        TextureInPlace texture(renderer_, width, height);
+        if (texture.pixels()) {
+            scaleInto(raster, path, sliced, *texture.pixels(), unitPixels);
+            return texture.finish();
+        }
+    }
+    SurfacePtr surface = scale(raster, path, sliced, width, height, unitPixels);
+    return surface ? uploadTexture(renderer_, *surface) : Texture{};
+}
+
+void SpriteTextures::scaleInto(const Raster& raster, const std::string& path, bool sliced,
+                               SDL_Surface& target, float unitPixels) const {
+    SDL_Surface* out = &target;
+    const int width = target.w, height = target.h;
     SDL_Surface& src = *raster.premultiplied;
     const SpriteInfo* info = assets_.sprite(path);
     if (sliced && info && info->border) {
@@ -140,13 +166,12 @@ SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, 
                        {0, 0, width, height}, borderPixels)) {
             SDL_Rect s = sdlRect(part.src);
             SDL_Rect d = sdlRect(part.dst);
-            SDL_SoftStretchLinear(&src, &s, out.get(), &d);
+            SDL_SoftStretchLinear(&src, &s, out, &d);
         }
     } else {
-        SDL_SoftStretchLinear(&src, nullptr, out.get(), nullptr);
+        SDL_SoftStretchLinear(&src, nullptr, out, nullptr);
     }
     if (!raster.opaque) unpremultiply(*out);
-    return out;
 }
 
 const Texture* SpriteTextures::get(const std::string& path, bool sliced, int width, int height,
@@ -169,10 +194,8 @@ const Texture* SpriteTextures::get(const std::string& path, bool sliced, int wid
     Entry entry;
     entry.lastUsed = frame_;
     if (r.premultiplied) {
-        if (SurfacePtr surface = scale(r, path, sliced, width, height, unitPixels)) {
-            dropIfLarge(path, twice);
-            entry.texture = uploadTexture(renderer_, *surface);
-        }
+        entry.texture = scaledTexture(r, path, sliced, width, height, unitPixels);
+        dropIfLarge(path, twice);
     }
     auto& stored = scaled_.emplace(key, std::move(entry)).first->second;
     return stored.texture.texture ? &stored.texture : nullptr;
@@ -200,19 +223,35 @@ bool SpriteTextures::endBatch() {
         rasters_.emplace(std::make_pair(wanted[i].first, wanted[i].second ? 2 : 1),
                          std::move(decoded[i]));
     }
-    // Then every size asked for, scaled in parallel from the rasters, now only read.
+    // Then every size asked for, scaled in parallel from the rasters, now only read: into
+    // the textures' own pixels where they are in main memory (made and locked on this
+    // thread, as the renderer is not shared), else into surfaces uploaded afterwards.
     std::vector<SurfacePtr> scaled(requests.size());
+    std::vector<std::unique_ptr<TextureInPlace>> inPlace(requests.size());
+    for (std::size_t i = 0; inPlace_ && i < requests.size(); ++i) {
+        const auto& [path, sliced, w, h, rasterScale] = requests[i].key;
+        if (!rasters_.at({path, rasterScale}).premultiplied) continue;
+        inPlace[i] = std::make_unique<TextureInPlace>(renderer_, w, h);
+        if (!inPlace[i]->pixels()) inPlace[i].reset();
+    }
     inParallel(requests.size(), [&](std::size_t i) {
         const auto& [path, sliced, w, h, rasterScale] = requests[i].key;
         const Raster& r = rasters_.at({path, rasterScale});
-        if (r.premultiplied) scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
+        if (!r.premultiplied) return;
+        if (inPlace[i])
+            scaleInto(r, path, sliced, *inPlace[i]->pixels(), requests[i].unitPixels);
+        else
+            scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
     });
     for (const auto& [path, twice] : wanted) dropIfLarge(path, twice);
-    // Uploads on this thread only: the renderer is not shared.
     for (std::size_t i = 0; i < requests.size(); ++i) {
         Entry entry;
         entry.lastUsed = frame_;
-        if (scaled[i]) entry.texture = uploadTexture(renderer_, *scaled[i]);
+        if (inPlace[i])
+            entry.texture = inPlace[i]->finish();
+        else if (scaled[i])
+            entry.texture = uploadTexture(renderer_, *scaled[i]);
+        inPlace[i].reset();
         scaled[i].reset();
         scaled_.emplace(requests[i].key, std::move(entry));
     }

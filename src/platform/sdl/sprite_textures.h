@@ -76,8 +76,16 @@ private:
     void dropIfLarge(const std::string& path, bool twice);
     SurfacePtr scale(const Raster& raster, const std::string& path, bool sliced, int width,
                      int height, float unitPixels) const;
+    // Scales the raster to fill `out` (ARGB8888, straight alpha); thread-safe.
+    void scaleInto(const Raster& raster, const std::string& path, bool sliced, SDL_Surface& out,
+                   float unitPixels) const;
+    // The sprite scaled and made a texture: straight into the texture's pixels where the
+    // renderer keeps them in main memory, else through a surface that is then uploaded.
+    Texture scaledTexture(const Raster& raster, const std::string& path, bool sliced, int width,
+                          int height, float unitPixels);
 
     SDL_Renderer& renderer_;
+    bool inPlace_ = false;  // the software renderer: textures are in main memory
     const Assets& assets_;
     Log& log_;
     std::map<std::pair<std::string, int>, Raster> rasters_;
