@@ -8,6 +8,7 @@ packages=(
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <thread>
 
+#include "game/rules/exact_analysis.h"
 #include "par/career_simulation.h"
-#include "par/exact_analysis.h"
 #include "par/stop_results.h"
 #include "recorded_draws.h"
 

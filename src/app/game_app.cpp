@@ -79,8 +79,10 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     Node& controller = stage_->root().addChild("Game");
     game_ = &controller.add<Game>(GameContext{*encrypted_, content_, serviceIds_, adUnits_,
-                                              services_->forGame(pictureCache), settings_.promotion.host,
-                                              settings_.promotion.storeScheme});
+                                              services_->forGame(pictureCache),
+                                              settings_.promotion.host,
+                                              settings_.promotion.storeScheme,
+                                              settings_.storePage});
     for (const auto& view : stage_->root().children())
         if (view.get() != &controller) view->size = {game_->W_WIDTH, game_->W_HEIGHT};
     // The games service's own screens, drawn over every view of the game.

@@ -1,20 +1,67 @@
 #include "app/key_bindings.h"
 
+#include "app/game_app.h"
 #include "game/game.h"
+#include "runtime/pointer_input.h"
+#include "runtime/stage.h"
+#include "runtime/ui.h"
 
 namespace plum {
 
+bool pressIfInFront(Node* button) {
+    if (!button || !button->activeInTree() || !button->stage()) return false;
+    auto* b = button->get<Button>();
+    if (!b || !b->interactable) return false;
+    const PointerInput& pointer = button->stage()->pointer();
+    if (PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) != button) return false;
+    b->click();
+    return true;
+}
+
 void pressKey(Game& game, Key key) {
     if (!game.started()) return;  // before the start hook there is no screen to act on
+    const Game::MainButtons& main = game.mainButtons;
     switch (key) {
         case Key::Space:
+            pressIfInFront(main.spin.get());
+            break;
         case Key::Enter:
-            game.StartSpin();
+            // A dialog's default button, or nothing while the dialog is there (even when
+            // something covers it): Enter never reaches past a dialog to SPIN.
+            if (Node* accept = game.popups.topmostDefault()) {
+                pressIfInFront(accept);
+                break;
+            }
+            pressIfInFront(main.spin.get());
             break;
         case Key::Escape:
             game.popups.closeTopmost();
             break;
+        case Key::B:
+            pressIfInFront(main.betOne.get());
+            break;
+        case Key::X:
+            pressIfInFront(main.maxBet.get());
+            break;
+        case Key::F:
+            pressIfInFront(main.freeCredits.get());
+            break;
+        case Key::I:
+            pressIfInFront(main.info.get());
+            break;
+        case Key::M:
+            pressIfInFront(main.sound.get());
+            break;
     }
+}
+
+void pressKey(GameApp& app, Key key) {
+    if (key == Key::Escape) {
+        AppServices& services = app.services();
+        if (services.advertScreen && services.advertScreen->pressBack()) return;
+        if (services.games.closeTopScreen()) return;
+    }
+    pressKey(app.game(), key);
 }
 
 }  // namespace plum

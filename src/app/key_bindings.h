@@ -1,13 +1,30 @@
 #pragma once
-// What the desktop keys do in the game: Space and Enter spin, as the spin button does;
-// Escape presses the close button of the topmost open popup, and does nothing without one.
-// Keys that come before the controller has started are ignored.
+// What the desktop keys do in the game. A key acts only on what the player sees in front:
+//   Space          presses SPIN, when the main screen is in front
+//   Enter          presses the default button of the dialog in front (its accept button);
+//                  with no dialog, SPIN when the main screen is in front
+//   Escape         closes the one in front: an advert (as its close or SKIP button does), a
+//                  games-service screen, else the topmost popup
+//   B, X, F, I, M  BET ONE, MAX BET, FREE CREDITS, the info button and the sound button
+// A button is pressed by a key only when a click at its centre would reach it, so nothing
+// behind a popup, an advert or a banner is ever pressed, and the key does exactly what a
+// click does (its sound included). Keys that come before the controller has started are
+// ignored. The window itself handles F11 and Alt+Enter (fullscreen).
 #include "runtime/key.h"
 
 namespace plum {
 
 class Game;
+class GameApp;
+class Node;
 
+// The keys of the game's own screens (popups and the main screen).
 void pressKey(Game& game, Key key);
+// The keys of a whole run: the advert stand-ins and the games service's screens lie over
+// the game's screens, so Escape closes them first.
+void pressKey(GameApp& app, Key key);
+
+// Clicks `button` if a click at its centre would reach it now; whether it did.
+bool pressIfInFront(Node* button);
 
 }  // namespace plum

@@ -38,6 +38,16 @@ std::filesystem::path executableDir(const char* argv0) {
     return exe.parent_path();
 }
 
+// Where the assets and default settings are: next to the program in a build, or in
+// share/plumparade beside the bin/ folder of an installed program.
+std::filesystem::path dataRoot(const std::filesystem::path& exeDir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(exeDir / "assets", ec)) return exeDir;
+    const auto installed = exeDir.parent_path() / "share" / "plumparade";
+    if (std::filesystem::is_directory(installed / "assets", ec)) return installed;
+    return exeDir;
+}
+
 int runHeadless(const plum::Options& options) {
     plum::RecordingAudio audio;
     plum::GameApp app(options, audio, /*followGameTime=*/true);
@@ -69,7 +79,7 @@ int main(int argc, char** argv) {
     // writes stay pending) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = plum::parseOptions(args, executableDir(argv[0]), readEnv);
+    const auto parsed = plum::parseOptions(args, dataRoot(executableDir(argv[0])), readEnv);
     if (!parsed.options) {
         std::cerr << "plumparade: " << parsed.error << "\n\n" << plum::usageText();
         return 2;

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "runtime/date_time.h"
+#include "ui/key_help.h"
 
 namespace plum {
 
@@ -76,6 +77,12 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 }  // namespace
 
 std::string usageText() {
+    std::string keys = "\nkeys in the window (each only when its button could be pressed):\n";
+    for (const KeyHelp& k : keyHelp()) {
+        std::string line = std::string("  ") + k.keys;
+        line.resize(24, ' ');
+        keys += line + k.action + "\n";
+    }
     return "usage: plumparade [options]\n"
            "  --headless            no window or audio device; game time advances only when told\n"
            "                        (needs exactly one of --automation and --frames)\n"
@@ -92,7 +99,8 @@ std::string usageText() {
            "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
            "  --list-notifications  print the kept notifications (of --data-dir, due by --clock)\n"
-           "  --help                this text\n";
+           "  --help                this text\n" +
+           keys;
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
@@ -103,6 +111,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     o.settingsFile = exeDir / "config" / "settings.json";
     o.dataDir = xdgFolder(env, "XDG_DATA_HOME", ".local/share");
     o.cacheDir = xdgFolder(env, "XDG_CACHE_HOME", ".cache");
+    o.configDir = xdgFolder(env, "XDG_CONFIG_HOME", ".config");
 
     auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<long> frames;
     std::filesystem::path dataDir;
     std::filesystem::path cacheDir;
+    std::filesystem::path configDir;  // the window's size and place (window.json)
     std::filesystem::path settingsFile;
     std::filesystem::path assetsDir;
     std::optional<std::uint32_t> seed;

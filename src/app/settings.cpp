@@ -110,6 +110,20 @@ PromotionSettings promotion(const std::filesystem::path& file, const nlohmann::j
     return settings;
 }
 
+// An https:// address with a host, and nothing a browser would not take as one address.
+std::string storePage(const std::filesystem::path& file, const nlohmann::json& raw) {
+    const auto page = raw.find("store_page");
+    if (page == raw.end()) return {};
+    const std::string scheme = "https://";
+    const bool ok =
+        page->is_string() && page->get_ref<const std::string&>().rfind(scheme, 0) == 0 &&
+        page->get_ref<const std::string&>().size() > scheme.size() &&
+        page->get_ref<const std::string&>().find_first_of(" \t\r\n\"<>") == std::string::npos &&
+        page->get_ref<const std::string&>()[scheme.size()] != '/';
+    if (!ok) fail(file, "\"store_page\" must be an https:// address");
+    return page->get<std::string>();
+}
+
 }  // namespace
 
 Settings loadSettings(const std::filesystem::path& file) {
@@ -123,6 +137,7 @@ Settings loadSettings(const std::filesystem::path& file) {
     settings.store.passphraseB = passphrase(file, *store, "passphrase_b");
     settings.store.salt = salt(file, *store);
     settings.promotion = promotion(file, settings.raw);
+    settings.storePage = storePage(file, settings.raw);
     return settings;
 }
 

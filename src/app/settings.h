@@ -24,6 +24,9 @@ struct PromotionSettings {
 struct Settings {
     StoreSecrets store;
     PromotionSettings promotion;
+    // "store_page": the https:// address of the game's page in the store, which a desktop
+    // opens for "RATE NOW" in place of the phone store's own address; empty without it.
+    std::string storePage;
     nlohmann::json raw;  // the whole file; other subsystems read their own sections
 };
 
@@ -35,7 +38,8 @@ public:
 // Reads and checks the file. "store" must hold "passphrase_a" and "passphrase_b", 33
 // characters of a-z and 0-9 each, and "salt", 16 hex digits; an optional "promotion" holds
 // "host", an https:// address without a path, and may hold "ca_file", a text, and
-// "store_scheme", a URI scheme. Unknown keys are ignored.
+// "store_scheme", a URI scheme; an optional "store_page" is an https:// address. Unknown keys
+// are ignored.
 Settings loadSettings(const std::filesystem::path& file);
 
 }  // namespace plum

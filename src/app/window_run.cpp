@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +26,8 @@
 #include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
-#include "reels/reel.h"
+#include "platform/sdl/window_place.h"
+#include "runtime/log.h"
 
 namespace plum {
 
@@ -39,12 +44,6 @@ void returnFreedMemory() {
 #endif
 }
 
-bool reelsSpinning() {
-    const Game* game = Game::theGame;
-    return game && std::any_of(game->_reels[0].begin(), game->_reels[0].end(),
-                               [](const Reel* r) { return r->isSpinning; });
-}
-
 // Frames in real time: each covers the time since the last one, and they are paced to the
 // stage's target frame rate.
 class WindowDriver : public AutomationDriver {
@@ -56,15 +55,11 @@ public:
         const Clock::time_point start = Clock::now();
         times_.begin();
         Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, [this](Key key) {
-            // The games service's screens lie over the game's.
-            if (key == Key::Escape && app_.services().games.closeTopScreen()) return;
-            pressKey(app_.game(), key);
-        }) && open_;
+        open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
         stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
         last_ = start;
         window_.present(stage);
-        times_.end(reelsSpinning());
+        times_.end(app_.game().reelsMoving());
         if (!shown_) {
             shown_ = true;
             app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
@@ -95,6 +90,47 @@ private:
     bool open_ = true;
     bool shown_ = false;
     sdl::FrameTimes times_;
+};
+
+// The window's size and place from the last run; none when there is no file, and none with
+// one log line when the file is not one of ours.
+std::optional<sdl::WindowPlace> loadPlace(const std::filesystem::path& file, Log& log) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (auto place = sdl::parseWindowPlace(text.str(), why)) return place;
+    log.write("Window place " + file.string() + " ignored: " + why);
+    return std::nullopt;
+}
+
+// Keeps the window's size and place for the next run, when the run ends.
+class PlaceKeeper {
+public:
+    PlaceKeeper(sdl::GameWindow& window, std::filesystem::path file, Log& log)
+        : window_(window), file_(std::move(file)), log_(log) {}
+    ~PlaceKeeper() {
+        std::error_code error;
+        std::filesystem::create_directories(file_.parent_path(), error);
+        const std::filesystem::path temp = file_.string() + ".new";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << sdl::formatWindowPlace(window_.place());
+            if (!out.flush()) {
+                log_.write("Window place not kept: cannot write " + temp.string());
+                return;
+            }
+        }
+        std::filesystem::rename(temp, file_, error);
+        if (error) log_.write("Window place not kept: " + error.message());
+    }
+
+private:
+    sdl::GameWindow& window_;
+    std::filesystem::path file_;
+    Log& log_;
 };
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
@@ -129,6 +165,9 @@ int runWindow(const Options& options) {
         std::cerr << "plumparade: " << error << '\n';
         return 2;
     }
+    const std::filesystem::path placeFile = options.configDir / "window.json";
+    if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
+    PlaceKeeper keeper(*window, placeFile, app.log());
     WindowDriver driver(app, *window);
     if (options.automation) {
         LineReader input(STDIN_FILENO, /*wait=*/false);

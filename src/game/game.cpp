@@ -102,7 +102,6 @@ void Game::onStart() {
 
     win = 0;
     lucky_timer = 0;
-    isSpinning = false;
     isRunEffect = false;
     timerEffect = 0;
 
@@ -116,6 +115,7 @@ void Game::onStart() {
     payline_win.assign(MACHINE, std::vector<Slot<std::vector<int>>>(1));
     machine_status.assign(MACHINE, 0);
     machine_win.assign(MACHINE, 0);
+    enterSpinPhase(SpinPhase::Idle);
 
     const std::array<int, 3> lengths{static_cast<int>(reel[0].size()),
                                      static_cast<int>(reel[1].size()),
@@ -132,6 +132,7 @@ void Game::onStart() {
 
     InitFreeView();
     InitGameView();
+    applySoundSetting();
 
     CheckBannerOnStart();
 
@@ -141,12 +142,10 @@ void Game::onStart() {
     rewarded.initialize(androidGameId, enableTestMode);
 }
 
-// Frame hook: the reward countdowns, the big-win banner, then the end of a count-up that
-// was cut short.
+// Frame hook: the reward countdowns, then the big-win banner.
 void Game::onFrame(float dt) {
     checkRewardTimers();
     animateBanner(dt);
-    endInterruptedCount();
 }
 
 // Pause hook: going to the background schedules the return reminders; returning runs the
@@ -157,14 +156,6 @@ void Game::onPause(bool paused) {
     } else {
         CheckBannerOnResume();
     }
-}
-
-// A win is being counted in while the reels rest and the spin is still on. If something set
-// the credits display directly meanwhile (a collected reward does), the count ends without
-// its callback; the spin is ended here instead, as the callback would have.
-void Game::endInterruptedCount() {
-    const bool counting = isSpinning && !machine_status.empty() && machine_status[0] == 0;
-    if (counting && creditNumber && creditNumber->idle()) OnNumberAnimationEnded();
 }
 
 }  // namespace plum

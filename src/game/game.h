@@ -10,6 +10,8 @@
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
 //   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/sound_switch.cpp      the sound button, OnSound and the muting of the sources
+//   ui/help_view.cpp         the help button's screen: pay table, figures, keys
 //   ui/confirm_dialog.cpp    ShowConfirm
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
@@ -95,6 +97,9 @@ struct GameContext {
     // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
     // web pages; empty: web pages only.
     std::string storeScheme;
+    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
+    // store's own address, REVIEW_URL_ANDROID.
+    std::string storePage;
 };
 
 // An array slot that may be empty (shown as null in the automation state).
@@ -156,6 +161,9 @@ public:
     void UpdateResult();
     void OnNumberAnimationEnded();
     void PlaySound(const SoundClip& clip, float volumn, float delay);
+    // From the bet taken until the last reel is at rest and the spin saved (the count-up
+    // not included): while it holds, the store's "Credit" still holds the bet.
+    bool reelsMoving() const;
 
     // --- Screens ---
     void InitGameView();
@@ -163,6 +171,13 @@ public:
     void OnFreeCredits();
     void ShowInfoView();
     void InitFreeView();
+    // The sound switch and the help button at the top-left of the main screen.
+    void InitSoundSwitch(Node& panel);
+    // The sound button and the M key: switches the sound and saves "isSound".
+    void OnSound();
+    // The help button: the pay table, how to play, the machine's figures and the keys.
+    void OnHelp();
+    void ShowHelpView();
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -220,6 +235,11 @@ public:
 
     // The close buttons of the popups, for the desktop's Escape (addPopup registers them).
     PopupStack popups;
+    // The main screen's buttons, which the desktop's shortcut keys press.
+    struct MainButtons {
+        NodeHandle spin, maxBet, betOne, leaderboard, freeCredits, info, sound, help;
+    };
+    MainButtons mainButtons;
     // What automation's "state" shows beside the record: each screen adds its own parts.
     StateSections stateSections;
 
@@ -286,14 +306,21 @@ public:
     bool enableTestMode = false;
 
 private:
+    // The spin's one owner (game/spin_cycle.cpp): its phase and which reels still move, from
+    // which alone isSpinning, reel_status and machine_status are written.
+    enum class SpinPhase { Idle, ReelsMoving, CountingIn };
+    void enterSpinPhase(SpinPhase phase);
+    void writeSpinFlags();
+
     void computeScreenMetrics();
+    // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
+    void applySoundSetting();
     // The sections of automation's "state" that the controller and its main screen own.
     void addStateSections();
     nlohmann::json describeReels() const;
     nlohmann::json describeEffects() const;
     void showBanner(const char* sprite);
     void animateBanner(float dt);
-    void endInterruptedCount();
     // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
@@ -317,9 +344,8 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
-    // The bet a spin has taken from `credit` and its end has not yet saved: the store's
-    // "Credit" still holds it until then.
-    int unsavedBet_ = 0;
+    SpinPhase spinPhase_ = SpinPhase::Idle;
+    std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
 };

@@ -1,3 +1,12 @@
+// The spin cycle and the bet controls. One spin, from the button to rest:
+//   StartSpin        takes the bet, draws the stops and evaluates them (GetWin)
+//   SpinReels        starts the reels 0, 0.2 and 0.4 s apart and fixes the first stop
+//   OnReelBroke      a reel's stop is fixed: the next reel's stop follows some rows later
+//   OnReelStopped    a reel is at rest; after the last one, StopSpin
+//   StopSpin         the sound, UpdateResult (credits, count-up, the saved spin), effects
+//   OnNumberAnimationEnded  the count-up has arrived: the spin is over
+// The spin's phase (idle, reels moving, counting in) is kept here alone, and the record's
+// isSpinning, reel_status and machine_status are written from it in writeSpinFlags.
 #include "game/encrypted_prefs.h"
 #include "game/game.h"
 #include "game/rules/random.h"
@@ -15,6 +24,26 @@ namespace {
 constexpr float kRowTime = 0.03f;  // seconds a row takes at full speed
 }
 
+void Game::enterSpinPhase(SpinPhase phase) {
+    spinPhase_ = phase;
+    if (phase != SpinPhase::ReelsMoving) reelMoving_.fill(false);
+    writeSpinFlags();
+}
+
+void Game::writeSpinFlags() {
+    isSpinning = spinPhase_ != SpinPhase::Idle;
+    bool anyMoving = false;
+    for (int i = 0; i < REEL_COUNT; ++i) {
+        reel_status[0][i] = reelMoving_[i] ? 1 : 0;
+        anyMoving = anyMoving || reelMoving_[i];
+    }
+    machine_status[0] = anyMoving ? 1 : 0;
+}
+
+bool Game::reelsMoving() const {
+    return spinPhase_ == SpinPhase::ReelsMoving;
+}
+
 void Game::StartSpin() {
     if (isSpinning) return;
     PlaySound(buttonSound, 1, 0);
@@ -23,8 +52,8 @@ void Game::StartSpin() {
         return;
     }
     credit -= bet;
-    unsavedBet_ = bet;
-    isSpinning = true;
+    reelMoving_.fill(true);
+    enterSpinPhase(SpinPhase::ReelsMoving);
     spin_count = context_.prefs.GetInt("SpinCount", 0);
     win = 0;
     creditNumber->SetNumber(credit);
@@ -51,11 +80,7 @@ void Game::SpinReels() {
             reelSound[static_cast<std::size_t>(R(0, static_cast<int>(reelSound.size())))];
         reelSource->play();
     }
-    for (int i = 0; i < REEL_COUNT; ++i) {
-        _reels[0][i]->spinReel(static_cast<float>(i) * 0.2f);
-        reel_status[0][i] = 1;
-    }
-    machine_status[0] = 1;
+    for (int i = 0; i < REEL_COUNT; ++i) _reels[0][i]->spinReel(static_cast<float>(i) * 0.2f);
     _reels[0][0]->stopReel(static_cast<float>(R(20, 30)) * kRowTime, reel_index[0][0]);
 }
 
@@ -68,16 +93,12 @@ void Game::OnReelBroke(int value) {
 }
 
 void Game::OnReelStopped(int value) {
-    const int m = value / 10;
     const int i = value % 10;
     PlaySound(stopSound, 1, 0);
-    reel_status[m][i] = 0;
-    for (int status : reel_status[m])
-        if (status == 1) return;
+    reelMoving_[static_cast<std::size_t>(i)] = false;
+    writeSpinFlags();
+    if (machine_status[0] == 1) return;
     if (isSound) reelSource->stop();
-    machine_status[m] = 0;
-    for (int status : machine_status)
-        if (status == 1) return;
     StopSpin();
 }
 
@@ -88,10 +109,9 @@ void Game::StopSpin() {
         PlaySound(loseSound, 1, 0);
     }
     UpdateResult();
-    if (win == 0) {
-        isSpinning = false;
-        return;
-    }
+    // A loss ends the spin here; a win ends when its count-up arrives.
+    enterSpinPhase(win == 0 ? SpinPhase::Idle : SpinPhase::CountingIn);
+    if (win == 0) return;
     isRunLineEffect = true;
     const int m = 0;
     const int smallest = *std::min_element(win_type[m].begin(), win_type[m].end());
@@ -129,11 +149,8 @@ void Game::StopSpin() {
 void Game::UpdateResult() {
     EncryptedPrefs& prefs = context_.prefs;
     credit = saturatingAdd(credit, win);
-    creditNumber->SetNumberWithAnimation(credit, [] {
-        if (theGame) theGame->OnNumberAnimationEnded();
-    });
+    creditNumber->SetNumberWithAnimation(credit, [this] { OnNumberAnimationEnded(); });
     winNumber->text = formatN0(win);
-    unsavedBet_ = 0;
     prefs.SetInt("Credit", credit);
     prefs.SetInt("Bet", bet);
     prefs.SetInt("WinAll", saturatingAdd(prefs.GetInt("WinAll", 0), win));
@@ -144,8 +161,8 @@ void Game::UpdateResult() {
 }
 
 void Game::OnNumberAnimationEnded() {
-    if (!isSpinning) return;
-    isSpinning = false;
+    if (spinPhase_ != SpinPhase::CountingIn) return;
+    enterSpinPhase(SpinPhase::Idle);
     isRunLineEffect = false;
     const int r = R(0, 100);
     ShowReviewAlert(!isReview && spin_count > 50 && (r < 5 || (r <= 9 && win >= 100)));

@@ -110,6 +110,18 @@ void AdvertScreen::showInterstitial(std::function<void()> onClose) {
     interstitial_ = NodeHandle(page);
 }
 
+bool AdvertScreen::pressBack() {
+    for (const NodeHandle* page : {&video_, &interstitial_}) {
+        if (!*page) continue;
+        Node* button = (*page)->find(page == &video_ ? "AdvertSKIP" : "AdvertCLOSE");
+        if (auto* b = button ? button->get<Button>() : nullptr) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void AdvertScreen::hideInterstitial() {
     if (interstitial_) interstitial_->destroy();
 }

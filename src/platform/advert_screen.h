@@ -37,6 +37,9 @@ public:
     // `onEnd` when the countdown reaches 0.
     void showVideo(double seconds, std::function<void()> onSkip, std::function<void()> onEnd);
     void hideVideo();
+    // The desktop's Escape: presses SKIP on a video that is up, else the interstitial's
+    // close button, as a click would. False when no full-frame advert is up.
+    bool pressBack();
 
     static constexpr double kLoadSeconds = 1.5;
     static constexpr double kVideoSeconds = 5;

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/game.h"
 #include "reels/item.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
@@ -65,11 +64,7 @@ Routine Reel::breakReel(float delay, int index) {
     const int length = static_cast<int>(items.size());
     const int d = (index - items[2]->index + length) % length;
     const int value = d * 100 + _machine * 10 + _index;
-    if (onBroke) {
-        onBroke(value);
-    } else if (Game::theGame) {
-        Game::theGame->OnReelBroke(value);
-    }
+    if (onBroke) onBroke(value);
 }
 
 void Reel::runEffect(int adjust) {
@@ -101,11 +96,7 @@ void Reel::snapToRest() {
     isSpinning = false;
     _stop = -1;
     const int value = _machine * 10 + _index;
-    if (onStopped) {
-        onStopped(value);
-    } else if (Game::theGame) {
-        Game::theGame->OnReelStopped(value);
-    }
+    if (onStopped) onStopped(value);
 }
 
 void Reel::onFixedStep(float dt) {

@@ -1,7 +1,8 @@
 #pragma once
 // One reel: a column of symbol cells that scrolls down behind its clipping panel on the
-// fixed step, stops on a commanded strip position and reports to the controller twice:
-// when its stop is fixed (with the rows still to run) and when it is at rest.
+// fixed step, stops on a commanded strip position and reports twice, through the callbacks
+// its owner binds: when its stop is fixed (with the rows still to run) and when it is at
+// rest. The main screen binds them to the controller's OnReelBroke and OnReelStopped.
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     // What automation's "state" shows of it.
     nlohmann::json describe() const;
 
-    // Where the two reports go; by default to the controller. Tests of a lone reel set them.
+    // Where the two reports go: machine x 10 + reel index, plus 100 x the rows still to run
+    // for onBroke. A report with nothing bound goes nowhere.
     std::function<void(int)> onBroke;
     std::function<void(int)> onStopped;
 

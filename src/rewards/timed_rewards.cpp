@@ -114,10 +114,11 @@ void Game::collectReward(const RewardRule& rule) {
     this->*rule.due = stage()->clock().now() + rule.interval;
     prefs.SetString(rule.key, formatGeneralDateTime(this->*rule.due));
     credit = saturatingAdd(credit, rule.amount);
-    if (creditNumber) creditNumber->SetNumber(credit);
+    // A win still counting in ends with the reward shown, and with it the spin.
+    if (creditNumber) creditNumber->arriveAt(credit);
     if (creditNumber_free) creditNumber_free->SetNumber(credit);
     // A spin whose reels still move has taken its bet, but only its end saves it.
-    prefs.SetInt("Credit", saturatingAdd(credit, unsavedBet_));
+    prefs.SetInt("Credit", saturatingAdd(credit, reelsMoving() ? bet : 0));
 
     this->*rule.available = false;
     setEnabled(this->*rule.timerText, true);

@@ -18,18 +18,18 @@ void AudioSource::onFrame(float /*dt*/) {
 }
 
 void AudioSource::playOneShot(const SoundClip& oneShot, float oneShotVolume) {
-    if (!oneShot || !stage()) return;
+    if (!oneShot || !stage() || muted) return;
     stage()->audio().playOneShot(id_, oneShot, oneShotVolume);
 }
 
 void AudioSource::play() {
     startAtNs_.reset();
-    if (!clip || !stage()) return;
+    if (!clip || !stage() || muted) return;
     stage()->audio().playClip(id_, clip, volume, loop);
 }
 
 void AudioSource::playDelayed(double seconds) {
-    if (!stage()) return;
+    if (!stage() || muted) return;
     stage()->audio().stopClip(id_);
     startAtNs_ = stage()->timeNs() + static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }

@@ -26,6 +26,8 @@ public:
     virtual void playClip(int source, const SoundClip& clip, float volume, bool loop) = 0;
     // Stops the source's own clip.
     virtual void stopClip(int source) = 0;
+    // Stops everything that sounds, every source's clip and every one-shot, at once.
+    virtual void stopAll() = 0;
 };
 
 class AudioSource : public Component {
@@ -43,6 +45,9 @@ public:
     // Plays the source's clip after `seconds` of game time, replacing any earlier request.
     void playDelayed(double seconds);
     void stop();
+
+    // A muted source plays nothing: its clip, delayed clip and one-shots are dropped.
+    bool muted = false;
 
     int id() const { return id_; }
     bool waiting() const { return startAtNs_.has_value(); }

@@ -1,8 +1,9 @@
 #pragma once
 // Desktop keys as a backend reports them: by name, with no meaning attached. What a key
-// does in the game is bound by the program that runs it.
+// does in the game is bound by the program that runs it. Keys the window handles itself
+// (fullscreen) are not reported.
 namespace plum {
 
-enum class Key { Space, Enter, Escape };
+enum class Key { Space, Enter, Escape, B, X, F, I, M };
 
 }  // namespace plum

@@ -43,7 +43,7 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
         closeDialog(dialog);
     });
     makeCloseButton(cancelButton, parts, closeDialog);
-    popups.add(cancelButton);
+    popups.add(cancelButton, &okButton);
 }
 
 }  // namespace plum

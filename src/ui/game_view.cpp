@@ -51,8 +51,9 @@ void Game::InitGameView() {
     addImage(panel, "Images/bg", Image::Kind::Sliced, {bgNative.x, bgHeight},
              {0, bgHeight / 2 - W_HEIGHT / 2});
 
-    addButton(panel, "Images/bt_setting", {}, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
-              [this] { OnSetting(); });
+    mainButtons.info =
+        NodeHandle(addButton(panel, "Images/bt_setting", {}, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
+                             [this] { OnSetting(); }));
 
     _reels.assign(MACHINE, {});
     for (int i = 0; i < REEL_COUNT; ++i) {
@@ -62,6 +63,8 @@ void Game::InitGameView() {
         Node& reelNode = window.addChild("Reel_0_" + std::to_string(i));
         auto& r = reelNode.add<Reel>();
         r.initReel(0, i, reel[i], reel_index[0][i]);
+        r.onBroke = [this](int value) { OnReelBroke(value); };
+        r.onStopped = [this](int value) { OnReelStopped(value); };
         reelNode.size = {200, 200};
         _reels[0].push_back(&r);
     }
@@ -82,15 +85,19 @@ void Game::InitGameView() {
     Node& creditBox =
         addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {-150, yN});
 
-    addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB}, [this] { StartSpin(); });
-    addButton(panel, "Images/bt_betmax", "Images/bt_betmax_on", {100, yB}, [this] { OnMaxBet(); });
-    addButton(panel, "Images/bt_betone", "Images/bt_betone_on", {-10, yB}, [this] { OnBetOne(); });
-    addButton(panel, "Images/bt_leader", "Images/bt_leader_on", {-120, yB},
-              [this] { OnLeaderBoard(); });
+    mainButtons.spin = NodeHandle(addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB},
+                                            [this] { StartSpin(); }));
+    mainButtons.maxBet = NodeHandle(addButton(panel, "Images/bt_betmax", "Images/bt_betmax_on",
+                                              {100, yB}, [this] { OnMaxBet(); }));
+    mainButtons.betOne = NodeHandle(addButton(panel, "Images/bt_betone", "Images/bt_betone_on",
+                                              {-10, yB}, [this] { OnBetOne(); }));
+    mainButtons.leaderboard = NodeHandle(addButton(panel, "Images/bt_leader", "Images/bt_leader_on",
+                                                   {-120, yB}, [this] { OnLeaderBoard(); }));
     Node& free = addButton(panel, "Images/bt_free", "Images/bt_free_on", {-230, yB},
                            [this] { OnFreeCredits(); });
     free.add<Blink>().startBlink("Images/bt_free_fire");
     freeCredit = &free;
+    mainButtons.freeCredits = NodeHandle(free);
 
     betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(bet), "BET");
     winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(win),
@@ -100,6 +107,7 @@ void Game::InitGameView() {
     creditNumber = &credits.node().add<Number>();
     creditNumber->SetNumber(credit);
     creditNumber->SetAudio(audioSource, creditSound);
+    InitSoundSwitch(panel);
 }
 
 nlohmann::json Game::describeReels() const {

@@ -29,17 +29,31 @@ Node* lastDrawn(Node& root, const std::vector<Node*>& open) {
 
 }  // namespace
 
-void PopupStack::add(Node& closeButton) {
-    closes_.emplace_back(closeButton);
+void PopupStack::add(Node& closeButton, Node* defaultButton) {
+    closes_.push_back(
+        {NodeHandle(closeButton), defaultButton ? NodeHandle(*defaultButton) : NodeHandle()});
+}
+
+const PopupStack::Entry* PopupStack::topmostEntry() {
+    std::erase_if(closes_, [](const Entry& e) { return !e.close; });
+    std::vector<Node*> open;
+    for (const Entry& e : closes_)
+        if (e.close->activeInTree()) open.push_back(e.close.get());
+    if (open.empty()) return nullptr;
+    Node* top = lastDrawn(rootOf(*open.front()), open);
+    for (const Entry& e : closes_)
+        if (e.close.get() == top) return &e;
+    return nullptr;
 }
 
 Node* PopupStack::topmost() {
-    std::erase_if(closes_, [](const NodeHandle& h) { return !h; });
-    std::vector<Node*> open;
-    for (const NodeHandle& h : closes_)
-        if (h->activeInTree()) open.push_back(h.get());
-    if (open.empty()) return nullptr;
-    return lastDrawn(rootOf(*open.front()), open);
+    const Entry* e = topmostEntry();
+    return e ? e->close.get() : nullptr;
+}
+
+Node* PopupStack::topmostDefault() {
+    const Entry* e = topmostEntry();
+    return e && e->defaultButton ? e->defaultButton.get() : nullptr;
 }
 
 bool PopupStack::closeTopmost() {

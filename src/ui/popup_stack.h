@@ -12,18 +12,26 @@ class Node;
 
 class PopupStack {
 public:
-    // Registers the button that closes a popup (a cancel button for a dialog).
-    void add(Node& closeButton);
+    // Registers the button that closes a popup (a cancel button for a dialog) and, for a
+    // dialog, the button Enter presses (its accept button).
+    void add(Node& closeButton, Node* defaultButton = nullptr);
 
     // The close button of the open popup drawn on top of the others, or null.
     Node* topmost();
+    // The default button of that popup, or null when it has none (or none is open).
+    Node* topmostDefault();
 
     // Clicks the topmost open popup's close button, as a player's click does. False when
     // no popup is open.
     bool closeTopmost();
 
 private:
-    std::vector<NodeHandle> closes_;
+    struct Entry {
+        NodeHandle close;
+        NodeHandle defaultButton;  // empty: the popup has none
+    };
+    const Entry* topmostEntry();
+    std::vector<Entry> closes_;
 };
 
 }  // namespace plum

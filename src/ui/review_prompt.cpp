@@ -24,7 +24,9 @@ void Game::acceptReview() {
 
 void Game::OnReview() {
     PlaySound(buttonSound, 1, 0);
-    context_.services.system.openUrl(REVIEW_URL_ANDROID);
+    // A desktop has no phone store to open market:// addresses: it opens the store's web page.
+    context_.services.system.openUrl(context_.storePage.empty() ? REVIEW_URL_ANDROID
+                                                                : context_.storePage);
 }
 
 void Game::ResultConfirmView(const std::string& strResult) {

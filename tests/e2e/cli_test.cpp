@@ -136,6 +136,9 @@ TEST(CommandLine, HelpPrintsUsage) {
     std::string out;
     EXPECT_EQ(test::runToEnd({"--help"}, &out), 0);
     EXPECT_NE(out.find("--headless"), std::string::npos);
+    // And the keys of the window, each with what it does.
+    for (const char* line : {"Space", "Escape", "F11, Alt+Enter", "sound on or off", "max bet"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }
 
 struct Startup : ::testing::Test {

@@ -40,10 +40,19 @@ TEST_P(ScreenMetrics, FrameBannerAndRows) {
             EXPECT_NEAR(child->position.y, c.yReels, 0.01) << sprite;
         } else if (sprite == "Images/number_bg") {
             EXPECT_NEAR(child->position.y, c.yDisplays, 0.01) << sprite;
-        } else if (sprite.rfind("Images/bt_", 0) == 0 && sprite != "Images/bt_setting") {
+        } else if (sprite == "Images/bt_setting" || sprite == "Images/bt_sound" ||
+                   sprite == "Images/bt_help") {
+            // The corner buttons: info at the top-right, sound mirroring it at the top-left.
+            EXPECT_NEAR(child->position.y, c.wHeight / 2 - 35, 0.01) << sprite;
+        } else if (sprite.rfind("Images/bt_", 0) == 0) {
             EXPECT_NEAR(child->position.y, c.yButtons, 0.01) << sprite;
         }
     }
+    const Node* info = test::GameFixture::findSprite(main, "Images/bt_setting");
+    const Node* sound = test::GameFixture::findSprite(main, "Images/bt_sound");
+    ASSERT_TRUE(info && sound);
+    EXPECT_FLOAT_EQ(sound->position.x, -info->position.x);
+    EXPECT_FLOAT_EQ(info->position.x, c.wWidth / 2 - 35);
     // The background grows by half the frame's height beyond 1136 units.
     const Node* bg = test::GameFixture::findSprite(main, "Images/bg");
     ASSERT_NE(bg, nullptr);

@@ -171,3 +171,20 @@ TEST_P(ConfirmResult, OnlyReviewExactlyAcceptsTheReview) {
 
 }  // namespace
 }  // namespace plum
+
+namespace plum {
+namespace {
+
+// A desktop opens the store's web page from the settings, not the phone store's address.
+TEST(StorePage, RateNowOpensTheStorePageOfTheSettingsOnADesktop) {
+    std::string settings = test::kTestSettings;
+    settings.insert(settings.find('{') + 1, R"("store_page": "https://store.example/plum",)");
+    test::GameFixture f(1, {1080, 1920, 480}, "2026-06-01T12:00:00Z", settings);
+    f.game().OnReview();
+    const auto calls = f.app->services().system.calls().take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["url"], "https://store.example/plum");
+}
+
+}  // namespace
+}  // namespace plum

@@ -166,7 +166,7 @@ TEST(SpinCycle, AnInterruptedSpinLeavesTheStoreAsItWas) {
     EXPECT_EQ(f.app->store().GetInt("SpinCount", -1), -1);
 }
 
-TEST(SpinCycle, SettingTheDisplayDuringACountUpStillEndsTheSpin) {
+TEST(SpinCycle, ARewardCollectedDuringACountUpStillEndsTheSpin) {
     test::GameFixture f(3);
     Game& g = f.game();
     for (int spin = 0; spin < 200; ++spin) {
@@ -178,12 +178,32 @@ TEST(SpinCycle, SettingTheDisplayDuringACountUpStillEndsTheSpin) {
     ASSERT_TRUE(g.isSpinning) << "no winning spin found";
     f.run(0.3);
     ASSERT_FALSE(g.creditNumber->idle());
-    g.creditNumber->SetNumber(g.credit + 50);  // as a collected reward does
-    f.stage().runTargetFrame();
+    const int credit = g.credit;
+    g.isHourly = true;
+    g.GetHourly();
+    EXPECT_EQ(g.creditNumber->_current, credit + Game::HOURLY_REWARD);
     EXPECT_FALSE(g.isSpinning);
     EXPECT_FALSE(g.isRunLineEffect);
     f.tapSprite(kSpin);
     EXPECT_TRUE(g.isSpinning);
+}
+
+// The controller hears only the reels its main screen bound: a reel built elsewhere, with
+// nothing bound, reports to nobody.
+TEST(SpinCycle, AReelTheMainScreenDidNotBindReportsToNobody) {
+    test::GameFixture f;
+    Game& g = f.game();
+    auto& stray = f.stage().root().addChild("Reel_0_0").add<Reel>();
+    stray.initReel(0, 0, g.reel[0], 0);
+    f.stage().startPending();
+    f.audio->clear();
+    stray.spinReel(0);
+    stray.stopReel(0.1f, 5);
+    f.run(3.0);
+    ASSERT_FALSE(stray.isSpinning);
+    EXPECT_FALSE(g.isSpinning);
+    EXPECT_EQ(f.audio->countOneShots(g.stopSound.path), 0);
+    EXPECT_EQ(f.app->store().GetInt("SpinCount", -1), -1) << "no spin was saved";
 }
 
 TEST(SpinCycle, CreditsAndTotalSaturateInsteadOfOverflowing) {

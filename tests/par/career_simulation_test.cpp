@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "par/exact_analysis.h"
+#include "game/rules/exact_analysis.h"
 
 namespace {
 

@@ -203,3 +203,20 @@ TEST(Stops, RestrictedDrawsNeverShowTheCherryOnTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pay table a player is shown: every combination's example window wins exactly that
+// combination, and at bet 1 pays what the machine pays for it.
+TEST(PayTableForPlayers, EachCombinationsExampleWinsItsTypeAndPay) {
+    const std::array<int, 9> payAtBetOne{1000, 80, 60, 40, 20, 10, 5, 5, 2};
+    for (std::size_t i = 0; i < kPayTable.size(); ++i) {
+        const Combination& c = kPayTable[i];
+        EXPECT_EQ(c.winType, static_cast<int>(i) + 1) << "best first";
+        const LineResult r = evaluateLine(exampleWindow(c), 1);
+        EXPECT_EQ(r.winType, c.winType) << "combination " << i;
+        EXPECT_EQ(r.pay, payAtBetOne[i]) << "combination " << i;
+    }
+}
+
+}  // namespace

@@ -85,8 +85,21 @@ TEST(WindowKeys, NamesTheKeysTheGameListensToAndNoOthers) {
     EXPECT_EQ(keyOf(SDLK_RETURN), Key::Enter);
     EXPECT_EQ(keyOf(SDLK_KP_ENTER), Key::Enter);
     EXPECT_EQ(keyOf(SDLK_ESCAPE), Key::Escape);
+    EXPECT_EQ(keyOf(SDLK_b), Key::B);
+    EXPECT_EQ(keyOf(SDLK_x), Key::X);
+    EXPECT_EQ(keyOf(SDLK_f), Key::F);
+    EXPECT_EQ(keyOf(SDLK_i), Key::I);
+    EXPECT_EQ(keyOf(SDLK_m), Key::M);
     EXPECT_EQ(keyOf(SDLK_a), std::nullopt);
     EXPECT_EQ(keyOf(SDLK_BACKSPACE), std::nullopt);
+}
+
+TEST(WindowKeys, F11AndAltEnterAreTheWindowsFullscreenSwitch) {
+    EXPECT_TRUE(isFullscreenKey(SDLK_F11, KMOD_NONE));
+    EXPECT_TRUE(isFullscreenKey(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(isFullscreenKey(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(isFullscreenKey(SDLK_RETURN, KMOD_NONE));  // Enter alone is the game's
+    EXPECT_FALSE(isFullscreenKey(SDLK_SPACE, KMOD_LALT));
 }
 
 }  // namespace

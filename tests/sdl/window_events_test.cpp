@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/game_window.h"
@@ -54,6 +56,18 @@ protected:
     std::unique_ptr<GameWindow> window;
     PauseRecorder* recorder = nullptr;
 };
+
+TEST_F(WindowEvents, TheWindowHasAMinimumSizeAndTheGamesIcon) {
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window->window(), &w, &h);
+    EXPECT_EQ(w, kMinWindowWidth);
+    EXPECT_EQ(h, kMinWindowHeight);
+    // The test's asset folder has no icon: the window opens all the same and says so.
+    const auto lines = drawn.log.takeNew();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("No window icon: ", 0) == 0;
+    }));
+}
 
 TEST_F(WindowEvents, MinimiseAndRestorePauseAndResumeOnceEach) {
     push(SDL_WINDOWEVENT_MINIMIZED);

@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -95,8 +97,12 @@ protected:
             const int status = pclose(p);
             EXPECT_EQ(status, 0) << text;
             skipBody_ = true;
+            return;
         }
+        // The window keeps its place in the config folder: a scratch one, not the user's.
+        setenv("XDG_CONFIG_HOME", (configHome_.path / "config").string().c_str(), 1);
     }
+    test::TempDir configHome_;
     bool skipBody_ = false;
 };
 
@@ -178,6 +184,149 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
     EXPECT_NEAR(image->w, 600 * designW / designH, 1);
     game.request({{"op", "quit"}});
     EXPECT_EQ(game.finish(), 0);
+}
+
+// Real X key presses into the window, one table of (what is in front, key) and what
+// happens: the main screen's keys act only while it is in front, Escape closes what is in
+// front, Alt+Enter and F11 switch fullscreen instead of spinning.
+TEST_F(InWindow, KeysActOnWhatIsInFront) {
+    if (skipBody_) return;
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
+        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
+    }
+    test::TempDir dir;
+    test::Program game(windowArgs(dir));
+    game.request({{"op", "run"}, {"seconds", 0.3}});
+    const std::string window = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    ASSERT_FALSE(window.empty());
+    const std::string id = window.substr(0, window.find('\n'));
+    std::system(("xdotool windowfocus --sync " + id).c_str());
+    auto state = [&] { return game.request({{"op", "state"}})["game"]; };
+    auto tap = [&](const char* sprite) {
+        const json answer = game.request({{"op", "tap"}, {"sprite", sprite}});
+        game.request({{"op", "run"}, {"seconds", 0.2}});
+        return answer["ok"].get<bool>();
+    };
+    auto infoOpen = [&] {
+        return findSprite(game.request({{"op", "tree"}})["root"], "Images/popup_empty") != nullptr;
+    };
+
+    enum class Front { Main, Info, FreeCredits };
+    enum class Then { Nothing, BetOne, Spin, InfoOpens, FreeOpens, SoundOff, Closes, Fullscreen };
+    struct Row {
+        Front front;
+        const char* key;  // as xdotool names it
+        Then then;
+    };
+    const std::vector<Row> table{
+        {Front::Main, "b", Then::BetOne},
+        {Front::Main, "m", Then::SoundOff},
+        {Front::Main, "i", Then::InfoOpens},
+        {Front::Main, "f", Then::FreeOpens},
+        {Front::Info, "space", Then::Nothing},
+        {Front::Info, "Return", Then::Nothing},
+        {Front::Info, "x", Then::Nothing},
+        {Front::Info, "Escape", Then::Closes},
+        {Front::FreeCredits, "space", Then::Nothing},
+        {Front::FreeCredits, "b", Then::Nothing},
+        {Front::FreeCredits, "Escape", Then::Closes},
+        {Front::Main, "alt+Return", Then::Fullscreen},
+        {Front::Main, "F11", Then::Fullscreen},
+        {Front::Main, "Return", Then::Spin},
+    };
+    for (const Row& row : table) {
+        const std::string what = std::string("key ") + row.key + " with " +
+                                 (row.front == Front::Main   ? "the main screen"
+                                  : row.front == Front::Info ? "the info screen"
+                                                             : "free credits") +
+                                 " in front";
+        if (row.front == Front::Info) ASSERT_TRUE(tap("Images/bt_setting")) << what;
+        if (row.front == Front::FreeCredits) ASSERT_TRUE(tap("Images/bt_free")) << what;
+        const json before = state();
+        game.request({{"op", "log"}});  // only this row's lines below
+        std::system(("xdotool key --clearmodifiers " + std::string(row.key)).c_str());
+        game.request({{"op", "run"}, {"seconds", 0.4}});
+        const json after = state();
+        EXPECT_EQ(after["isSpinning"].get<bool>(), row.then == Then::Spin) << what;
+        EXPECT_EQ(after["credit"].get<int>() == before["credit"].get<int>(), row.then != Then::Spin)
+            << what;
+        EXPECT_EQ(after["bet"] != before["bet"], row.then == Then::BetOne) << what;
+        EXPECT_EQ(after["isSound"] != before["isSound"], row.then == Then::SoundOff) << what;
+        if (row.front == Front::Main) {
+            EXPECT_EQ(after["isFreeView"].get<bool>(), row.then == Then::FreeOpens) << what;
+            EXPECT_EQ(infoOpen(), row.then == Then::InfoOpens) << what;
+        } else {
+            const bool open =
+                row.front == Front::Info ? infoOpen() : after["isFreeView"].get<bool>();
+            EXPECT_EQ(open, row.then != Then::Closes) << what;
+        }
+        // The window says when it switched: the first switch goes fullscreen, the next back.
+        const json lines = game.request({{"op", "log"}})["lines"];
+        const bool switched = std::any_of(lines.begin(), lines.end(), [](const json& l) {
+            return l.get<std::string>().rfind("Window ", 0) == 0;
+        });
+        EXPECT_EQ(switched, row.then == Then::Fullscreen) << what << ": " << lines.dump();
+        // Back to the main screen alone for the next row.
+        if (infoOpen() || state()["isFreeView"].get<bool>()) {
+            std::system("xdotool key Escape");
+            game.request({{"op", "run"}, {"seconds", 0.3}});
+        }
+        if (row.then == Then::SoundOff) std::system("xdotool key m");
+    }
+    game.request({{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
+}
+
+// The window keeps its size and place across runs in $XDG_CONFIG_HOME/plumparade/window.json,
+// and a file that is not one of ours is passed by with one log line.
+TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
+    if (skipBody_) return;
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
+        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
+    }
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    auto windowId = [] {
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        return w.substr(0, w.find('\n'));
+    };
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string id = windowId();
+        std::system(("xdotool windowsize --sync " + id + " 600 820").c_str());
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const Geometry g = geometryOf(windowId());
+        EXPECT_EQ(g.width, 600);
+        EXPECT_EQ(g.height, 820);
+        // The phone shape still comes from --screen.
+        const json state = game.request({{"op", "state"}});
+        EXPECT_EQ(state["game"]["S_WIDTH"].get<float>(), 540);
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    std::ofstream(file) << R"({"colour": "plum"})";
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines) said += l.get<std::string>().rfind("Window place ", 0) == 0;
+        EXPECT_EQ(said, 1) << lines.dump();
+        EXPECT_NE(geometryOf(windowId()).width, 600);
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

@@ -25,6 +25,12 @@ std::string promotionText(const std::string& promotion) {
            kPassB + R"(", "salt": "0011223344556677"}, "promotion": )" + promotion + "}";
 }
 
+// Valid secrets beside the given "store_page" value.
+std::string storePageText(const std::string& page) {
+    return R"({"store": {"passphrase_a": ")" + std::string(kPassA) + R"(", "passphrase_b": ")" +
+           kPassB + R"(", "salt": "0011223344556677"}, "store_page": )" + page + "}";
+}
+
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -59,6 +65,15 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
     EXPECT_EQ(without.promotion.host, "");  // no section: no banner is asked for
     EXPECT_TRUE(without.promotion.caFile.empty());
     EXPECT_EQ(without.promotion.storeScheme, "");  // banners open web pages only
+}
+
+TEST(Settings, TheStorePageForADesktop) {
+    TempFolder folder;
+    const auto file = folder / "settings.json";
+    plum::testing::writeBytes(file, storePageText(R"("https://store.example/apps/plum")"));
+    EXPECT_EQ(plum::loadSettings(file).storePage, "https://store.example/apps/plum");
+    plum::testing::writeBytes(file, promotionText(R"({"host": "https://localhost"})"));
+    EXPECT_EQ(plum::loadSettings(file).storePage, "");
 }
 
 TEST(Settings, CommittedDevelopmentCopyIsValid) {
@@ -116,6 +131,11 @@ const BadSettings kBadSettings[] = {
     {"promotion host without a host", promotionText(R"({"host": "https://"})"), "promotion.host"},
     {"promotion ca_file not a text",
      promotionText(R"({"host": "https://localhost", "ca_file": 3})"), "promotion.ca_file"},
+    {"store page of the phone store", storePageText(R"("market://details?id=x")"), "store_page"},
+    {"store page over plain http", storePageText(R"("http://store.example/x")"), "store_page"},
+    {"store page without a host", storePageText(R"("https:///x")"), "store_page"},
+    {"store page with a space", storePageText(R"("https://store.example/a b")"), "store_page"},
+    {"store page a number", storePageText("7"), "store_page"},
     {"promotion store_scheme not a text",
      promotionText(R"({"host": "https://localhost", "store_scheme": 1})"), "promotion.store_scheme"},
     {"promotion store_scheme empty",

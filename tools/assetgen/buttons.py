@@ -97,6 +97,45 @@ def _setting(svg):
     _gear(svg, 28, 26, 34)
 
 
+def _speaker(svg, cx, cy, s, crossed):
+    """A loudspeaker s pixels tall; with sound waves, or crossed out when the sound is off."""
+    k = s / 32.0
+    body = (f"M{cx - 13 * k} {cy - 5 * k} L{cx - 7 * k} {cy - 5 * k} L{cx + 1 * k} {cy - 12 * k} "
+            f"L{cx + 1 * k} {cy + 12 * k} L{cx - 7 * k} {cy + 5 * k} L{cx - 13 * k} {cy + 5 * k} Z")
+    svg.path(body, "white", stroke=f"rgb{INK}", stroke_width=2.2, stroke_linejoin="round")
+    if crossed:
+        d = (f"M{cx + 5 * k} {cy - 6 * k} L{cx + 15 * k} {cy + 6 * k} "
+             f"M{cx + 15 * k} {cy - 6 * k} L{cx + 5 * k} {cy + 6 * k}")
+        svg.path(d, "none", stroke=f"rgb{INK}", stroke_width=6.5 * k, stroke_linecap="round")
+        svg.path(d, "none", stroke=f"rgb{BUTTON['red'][1]}", stroke_width=3.6 * k,
+                 stroke_linecap="round")
+        return
+    for r in (6, 11):
+        d = (f"M{cx + 4 * k} {cy - r * k} A{r * k} {r * k} 0 0 1 {cx + 4 * k} {cy + r * k}")
+        svg.path(d, "none", stroke=f"rgb{INK}", stroke_width=5.2 * k, stroke_linecap="round")
+        svg.path(d, "none", stroke="white", stroke_width=2.6 * k, stroke_linecap="round")
+
+
+def _sound(crossed):
+    def draw(svg):
+        plate(svg, 3, 3, 50, 50, 24, BUTTON["purple"], False, 4)
+        _speaker(svg, 28, 26, 32, crossed)
+
+    return draw
+
+
+def _help(svg):
+    plate(svg, 3, 3, 50, 50, 24, BUTTON["purple"], False, 4)
+    cx, cy = 28, 26
+    d = (f"M{cx - 7} {cy - 6} C{cx - 7} {cy - 12} {cx - 3} {cy - 14} {cx} {cy - 14} "
+         f"C{cx + 4} {cy - 14} {cx + 7} {cy - 11} {cx + 7} {cy - 7} C{cx + 7} {cy - 3} "
+         f"{cx} {cy - 2} {cx} {cy + 4}")
+    dot = f"M{cx} {cy + 11} L{cx} {cy + 11.1}"
+    for width, colour in ((9, f"rgb{INK}"), (4.6, "white")):
+        svg.path(d + " " + dot, "none", stroke=colour, stroke_width=width, stroke_linecap="round",
+                 stroke_linejoin="round")
+
+
 def _wide_button(colour):
     def draw(svg):
         plate(svg, 2, 2, 312, 68, 24, BUTTON[colour], False, LIP)
@@ -140,6 +179,9 @@ def sprites(Sprite):
     out += [
         Sprite("bt_free_fire", (ROW[0] + 24, ROW[1] + 24), None, _fire),
         Sprite("bt_setting", (56, 56), None, _setting),
+        Sprite("bt_sound", (56, 56), None, _sound(False)),
+        Sprite("bt_sound_off", (56, 56), None, _sound(True)),
+        Sprite("bt_help", (56, 56), None, _help),
         Sprite("bt_blue", (316, 72), wide_border, _wide_button("blue")),
         Sprite("bt_green", (316, 72), wide_border, _wide_button("green")),
         Sprite("bt_gray", (316, 72), wide_border, _wide_button("gray")),

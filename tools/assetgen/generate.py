@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates everything under assets/: sprites, fonts, sounds and assets/manifest.json.
 
-Also the development promotion server's banner picture, assets/Promo/ (see promo.py).
+Also the development promotion server's banner picture, assets/Promo/ (see promo.py), and
+the game's icon in its desktop sizes, assets/Icons/ (see icon.py).
 
 Sprites are drawn as SVG by the modules next to this file and rasterised with rsvg-convert
 at their native size (Images/name.png) and at twice that (Images/name@2x.png). Sounds are
@@ -24,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import buttons  # noqa: E402
 import fonts  # noqa: E402
+import icon  # noqa: E402
 import machine  # noqa: E402
 import pngfile  # noqa: E402
 import popups  # noqa: E402
@@ -126,6 +128,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         promo.render(args.out, args.svg or scratch)
+        icon.render(args.out, args.svg or scratch)
     font_entries = fonts.install(os.path.join(args.out, "Fonts"))
     sound_names = sounds.write_all(os.path.join(args.out, "Sounds"))
     write_manifest(args.out, sprites, font_entries, sound_names)

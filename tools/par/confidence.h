@@ -5,7 +5,7 @@
 // a share of players the Wilson score interval.
 #include <cstdint>
 
-#include "par/fraction.h"
+#include "game/rules/fraction.h"
 
 namespace plum::par {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "par/exact_analysis.h"
+#include "game/rules/exact_analysis.h"
 
 namespace plum::par {
 

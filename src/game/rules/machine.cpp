@@ -97,4 +97,13 @@ LineResult evaluateLine(const Window& window, int bet) {
     return {};
 }
 
+Window exampleWindow(const Combination& c) {
+    Window window{};  // all blank
+    for (int r = 0; r < REEL_COUNT; ++r) {
+        if (c.symbols[r] == ANY_SYMBOL) continue;
+        window[r][c.anywhere ? PAYLINE_ROW - 1 : PAYLINE_ROW] = c.symbols[r];
+    }
+    return window;
+}
+
 }  // namespace plum::rules

@@ -48,6 +48,36 @@ struct LineResult {
 // Evaluates the payline (row 1 of every reel) of one window at the given bet.
 LineResult evaluateLine(const Window& window, int bet);
 
+// --- The pay table as a player reads it ------------------------------------------------
+
+// One winning combination of the pay table, best first. `symbols` are what the reels show:
+// on the payline, or for the cherry combinations (`anywhere`) in any row of the reel; a
+// reel marked ANY_SYMBOL takes no part. A cherry on the payline also stands in for any
+// symbol of the line combinations and multiplies their pay by MULTIPLE.
+inline constexpr int ANY_SYMBOL = -1;
+struct Combination {
+    int winType;
+    std::array<int, REEL_COUNT> symbols;
+    bool anywhere;  // the cherries count in any row, not only on the payline
+    bool anyBar;    // the symbols stand for any mix of the three bars
+};
+inline constexpr std::array<Combination, 9> kPayTable{{
+    {1, {CHERRY, CHERRY, CHERRY}, false, false},
+    {2, {CHERRY, CHERRY, CHERRY}, true, false},
+    {3, {SEVEN, SEVEN, SEVEN}, false, false},
+    {4, {TRIPLE_BAR, TRIPLE_BAR, TRIPLE_BAR}, false, false},
+    {5, {DOUBLE_BAR, DOUBLE_BAR, DOUBLE_BAR}, false, false},
+    {6, {SINGLE_BAR, SINGLE_BAR, SINGLE_BAR}, false, false},
+    {7, {TRIPLE_BAR, DOUBLE_BAR, SINGLE_BAR}, false, true},
+    {8, {CHERRY, CHERRY, ANY_SYMBOL}, true, false},
+    {9, {CHERRY, ANY_SYMBOL, ANY_SYMBOL}, true, false},
+}};
+
+// A window that shows exactly `c` and nothing else that pays: the symbols on the payline (the
+// cherries of an `anywhere` combination in the row below it), blanks elsewhere. Its pay at a
+// bet, evaluateLine(exampleWindow(c), bet).pay, is the combination's pay.
+Window exampleWindow(const Combination& c);
+
 // --- Lucky streak and stop draws -------------------------------------------------------
 
 inline constexpr int LUCKY_CHANCE = 60;   // full-strip chance in a streak, per cent

@@ -21,6 +21,10 @@ void RecordingAudio::stopClip(int source) {
     record(Kind::Stop, source, {}, 0, false);
 }
 
+void RecordingAudio::stopAll() {
+    record(Kind::StopAll, -1, {}, 0, false);
+}
+
 int RecordingAudio::countOneShots(const std::string& clip) const {
     const auto it = oneShots_.find(clip);
     return it == oneShots_.end() ? 0 : it->second;

@@ -18,7 +18,7 @@ public:
     // Requests kept: minutes of play, far more than a test looks at.
     static constexpr std::size_t kKeptEvents = 4096;
 
-    enum class Kind { OneShot, Clip, Stop };
+    enum class Kind { OneShot, Clip, Stop, StopAll };
     struct Event {
         std::int64_t timeNs;
         Kind kind;
@@ -35,6 +35,7 @@ public:
     void playOneShot(int source, const SoundClip& clip, float volume) override;
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
     void stopClip(int source) override;
+    void stopAll() override;
 
     // The latest requests, oldest first.
     const std::deque<Event>& events() const { return events_; }

@@ -1,10 +1,15 @@
 #include "platform/sdl/game_window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/sdl_handles.h"
+#include "runtime/assets.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
 
 namespace plum::sdl {
@@ -13,6 +18,30 @@ namespace {
 
 // Share of the desktop a fitted window takes at most.
 constexpr float kDesktopShare = 0.9f;
+
+// The game's icon for the window's title bar and the desktop's task list.
+void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
+    const auto file = assets.root() / "Icons" / "plumparade-64.png";
+    SurfacePtr icon(IMG_Load(file.string().c_str()));
+    if (!icon) {
+        log.write(std::string("No window icon: ") + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+}
+
+// Whether a window at `p` would show on some display.
+bool onSomeDisplay(const WindowPlace& p) {
+    const SDL_Rect window{p.x, p.y, p.width, p.height};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 &&
+            SDL_IntersectRect(&window, &bounds, &overlap) && overlap.w >= 64 && overlap.h >= 64)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -62,6 +91,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window.get(), kMinWindowWidth, kMinWindowHeight);
+    setIcon(window.get(), assets, log);
     return std::unique_ptr<GameWindow>(
         new GameWindow(std::move(window), std::move(renderer), assets, log));
 }
@@ -69,6 +100,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
+      log_(log),
       stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
       drawsOnWindow_(rendererName() == "software") {}
 
@@ -120,9 +152,61 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::Enter;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_b:
+            return Key::B;
+        case SDLK_x:
+            return Key::X;
+        case SDLK_f:
+            return Key::F;
+        case SDLK_i:
+            return Key::I;
+        case SDLK_m:
+            return Key::M;
         default:
             return std::nullopt;
     }
+}
+
+bool isFullscreenKey(SDL_Keycode code, Uint16 mod) {
+    if (code == SDLK_F11) return true;
+    return (code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT);
+}
+
+bool GameWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::moveTo(const WindowPlace& p) {
+    SDL_SetWindowSize(window_.get(), p.width, p.height);
+    if (onSomeDisplay(p)) {
+        SDL_SetWindowPosition(window_.get(), p.x, p.y);
+    } else {
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (p.fullscreen) setFullscreen(true);
+}
+
+WindowPlace GameWindow::place() const {
+    if (fullscreen() && windowed_) {
+        WindowPlace p = *windowed_;
+        p.fullscreen = true;
+        return p;
+    }
+    WindowPlace p;
+    SDL_GetWindowPosition(window_.get(), &p.x, &p.y);
+    SDL_GetWindowSize(window_.get(), &p.width, &p.height);
+    p.fullscreen = fullscreen();
+    return p;
+}
+
+void GameWindow::setFullscreen(bool on) {
+    if (on && !fullscreen()) windowed_ = place();
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log_.write(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    log_.write(on ? "Window fullscreen" : "Window windowed");
+    wholeWindow_ = true;
 }
 
 void GameWindow::background(Stage& stage, bool paused) {
@@ -162,7 +246,13 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat || !onKey) break;
+                if (e.key.repeat) break;
+                if (isFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                    setFullscreen(!fullscreen());
+                    break;
+                }
+                // Keys held with Ctrl, Alt or the system key belong to the desktop.
+                if (!onKey || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) break;
                 if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
                 break;
             case SDL_WINDOWEVENT:

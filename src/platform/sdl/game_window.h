@@ -1,7 +1,8 @@
 #pragma once
 // The game's window: portrait, resizable, showing the design frame letterboxed in it. It
 // turns mouse and touch into the stage's pointer presses and releases through the same
-// transform it draws with, and names the desktop keys it reports. Only what changed since
+// transform it draws with, and names the desktop keys it reports (F11 and Alt+Enter switch
+// fullscreen and are not reported). Only what changed since
 // the last frame is composed again (see draw_list.h), and a frame in which nothing changed is
 // neither copied nor presented. On SDL's software renderer the frame is drawn straight on
 // the window's surface, which keeps its pixels, and only the changed areas are sent to
@@ -17,6 +18,7 @@
 
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/stage_renderer.h"
+#include "platform/sdl/window_place.h"
 #include "runtime/key.h"
 
 namespace plum {
@@ -30,6 +32,8 @@ namespace plum::sdl {
 // The key a desktop key code names, if it is one the game listens to (Enter on the main
 // keyboard and on the keypad alike).
 std::optional<Key> keyOf(SDL_Keycode code);
+// F11, and Enter with Alt held: the window's own fullscreen switch.
+bool isFullscreenKey(SDL_Keycode code, Uint16 mod);
 
 struct WindowSize {
     int width = 0;
@@ -60,6 +64,15 @@ public:
     // it is minimised already). False once the player closed the window.
     bool handleEvents(Stage& stage, const std::function<void(Key)>& onKey);
 
+    // Fullscreen on the window's display (at the desktop's resolution), or windowed.
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+
+    // Puts the window where `place` says; a place on no display keeps the window centred.
+    void moveTo(const WindowPlace& place);
+    // Where the window is: its windowed size and place, and whether it is fullscreen.
+    WindowPlace place() const;
+
     // Draws the stage and shows it.
     void present(Stage& stage);
 
@@ -82,6 +95,8 @@ private:
 
     WindowPtr window_;
     RendererPtr renderer_;
+    Log& log_;
+    std::optional<WindowPlace> windowed_;  // the windowed place while fullscreen
     std::unique_ptr<StageRenderer> stageRenderer_;
     TexturePtr frame_;
     WindowSize frameSize_;

@@ -141,3 +141,12 @@ void MixerAudio::stopClip(int source) {
 }
 
 }  // namespace plum::sdl
+
+namespace plum::sdl {
+
+void MixerAudio::stopAll() {
+    if (!ready()) return;
+    Mix_HaltChannel(-1);
+}
+
+}  // namespace plum::sdl

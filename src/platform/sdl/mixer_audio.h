@@ -41,6 +41,7 @@ public:
     void playOneShot(int source, const SoundClip& clip, float volume) override;
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
     void stopClip(int source) override;
+    void stopAll() override;
 
     // The channel reserved for a source (tests).
     int channelOf(int source);

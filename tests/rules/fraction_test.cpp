@@ -1,4 +1,4 @@
-#include "par/fraction.h"
+#include "game/rules/fraction.h"
 
 #include <gtest/gtest.h>
 

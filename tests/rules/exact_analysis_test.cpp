@@ -1,4 +1,4 @@
-#include "par/exact_analysis.h"
+#include "game/rules/exact_analysis.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "par/fraction.h"
+#include "game/rules/fraction.h"
 
 namespace plum::par {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "par/fraction.h"
+#include "game/rules/fraction.h"
 
 namespace plum::par {
 

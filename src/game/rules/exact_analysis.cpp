@@ -1,9 +1,9 @@
-#include "par/exact_analysis.h"
+#include "game/rules/exact_analysis.h"
 
 #include <cmath>
 
 #include "game/rules/machine.h"
-#include "par/outcome_enumerator.h"
+#include "game/rules/outcome_enumerator.h"
 
 namespace plum::par {
 

@@ -1,4 +1,4 @@
-#include "par/outcome_enumerator.h"
+#include "game/rules/outcome_enumerator.h"
 
 #include <cassert>
 

@@ -1,0 +1,20 @@
+#include "ui/key_help.h"
+
+namespace plum {
+
+const std::vector<KeyHelp>& keyHelp() {
+    static const std::vector<KeyHelp> keys{
+        {"Space", "spin"},
+        {"Enter", "spin, or accept a dialog"},
+        {"Escape", "close what is in front"},
+        {"B", "bet one"},
+        {"X", "max bet"},
+        {"F", "free credits"},
+        {"I", "info"},
+        {"M", "sound on or off"},
+        {"F11, Alt+Enter", "fullscreen"},
+    };
+    return keys;
+}
+
+}  // namespace plum

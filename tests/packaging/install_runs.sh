@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and plays there: the program must find its assets
+# and settings under the prefix alone (the build folder is moved out of its sight), and the
+# desktop's files must sit where desktops look for them.
+set -euo pipefail
+build=$1
+cmake=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/plumparade share/applications/com.fernbright.plumparade.desktop \
+         share/metainfo/com.fernbright.plumparade.metainfo.xml \
+         share/plumparade/assets/manifest.json share/plumparade/config/settings.json; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+for size in 16 24 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/com.fernbright.plumparade.png"
+  [ -s "$icon" ] || { echo "no ${size}x${size} icon"; exit 1; }
+done
+
+# A copy of the installed tree somewhere else, so nothing of the build can be found by path.
+cp -a "$prefix" "$scratch/moved"
+export HOME="$scratch/home" XDG_DATA_HOME= XDG_CACHE_HOME= XDG_CONFIG_HOME=
+"$scratch/moved/bin/plumparade" --headless --frames 120 --seed 1 \
+  --screenshot "$scratch/shot.png" >"$scratch/out.txt" 2>&1 || {
+  echo "the installed program failed:"; cat "$scratch/out.txt"; exit 1; }
+[ -s "$scratch/shot.png" ] || { echo "no screenshot from the installed program"; exit 1; }
+[ -e "$scratch/home/.local/share/plumparade/prefs.sqlite" ] || {
+  echo "the installed program kept no saved state"; exit 1; }
+echo "installed program ran"
