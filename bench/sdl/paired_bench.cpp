@@ -295,11 +295,12 @@ fs::path freshDataDir() {
     return data;
 }
 
-// The background the bare programs show: the one the game ships for this window, else the
-// largest raster of it.
+// The background the bare programs show: the file the game decodes for this window (the
+// raster made for its width where one is shipped), else the largest raster of it.
 fs::path backgroundPicture() {
     const fs::path images = binDir() / "assets" / "Images";
-    for (const char* name : {"bg@2x.png", "bg.png"})
+    for (const std::string name : {"bg@" + gWidth + "w.png", std::string("bg@2x.png"),
+                                   std::string("bg.png")})
         if (fs::exists(images / name)) return images / name;
     return images / "bg@2x.png";
 }
