@@ -10,6 +10,11 @@
 //                                        libraries; then a later launch over the same data
 //   sdl_paired_bench frames PAIRS [WxH]  the whole frame as the window pays it while the
 //                                        reels spin, from each program's PLUM_FRAME_TIMES log
+//   sdl_paired_bench steps PAIRS NAME=BIN_DIR ...
+//                                        several builds of the game (each a bin folder) and
+//                                        the lean bare program in turn, first launches only
+//                                        and shorter (5 s): start, peak and at-rest memory,
+//                                        CPU at rest with the X server's, shared libraries
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,8 +46,10 @@ using Clock = std::chrono::steady_clock;
 // launch is measured for its start and peak only.
 constexpr const char* kStartFrames = "480";
 constexpr const char* kLaterFrames = "150";
-// The window of a start-up run in which the CPU at rest is sampled, seconds after spawning.
-constexpr double kRestFrom = 3.0, kRestTo = 7.0;
+constexpr const char* kStepFrames = "300";
+// The window of a start-up run in which the CPU at rest is sampled, seconds after spawning
+// (2.5 to 4.5 s in a steps run).
+double kRestFrom = 3.0, kRestTo = 7.0;
 // Frames the bare program presents in a frame run.
 constexpr const char* kBareFrames = "300";
 std::string gWidth = "1080", gHeight = "1920";
@@ -299,7 +306,7 @@ fs::path freshDataDir() {
 // raster made for its width where one is shipped), else the largest raster of it.
 fs::path backgroundPicture() {
     const fs::path images = binDir() / "assets" / "Images";
-    for (const std::string name : {"bg@" + gWidth + "w.png", std::string("bg@2x.png"),
+    for (const std::string& name : {"bg@" + gWidth + "w.png", std::string("bg@2x.png"),
                                    std::string("bg.png")})
         if (fs::exists(images / name)) return images / name;
     return images / "bg@2x.png";
@@ -374,6 +381,47 @@ int startRuns(int pairs) {
     report("resident memory at rest", "MB", game.rest, rescale.rest, "rescale");
     report("CPU at rest, program + X server", "%", sum(game.cpu, game.xCpu),
            sum(rescale.cpu, rescale.xCpu), "rescale");
+    return 0;
+}
+
+// Builds of the game in turn with the lean bare program, a first launch each.
+int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& steps) {
+    kRestFrom = 2.5;
+    kRestTo = 4.5;
+    std::vector<Series> series(steps.size());
+    Series lean;
+    std::vector<std::string> renderers(steps.size());
+    const std::string loadBefore = load();
+    gXServer = xServer();
+    for (int i = 0; i < pairs; ++i) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const fs::path data = freshDataDir();
+            const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames",
+                                     kStepFrames, "--screen", screenArg(), "--data-dir",
+                                     data.string()},
+                                    {});
+            fs::remove_all(data);
+            if (!run.ok) return 1;
+            series[s].add(run);
+            renderers[s] = run.renderer;
+        }
+        const Run bare = runOnce(bareArgs(kStepFrames), {});
+        if (!bare.ok) return 1;
+        lean.add(bare);
+    }
+    std::printf("steps: %dx%s; %d rounds; load %s before, %s after; median / minimum; lean "
+                "bare shows %s\n",
+                std::stoi(gWidth), gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str(),
+                backgroundPicture().filename().c_str());
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        std::printf("-- %s (%s renderer)\n", steps[s].first.c_str(), renderers[s].c_str());
+        report("start to first shown frame", "ms", series[s].first, lean.first, "lean");
+        report("peak resident memory", "MB", series[s].peak, lean.peak, "lean");
+        report("resident memory at rest", "MB", series[s].rest, lean.rest, "lean");
+        report("CPU at rest, program + X server", "%", sum(series[s].cpu, series[s].xCpu),
+               sum(lean.cpu, lean.xCpu), "lean");
+        report("shared libraries at rest", "", series[s].libraries, lean.libraries, "lean");
+    }
     return 0;
 }
 
@@ -452,6 +500,21 @@ int frameRuns(int pairs) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
+    signal(SIGPIPE, SIG_IGN);
+    if (mode == "steps") {
+        std::vector<std::pair<std::string, fs::path>> steps;
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const auto eq = arg.find('=');
+            if (eq == std::string::npos) return 2;
+            steps.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+        }
+        if (steps.empty() || pairs < 1) {
+            std::fprintf(stderr, "usage: sdl_paired_bench steps PAIRS NAME=BIN_DIR ...\n");
+            return 2;
+        }
+        return stepRuns(pairs, steps);
+    }
     if (argc > 3) {
         const std::string size = argv[3];
         const auto x = size.find('x');
