@@ -5,7 +5,8 @@ Also the development promotion server's banner picture, assets/Promo/ (see promo
 the game's icon in its desktop sizes, assets/Icons/ (see icon.py).
 
 Sprites are drawn as SVG by the modules next to this file and rasterised with rsvg-convert
-at their native size (Images/name.png) and at twice that (Images/name@2x.png). Sounds are
+at their native size (Images/name.png) and at twice that (Images/name@2x.png); a sprite that
+fills the window also at the default window's width (Images/name@1080w.png). Sounds are
 synthesised here. Fonts are copied from their installed Debian packages together with their
 licence. The output depends only on these sources, so a second run changes nothing.
 
