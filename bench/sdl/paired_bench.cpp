@@ -243,12 +243,20 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     // least what the process said while it ran.
     run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
     const std::string mark = "First frame shown with the ";
+    bool sized = false;
     if (const auto at = text.find(mark); at != std::string::npos) {
         const auto from = at + mark.size();
         run.renderer = text.substr(from, text.find(' ', from) - from);
+        // The figures are for the size asked for: a window the desktop made smaller, or one
+        // that took an earlier run's size, would be measured at another raster.
+        const std::string size = " renderer at " + gWidth + "x" + gHeight + "\n";
+        sized = text.compare(from + run.renderer.size(), size.size(), size) == 0;
     }
-    run.ok = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.ok) std::fprintf(stderr, "a run failed:\n%s\n", text.c_str());
+    run.ok = shown && sized && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok)
+        std::fprintf(stderr, "a run failed%s:\n%s\n",
+                     shown && !sized ? " (its window is not the size asked for)" : "",
+                     text.c_str());
     return run;
 }
 
@@ -293,6 +301,15 @@ std::string join(const std::set<std::string>& names) {
     std::string s;
     for (const auto& n : names) s += (s.empty() ? "" : " ") + n;
     return s.empty() ? "none" : s;
+}
+
+// The environment of a game run whose folders are `data`: its config folder (where the
+// window keeps its size and place) inside it, so no run takes the window of an earlier one
+// and nothing is written to the user's own config folder.
+std::map<std::string, std::string> gameEnv(const fs::path& data,
+                                           std::map<std::string, std::string> env = {}) {
+    env["XDG_CONFIG_HOME"] = (data / "config").string();
+    return env;
 }
 
 fs::path freshDataDir() {
@@ -343,11 +360,11 @@ int startRuns(int pairs) {
                                             frames, "--screen", screenArg(), "--data-dir",
                                             data.string()};
         };
-        lastGame = runOnce(gameArgs(kStartFrames), {});
+        lastGame = runOnce(gameArgs(kStartFrames), gameEnv(data));
         lastBare = runOnce(bareArgs(kStartFrames), {});
         const Run old = runOnce(bareArgs(kStartFrames, "rescale"), {});
         // A later launch: the same data folder, the stores already made.
-        const Run later = runOnce(gameArgs(kLaterFrames), {});
+        const Run later = runOnce(gameArgs(kLaterFrames), gameEnv(data));
         const Run leanAgain = runOnce(bareArgs(kLaterFrames), {});
         fs::remove_all(data);
         if (!lastGame.ok || !lastBare.ok || !old.ok || !later.ok || !leanAgain.ok) return 1;
@@ -399,7 +416,7 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
             const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames",
                                      kStepFrames, "--screen", screenArg(), "--data-dir",
                                      data.string()},
-                                    {});
+                                    gameEnv(data));
             fs::remove_all(data);
             if (!run.ok) return 1;
             series[s].add(run);
@@ -464,7 +481,8 @@ int frameRuns(int pairs) {
         const fs::path data = freshDataDir();
         const Run game = runOnce({(binDir() / "plumparade").string(), "--automation", "--screen",
                                   screenArg(), "--data-dir", data.string()},
-                                 {{"PLUM_FRAME_TIMES", times.string()}}, spinRequests());
+                                 gameEnv(data, {{"PLUM_FRAME_TIMES", times.string()}}),
+                                 spinRequests());
         fs::remove_all(data);
         const FrameLog g = readFrames(times);
         const Run bare = runOnce(bareArgs(kBareFrames), {{"PLUM_FRAME_TIMES", times.string()}});
