@@ -1,8 +1,9 @@
 // Decoding pictures through the image library, as a downloaded banner or a cached file gives
 // their bytes: any bytes decode to a picture whose pixels match its size, or to a reason. A
 // picture that decodes encodes to PNG and JPEG, and each of those decodes again to the same
-// size (PNG to the same pixels). A header declaring more than the largest side is refused
-// before the decoder allocates for it.
+// size (PNG to the same pixels). A header declaring more than the largest side or the pixel
+// budget is refused before the decoder allocates for it; no picture comes out larger than
+// the largest kept side, and its opaque flag says what its pixels do.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,11 @@ const plum::Picture* pictureOf(const plum::DecodedPicture& decoded) {
     if (picture->width > largest || picture->height > largest) abort();
     if (picture->rgba.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
         abort();
+    // Drawn without blending when opaque: the flag must say what the pixels do.
+    bool opaque = true;
+    for (std::size_t alpha = 3; alpha < picture->rgba.size(); alpha += 4)
+        opaque = opaque && picture->rgba[alpha] == 0xFF;
+    if (picture->opaque != opaque) abort();
     return picture.get();
 }
 
@@ -48,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     const auto decoded = codec.decode(bytes);
     const plum::Picture* picture = pictureOf(decoded);
+    // What the header declares too large is never decoded: the game refuses a downloaded
+    // picture by the same reading of its header.
+    if (const auto size = plum::declaredPictureSize(bytes);
+        picture && size && plum::oversizedReason(*size))
+        abort();
     if (!picture) return 0;
     roundTrip(codec, *picture, plum::PictureFormat::Png);
     roundTrip(codec, *picture, plum::PictureFormat::Jpeg);

@@ -2,7 +2,8 @@
 # Checks that includes point one way between the layers of src/:
 #   game/rules   the rule core: the standard library only
 #   runtime      the 2D runtime: knows no game, no backend, no outside service
-#   platform     backends and outside services: the runtime, and each other's interfaces
+#   platform     backends and outside services: the runtime, and each other's interfaces;
+#                only the browser's backend (platform/web/) reaches emscripten
 #   game, reels, ui, rewards, services
 #                the game: the runtime, the rule core and the interfaces of the outside
 #                services; never SDL, libcurl, a backend or a concrete service, and never
@@ -28,6 +29,7 @@ interfaces=(
   platform/http/http_client.h
   platform/system/system_services.h
   platform/picture/picture_codec.h
+  platform/picture/picture_header.h
   platform/picture/picture_cache.h
 )
 is_interface() {
@@ -35,7 +37,7 @@ is_interface() {
   for i in "${interfaces[@]}"; do [[ $1 == "$i" ]] && return 0; done
   return 1
 }
-system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib)'
+system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib|emscripten)'
 file_headers='^(fstream|filesystem|cstdio|stdio\.h|unistd\.h|fcntl\.h|dirent\.h|sys/stat\.h)$'
 # A file reached without its header (through another one): the standard library's streams,
 # paths and C files, the C and POSIX calls by name, and the POSIX calls of the global scope.
@@ -74,6 +76,8 @@ check_file() {
         platform)
             if [[ $target =~ ^(game|reels|ui|rewards|services|app)/ ]]; then
                 complain "$file" "$number" "$target" "platform code knows no game"
+            elif [[ $target =~ ^emscripten && $file != platform/web/* ]]; then
+                complain "$file" "$number" "$target" "only the web backend reaches the browser"
             fi
             ;;
         game)
@@ -82,7 +86,7 @@ check_file() {
             elif [[ $target =~ ^platform/ ]] && ! is_interface "$target"; then
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
             elif [[ $target =~ $system_libs && ! $target =~ ^nettle/ ]]; then
-                complain "$file" "$number" "$target" "the game reaches SDL, libcurl and SQLite through interfaces"
+                complain "$file" "$number" "$target" "the game reaches SDL, libcurl, SQLite and the browser through interfaces"
             elif [[ $target =~ $file_headers ]]; then
                 complain "$file" "$number" "$target" "the game reaches files through the platform"
             fi

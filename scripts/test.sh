@@ -2,7 +2,8 @@
 # Builds and runs every test: in the normal build, the sanitizer build and the build without
 # the SDL backend (the game must build and pass its tests headless alone); then builds the
 # fuzz targets (clang, libFuzzer with the sanitizers) and runs each for a few seconds on its
-# seed corpus. The whole suite also passes in the fuzz configuration:
+# seed corpus; last builds the browser page (the web preset) and runs its tests in headless
+# Chromium (scripts/web_test.sh). The whole suite also passes in the fuzz configuration:
 #   cmake --preset fuzz && cmake --build build/fuzz -j && ctest --test-dir build/fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,3 +15,4 @@ for preset in default asan nosdl fuzz; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/web_test.sh

@@ -15,6 +15,11 @@
 //                                        the lean bare program in turn, first launches only
 //                                        and shorter (5 s): start, peak and at-rest memory,
 //                                        CPU at rest with the X server's, shared libraries
+//   sdl_paired_bench banner PAIRS [WxH]  every frame of a launch with no banner (the
+//                                        baseline), one that downloads, keeps and shows a
+//                                        banner of the window's size from the development
+//                                        promotion server, and one that shows it from the
+//                                        cache, in turn
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -34,6 +39,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 extern char** environ;
 
@@ -157,8 +165,9 @@ struct Child {
     int in = -1;   // its stdin, when asked for
 };
 
+// Starts a program with its stderr on a pipe; its stdout goes to `out` (a file), or nowhere.
 Child spawn(std::vector<std::string> args, const std::map<std::string, std::string>& env,
-            bool withStdin) {
+            bool withStdin, const fs::path& out = "/dev/null") {
     Child c;
     int err[2], in[2] = {-1, -1};
     if (pipe(err) != 0 || (withStdin && pipe(in) != 0)) return c;
@@ -170,7 +179,8 @@ Child spawn(std::vector<std::string> args, const std::map<std::string, std::stri
     } else {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<std::string> envText;
@@ -195,10 +205,10 @@ Child spawn(std::vector<std::string> args, const std::map<std::string, std::stri
 // Runs a program to its end: when its first-frame line came, which renderer it named, its
 // CPU at rest between kRestFrom and kRestTo, and its peak resident memory.
 Run runOnce(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            const std::string& input = {}) {
+            const std::string& input = {}, const fs::path& out = "/dev/null") {
     Run run;
     const auto start = Clock::now();
-    Child c = spawn(args, env, !input.empty());
+    Child c = spawn(args, env, !input.empty(), out);
     if (c.pid < 0) return run;
     if (c.in >= 0) {
         if (write(c.in, input.data(), input.size()) < 0) perror("write");
@@ -513,6 +523,169 @@ int frameRuns(int pairs) {
     return 0;
 }
 
+
+// --- The banner: downloaded, cached and shown, then shown from the cache ---
+
+// A banner of the window's size that compresses like a photograph more than like a flat
+// drawing: smooth colour fields with grain, written as PNG. False when it cannot be written.
+bool writeBannerPicture(const fs::path& file, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    std::uint32_t seed = 12345;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            row[4 * x + 0] = static_cast<std::uint8_t>(std::clamp(x * 255 / w + grain, 0, 255));
+            row[4 * x + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / h + grain, 0, 255));
+            row[4 * x + 2] = static_cast<std::uint8_t>(std::clamp(128 + grain * 4, 0, 255));
+            row[4 * x + 3] = 255;
+        }
+    }
+    const bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+// Every frame of a PLUM_FRAME_TIMES log but the first (start-up's, which no banner reaches):
+// wall milliseconds, input to present.
+std::vector<double> allFrames(const fs::path& file) {
+    std::vector<double> wall;
+    std::ifstream in(file);
+    double w, thread, process;
+    int busy;
+    for (bool first = true; in >> w >> thread >> process >> busy; first = false)
+        if (!first) wall.push_back(w);
+    return wall;
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames of one kind of launch over the pairs.
+struct BannerSeries {
+    std::vector<double> median, min, max;
+    std::size_t frames = 0, over20 = 0;
+    double largest = 0;
+    void add(const std::vector<double>& wall) {
+        median.push_back(percentile(wall, 0.5));
+        min.push_back(*std::min_element(wall.begin(), wall.end()));
+        max.push_back(*std::max_element(wall.begin(), wall.end()));
+        frames += wall.size();
+        over20 += static_cast<std::size_t>(
+            std::count_if(wall.begin(), wall.end(), [](double ms) { return ms > 20; }));
+        largest = std::max(largest, max.back());
+    }
+};
+
+int bannerRuns(int pairs) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("plum_banner_bench_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "promo");
+    const fs::path picture = folder / "promo_banner.png";
+    if (!writeBannerPicture(picture, std::stoi(gWidth), std::stoi(gHeight))) {
+        std::fprintf(stderr, "cannot write the banner picture: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The development promotion server on a free port, serving that picture.
+    const fs::path serverOut = folder / "server.out";
+    Child server = spawn({(binDir() / "plum_promo_server").string(), "--port", "0", "--dir",
+                          (folder / "promo").string(), "--picture", picture.string(),
+                          "--minutes", "30"},
+                         {}, false, serverOut);
+    std::string origin;
+    for (int i = 0; i < 500 && origin.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string said = readText(serverOut);
+        const auto from = said.find("https://");
+        const auto to = said.find(',', from);
+        if (from != std::string::npos && to != std::string::npos)
+            origin = said.substr(from, to - from);
+    }
+    if (origin.empty()) {
+        std::fprintf(stderr, "the promotion server did not start\n");
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+        return 1;
+    }
+    // The shipped settings, asking that server.
+    std::string settings = readText(binDir() / "config" / "settings.json");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"https://127.0.0.1:8443", origin},
+                                   {"../promo/ca.pem", "promo/ca.pem"}}) {
+        const auto at = settings.find(from);
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "the settings name no %s\n", from.c_str());
+            return 1;
+        }
+        settings.replace(at, from.size(), to);
+    }
+    std::ofstream(folder / "settings.json") << settings;
+
+    // Four seconds in the window, then the game's state.
+    const std::string requests = R"({"op":"run","seconds":4})" "\n" R"({"op":"state"})" "\n"
+                                 R"({"op":"quit"})" "\n";
+    const fs::path times = folder / "frames", answers = folder / "answers";
+    BannerSeries none, downloaded, cached;
+    std::string renderer;
+    std::uintmax_t bannerBytes = fs::file_size(picture);
+    int status = 0;
+    for (int i = 0; i < pairs && status == 0; ++i) {
+        const fs::path data = folder / "data", cache = folder / "cache";
+        fs::remove_all(data);
+        fs::remove_all(cache);
+        // A first launch never asks for a banner: the baseline. The second downloads, keeps
+        // and shows it; the third shows it from the cache.
+        for (int launch = 0; launch < 3 && status == 0; ++launch) {
+            const Run run = runOnce({(binDir() / "plumparade").string(), "--automation",
+                                     "--screen", screenArg(), "--data-dir", data.string(),
+                                     "--cache-dir", cache.string(), "--settings",
+                                     (folder / "settings.json").string()},
+                                    gameEnv(data, {{"PLUM_FRAME_TIMES", times.string()}}),
+                                    requests, answers);
+            const bool banner = readText(answers).find("\"isBanner\":true") != std::string::npos;
+            const bool kept = fs::exists(cache / picture.filename());
+            const std::vector<double> wall = allFrames(times);
+            if (!run.ok || wall.empty() || banner != (launch > 0) || kept != (launch > 0)) {
+                std::fprintf(stderr, "launch %d of pair %d: ok %d, banner %d, kept %d\n",
+                             launch + 1, i + 1, run.ok, banner, kept);
+                status = 1;
+                break;
+            }
+            renderer = run.renderer;
+            (launch == 0 ? none : launch == 1 ? downloaded : cached).add(wall);
+        }
+    }
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
+    fs::remove_all(folder);
+    if (status != 0) return status;
+
+    std::printf("renderer: %s; %sx%s window, a %sx%s PNG banner of %.2f MB; %d launches of each "
+                "kind in turn, 4 s each; load %s\n",
+                renderer.c_str(), gWidth.c_str(), gHeight.c_str(), gWidth.c_str(),
+                gHeight.c_str(), static_cast<double>(bannerBytes) / 1048576, pairs,
+                load().c_str());
+    std::printf("whole frame, wall time, input to present (start-up's first frame left out);\n"
+                "each figure the median / minimum over the launches of that launch's frames\n");
+    const auto line = [](const char* what, const BannerSeries& s) {
+        auto minOf = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+        std::printf("%-38s median %6.2f / %6.2f  min %6.2f / %6.2f  max %7.2f / %7.2f ms;"
+                    "  largest %7.2f ms; %zu of %zu frames over 20 ms\n",
+                    what, percentile(s.median, 0.5), minOf(s.median), percentile(s.min, 0.5),
+                    minOf(s.min), percentile(s.max, 0.5), minOf(s.max), s.largest, s.over20,
+                    s.frames);
+    };
+    line("no banner (first launch, baseline)", none);
+    line("banner downloaded, cached and shown", downloaded);
+    line("banner shown from the cache", cached);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,10 +713,10 @@ int main(int argc, char** argv) {
         gWidth = size.substr(0, x);
         gHeight = x == std::string::npos ? "" : size.substr(x + 1);
     }
-    if ((mode != "start" && mode != "frames") || pairs < 1) {
-        std::fprintf(stderr, "usage: sdl_paired_bench start|frames [PAIRS] [WIDTHxHEIGHT]\n");
+    if ((mode != "start" && mode != "frames" && mode != "banner") || pairs < 1) {
+        std::fprintf(stderr, "usage: sdl_paired_bench start|frames|banner [PAIRS] [WIDTHxHEIGHT]\n");
         return 2;
     }
-    signal(SIGPIPE, SIG_IGN);
+    if (mode == "banner") return bannerRuns(pairs);
     return mode == "start" ? startRuns(pairs) : frameRuns(pairs);
 }

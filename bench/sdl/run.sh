@@ -3,8 +3,9 @@
 # (bench/sdl/bare.cpp: the lean one is the baseline) run in turn under one Xvfb: start to the
 # first shown frame on a first and a later launch, peak and at-rest resident memory, CPU at
 # rest with the X server's, then the whole frame as the window pays it while the reels spin
-# (1080x1920 and 2160x3840), first with SDL's software renderer and no GL driver, then with
-# the default renderer; last the size of the program, its assets and the shared libraries it
+# (1080x1920 and 2160x3840), and every frame while a banner of the window's size is
+# downloaded, kept and shown and then shown from the cache (beside a launch with no banner),
+# first with SDL's software renderer and no GL driver, then with the default renderer; last the size of the program, its assets and the shared libraries it
 # loads beyond the C and C++ runtime.
 #   bench/sdl/run.sh [PAIRS]     (default 15; build first with the default preset, or name
 #                                another build's bin folder in PLUM_BIN_DIR)
@@ -26,9 +27,11 @@ echo "== software renderer, no GL (SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_AC
 software "$bin/sdl_paired_bench" start "$pairs"
 software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
 software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))" 2160x3840
+software "$bin/sdl_paired_bench" banner "$((pairs / 3 + 1))"
 echo "== default renderer"
 "$bin/sdl_paired_bench" start "$pairs"
 "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
+"$bin/sdl_paired_bench" banner "$((pairs / 3 + 1))"
 
 echo "== size"
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }

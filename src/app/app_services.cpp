@@ -1,6 +1,8 @@
 #include "app/app_services.h"
 
+#ifndef __EMSCRIPTEN__
 #include "platform/system/desktop_opener.h"
+#endif
 
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
@@ -48,19 +50,28 @@ const std::vector<std::string>& AppServices::names() {
     return list;
 }
 
-AppServices::AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                         const GameServiceIds& ids, const CurlHttpOptions& httpOptions)
+AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const WallClock& clock,
+                         Log& log, const Where& where, const GameServiceIds& ids,
+                         const HttpOptions& httpOptions)
     : ads(pump),
       rewarded(pump),
       games(pump, {where.dataFolder / "games.sqlite", achievementsOf(ids),
-                   [&clock] { return clock.now(); }, where.window}),
+                   [&clock] { return clock.now(); }, where.window, &log}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
       http(pump, httpOptions),
       system(localeFromEnvironment()),
       pictures(pictureCodec()),
+#ifdef __EMSCRIPTEN__
+      // The page has no threads: the browser's cache does its work in the frame.
       pictureCache(where.cacheFolder, *pictures) {
+    static_cast<void>(background);
+#else
+      pictureCache(where.cacheFolder, *pictures, background) {
+#endif
+#ifndef __EMSCRIPTEN__
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
+#endif
 }
 
 GameServices AppServices::forGame(PictureCache* otherCache) {

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_context.h"
 #include "platform/ads/stand_in_ads.h"
 #include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_picture_cache.h"
+#include "platform/web/fetch_http_client.h"
+#else
 #include "platform/http/curl_http_client.h"
+#endif
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/file_picture_cache.h"
 #include "platform/picture/picture_codec.h"
@@ -26,7 +31,19 @@
 
 namespace plum {
 
+class BackgroundWork;
 class ServicePump;
+
+// The web client of the machine the program runs on: libcurl on the desktop, the browser's
+// fetch in the page.
+// The same for the picture cache: files in the cache folder, kept by the browser in the page.
+#ifdef __EMSCRIPTEN__
+using PlatformHttpClient = FetchHttpClient;
+using PlatformPictureCache = BrowserPictureCache;
+#else
+using PlatformHttpClient = CurlHttpClient;
+using PlatformPictureCache = FilePictureCache;
+#endif
 
 class AppServices {
 public:
@@ -38,8 +55,9 @@ public:
         std::filesystem::path dataFolder;  // the notifications' and games service's files
         bool window = false;
     };
-    AppServices(ServicePump& pump, const WallClock& clock, Log& log, const Where& where,
-                const GameServiceIds& ids, const CurlHttpOptions& http);
+    // `background`: the work the picture cache reads, decodes, encodes and writes on.
+    AppServices(ServicePump& pump, BackgroundWork& background, const WallClock& clock, Log& log,
+                const Where& where, const GameServiceIds& ids, const HttpOptions& http);
 
     // The services as the game sees them; `pictureCache` (a test's) in place of the files
     // of the cache folder when given.
@@ -54,10 +72,10 @@ public:
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    CurlHttpClient http;
+    PlatformHttpClient http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
-    FilePictureCache pictureCache;
+    PlatformPictureCache pictureCache;
     std::unique_ptr<AdvertScreen> advertScreen;
 };
 

@@ -61,15 +61,18 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
 
     stage_ = std::make_unique<Stage>(
         StageServices{log_, *clock_, audio, assets_, random_, options.screen});
-    stage_->addFlushListener([this] { prefs_->commit(); });
-    CurlHttpOptions http;
+    stage_->addFlushListener([this] {
+        const bool writes = prefs_->hasPending();
+        if (prefs_->commit() && writes && committed_) committed_();
+    });
+    HttpOptions http;
     http.caFile = settings_.promotion.caFile;
     http.loadAfterFirstFrame = !options.headless;
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };
     services_ = std::make_unique<AppServices>(
-        stage_->servicePump(), *clock_, log_,
+        stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
         http);
 
@@ -104,7 +107,11 @@ GameApp::~GameApp() {
 
 bool GameApp::quit() {
     stage_->flush();
-    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) return true;
+    const bool writes = prefs_->hasPending();
+    if (prefs_->commitWithin(QUIT_SAVE_WAIT)) {
+        if (writes && committed_) committed_();
+        return true;
+    }
     std::string keys;
     for (const auto& key : encrypted_->pendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
     unsaved_ = "not saved on quit (" + prefs_->failure() + "): " + keys;

@@ -3,6 +3,7 @@
 // the preferences and the encrypted store on top of them, the stage with its four empty
 // container views, and the controller. main() makes one; the end-to-end tests may too.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,10 @@ public:
     bool quit();
     const std::string& unsaved() const { return unsaved_; }
 
+    // Called after each commit of the preferences that wrote something (the browser page
+    // then makes the files durable).
+    void onCommitted(std::function<void()> listener) { committed_ = std::move(listener); }
+
 private:
     Options options_;
     Log log_;
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<Stage> stage_;
     Game* game_ = nullptr;
     std::string unsaved_;
+    std::function<void()> committed_;
 };
 
 }  // namespace plum

@@ -16,11 +16,14 @@
 #include "app/line_reader.h"
 #include "app/notification_listing.h"
 #include "app/options.h"
-#include "game/game.h"
 #include "platform/headless/recording_audio.h"
 #ifdef PLUM_WITH_SDL
-#include "app/window_run.h"
 #include "platform/sdl/offscreen.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_run.h"
+#else
+#include "app/window_run.h"
+#endif
 #endif
 
 namespace {
@@ -92,7 +95,9 @@ int main(int argc, char** argv) {
     if (options.listNotifications) return plum::listNotifications(options, std::cout, std::cerr);
     try {
         if (options.headless) return runHeadless(options);
-#ifdef PLUM_WITH_SDL
+#if defined(PLUM_WITH_SDL) && defined(__EMSCRIPTEN__)
+        return plum::runPage(options);
+#elif defined(PLUM_WITH_SDL)
         return plum::runWindow(options);
 #else
         std::cerr << "plumparade: this build has no window; run it with --headless "

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "services/banner_link.h"
 
@@ -77,11 +78,39 @@ std::array<unsigned char, 8> salt(const std::filesystem::path& file, const nlohm
     return bytes;
 }
 
+// A port number: decimal digits of 1 to 65535.
+bool isPort(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && text[0] != '0' && error == std::errc() &&
+           end == text.data() + text.size() && value >= 1 && value <= 65535;
+}
+
+// A host (a name, or an address in brackets) with an optional port of 1 to 65535, and no
+// user part.
+bool isAuthority(std::string_view authority) {
+    if (authority.empty() || authority.find_first_of("@ ") != std::string_view::npos) return false;
+    std::size_t hostEnd = 0;
+    if (authority.front() == '[') {
+        hostEnd = authority.find(']');
+        if (hostEnd == std::string_view::npos || hostEnd == 1) return false;
+        ++hostEnd;
+        if (hostEnd == authority.size()) return true;
+        if (authority[hostEnd] != ':') return false;
+    } else {
+        hostEnd = authority.find(':');
+        if (hostEnd == 0) return false;
+        if (hostEnd == std::string_view::npos) return true;
+    }
+    return isPort(authority.substr(hostEnd + 1));
+}
+
 // "https://" and a host with an optional port, nothing after it.
 bool isServiceHost(const std::string& text) {
     const std::string scheme = "https://";
-    if (text.rfind(scheme, 0) != 0 || text.size() == scheme.size()) return false;
-    return text.find_first_of("/?#@ ", scheme.size()) == std::string::npos;
+    if (text.rfind(scheme, 0) != 0) return false;
+    const std::string_view authority = std::string_view(text).substr(scheme.size());
+    return authority.find_first_of("/?#") == std::string_view::npos && isAuthority(authority);
 }
 
 PromotionSettings promotion(const std::filesystem::path& file, const nlohmann::json& raw) {
@@ -115,11 +144,14 @@ std::string storePage(const std::filesystem::path& file, const nlohmann::json& r
     const auto page = raw.find("store_page");
     if (page == raw.end()) return {};
     const std::string scheme = "https://";
+    const auto authority = [&](const std::string& text) {
+        const std::string_view rest = std::string_view(text).substr(scheme.size());
+        return rest.substr(0, rest.find_first_of("/?#"));
+    };
     const bool ok =
         page->is_string() && page->get_ref<const std::string&>().rfind(scheme, 0) == 0 &&
-        page->get_ref<const std::string&>().size() > scheme.size() &&
         page->get_ref<const std::string&>().find_first_of(" \t\r\n\"<>") == std::string::npos &&
-        page->get_ref<const std::string&>()[scheme.size()] != '/';
+        isAuthority(authority(page->get_ref<const std::string&>()));
     if (!ok) fail(file, "\"store_page\" must be an https:// address");
     return page->get<std::string>();
 }

@@ -1,110 +1,43 @@
 #include "app/window_run.h"
 
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
-#include "app/key_bindings.h"
 #include "app/line_reader.h"
+#include "app/window_driver.h"
 #include "game/game.h"
-#include "platform/sdl/frame_times.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_place.h"
 #include "runtime/log.h"
+#include "runtime/regular_file.h"
 
 namespace plum {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Start-up frees more than the game keeps (decoded pictures, scaled copies, the stores'
-// set-up); the allocator would hold those pages for good. Handing them back after the
-// first frame lowers the memory at rest and costs a few milliseconds once.
-void returnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-// Frames in real time: each covers the time since the last one, and they are paced to the
-// stage's target frame rate.
-class WindowDriver : public AutomationDriver {
-public:
-    WindowDriver(GameApp& app, sdl::GameWindow& window) : app_(app), window_(window) {}
-
-    // One frame: input, the stage's frame, drawing. False once the window is closed.
-    bool frame() {
-        const Clock::time_point start = Clock::now();
-        times_.begin();
-        Stage& stage = app_.stage();
-        open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
-        stage.runFrame(std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
-        last_ = start;
-        window_.present(stage);
-        times_.end(app_.game().reelsMoving());
-        if (!shown_) {
-            shown_ = true;
-            const sdl::WindowSize pixels = window_.outputSize();
-            app_.log().write("First frame shown with the " + window_.rendererName() +
-                             " renderer at " + std::to_string(pixels.width) + "x" +
-                             std::to_string(pixels.height));
-            returnFreedMemory();
-            app_.services().http.allowLoading();
-        }
-        const auto period = std::chrono::nanoseconds(Stage::kNsPerSecond / stage.targetFrameRate());
-        std::this_thread::sleep_until(start + period);
-        return open_;
-    }
-    bool open() const { return open_; }
-
-    // "run": the window keeps drawing while `frames` frames' worth of real time passes.
-    void runFrames(long frames) override {
-        const auto until = Clock::now() + std::chrono::nanoseconds(frames * Stage::kNsPerSecond /
-                                                                   app_.stage().targetFrameRate());
-        while (open_ && Clock::now() < until) frame();
-    }
-    std::optional<std::string> screenshot(const std::filesystem::path& file) override {
-        return window_.screenshot(file);
-    }
-    bool idle() override { return frame(); }
-
-private:
-    GameApp& app_;
-    sdl::GameWindow& window_;
-    Clock::time_point last_ = Clock::now();
-    bool open_ = true;
-    bool shown_ = false;
-    sdl::FrameTimes times_;
-};
+// Far more than the few numbers of a window place; a larger file is not one of ours.
+constexpr std::size_t kLargestPlaceFile = 4096;
 
 // The window's size and place from the last run; none when there is no file, and none with
 // one log line when the file is not one of ours.
 std::optional<sdl::WindowPlace> loadPlace(const std::filesystem::path& file, Log& log) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (auto place = sdl::parseWindowPlace(text.str(), why)) return place;
+    // Only a regular file: opening a FIFO there would hold the start until a writer came.
+    const ReadFile read = readRegularFile(file, kLargestPlaceFile);
+    std::string why = "the file " + read.error;
+    if (read.bytes) {
+        if (auto place = sdl::parseWindowPlace(*read.bytes, why)) return place;
+    }
     log.write("Window place " + file.string() + " ignored: " + why);
     return std::nullopt;
 }
@@ -118,13 +51,9 @@ public:
         std::error_code error;
         std::filesystem::create_directories(file_.parent_path(), error);
         const std::filesystem::path temp = file_.string() + ".new";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << sdl::formatWindowPlace(window_.place());
-            if (!out.flush()) {
-                log_.write("Window place not kept: cannot write " + temp.string());
-                return;
-            }
+        if (const auto failed = writeRegularFile(temp, sdl::formatWindowPlace(window_.place()))) {
+            log_.write("Window place not kept: " + temp.string() + " " + *failed);
+            return;
         }
         std::filesystem::rename(temp, file_, error);
         if (error) log_.write("Window place not kept: " + error.message());

@@ -50,7 +50,7 @@ int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
 
-// Creation hook: screen metrics, the banner request and runtime settings, the two audio
+// Creation hook: screen metrics, the advert banner's request and runtime settings, the two audio
 // sources, the games service's silent sign-in, and last the channel of the return reminders.
 void Game::onCreate() {
     stage()->setGravity({0, 0});
@@ -142,14 +142,14 @@ void Game::onStart() {
     rewarded.initialize(androidGameId, enableTestMode);
 }
 
-// Frame hook: the reward countdowns, then the big-win banner.
+// Frame hook: the reward countdowns, then the big-win sprite.
 void Game::onFrame(float dt) {
     checkRewardTimers();
-    animateBanner(dt);
+    animateBigWin(dt);
 }
 
 // Pause hook: going to the background schedules the return reminders; returning runs the
-// banner's four-hour check.
+// promotion banner's four-hour check.
 void Game::onPause(bool paused) {
     if (paused) {
         ScheduleReturnReminders();

@@ -15,7 +15,7 @@
 //   ui/confirm_dialog.cpp    ShowConfirm
 //   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
 //   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
-//   reels/win_effects.cpp    RunLineEffect, the big-win banner and the effects' state
+//   reels/win_effects.cpp    RunLineEffect, the big-win sprite (showBigWin) and the effects' state
 //   rewards/timed_rewards.cpp the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
 //   ui/free_view.cpp         InitFreeView, OnFreeCredits and the free-credits popup's close
 //   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
@@ -23,6 +23,9 @@
 //   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
 //   services/cross_promotion.cpp  the promotion banner: its checks and its fetch
 //   services/promotion_view.cpp   the promotion banner's screen
+//
+// What the program hands it is in game/game_context.h, the screens' fonts and shared colours
+// in ui/fonts.h and ui/colors.h: a file that needs only those includes them, not this.
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
 // style (credit, spin_count, isSpinning, _reels).
@@ -32,10 +35,11 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "game/content.h"
+#include "game/game_context.h"
 #include "game/rules/machine.h"
 #include "platform/rewarded/rewarded_service.h"
 #include "runtime/audio.h"
@@ -47,60 +51,17 @@
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
-#include "services/ad_units.h"
-#include "services/game_service_ids.h"
+#include "ui/fonts.h"
 #include "ui/popup_stack.h"
 
 namespace plum {
 
 class AdsController;
-class AdsService;
-struct RewardRule;
-class EncryptedPrefs;
 class GamesService;
-class HttpClient;
-class NotificationScheduler;
 class Number;
-class PictureCache;
 struct PopupParts;
-class PictureCodec;
-class PlatformBridge;
 class Reel;
-class RewardedService;
-class SystemServices;
-
-// The outside services, each behind its interface in src/platform/<service>/. Only the
-// program (src/app/) picks the implementations; they outlive the stage and deliver their
-// later answers through the stage's service pump.
-struct GameServices {
-    AdsService& ads;  // banner and interstitial
-    RewardedService& rewarded;
-    GamesService& games;
-    NotificationScheduler& notifications;
-    PlatformBridge& bridge;
-    HttpClient& http;
-    SystemServices& system;
-    const PictureCodec& pictures;  // decodes downloaded pictures
-    PictureCache& pictureCache;    // keeps them between runs
-};
-
-// What the controller is given by the program that makes it.
-struct GameContext {
-    EncryptedPrefs& prefs;
-    const GameContent& content;
-    const GameServiceIds& serviceIds;
-    const AdUnits& adUnits;
-    GameServices services;
-    // The promotion service's scheme, host and port ("https://127.0.0.1:8443"); empty when
-    // the deployment has none, and then no banner is ever asked for.
-    std::string promotionHost;
-    // The scheme of the store's links ("market") that a banner's "DOWNLOAD" may open beside
-    // web pages; empty: web pages only.
-    std::string storeScheme;
-    // The store page "RATE NOW" opens on a desktop (an https:// address); empty: the phone
-    // store's own address, REVIEW_URL_ANDROID.
-    std::string storePage;
-};
+struct RewardRule;
 
 // An array slot that may be empty (shown as null in the automation state).
 template <class T>
@@ -112,8 +73,8 @@ public:
     static constexpr const char* PROJECT_NAME = "Plum Parade";
     static constexpr const char* PROJECT_ID = "plumparade";
     static constexpr const char* PROJECT_VERSION = "1.3.3";
-    static constexpr const char* COMMON_FONT = "Fonts/Rambla-Bold";
-    static constexpr const char* NUMBER_FONT = "Fonts/Digital-7MonoA";
+    static constexpr const char* COMMON_FONT = plum::COMMON_FONT;  // see ui/fonts.h
+    static constexpr const char* NUMBER_FONT = plum::NUMBER_FONT;
     static constexpr const char* APP_ID = "com.fernbright.plumparade";
     static constexpr const char* REVIEW_URL_ANDROID =
         "market://details?id=com.fernbright.plumparade";
@@ -252,8 +213,8 @@ public:
     Node* gameView = nullptr;
     Node* freeView = nullptr;
     Node* infoView = nullptr;
-    Node* bannerView = nullptr;
-    Node* show = nullptr;
+    Node* bannerView = nullptr;  // the promotion banner's container, "BannerView"
+    Node* show = nullptr;        // the big-win sprite while it animates
     bool isSound = true;
     bool isReview = false;
     bool isSpinning = false;
@@ -319,8 +280,9 @@ private:
     void addStateSections();
     nlohmann::json describeReels() const;
     nlohmann::json describeEffects() const;
-    void showBanner(const char* sprite);
-    void animateBanner(float dt);
+    // The big-win sprite (`show`) of the spin cycle and its animation in the frame hook.
+    void showBigWin(const char* sprite);
+    void animateBigWin(float dt);
     // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
@@ -344,10 +306,13 @@ private:
     int R(int lo, int hi);
 
     GameContext context_;
+    // Picture addresses whose header declared a picture too large to decode, this run.
+    std::set<std::string> refusedPictures_;
     SpinPhase spinPhase_ = SpinPhase::Idle;
     std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
+    std::vector<NodeHandle> closesUnderBanner_;  // hidden while the banner is shown
 };
 
 }  // namespace plum

@@ -129,15 +129,15 @@ void Game::StopSpin() {
     switch (smallest) {
         case 1:
         case 2:
-            showBanner("Images/txt_cherry");
+            showBigWin("Images/txt_cherry");
             break;
         case 3:
-            showBanner("Images/txt_seven");
+            showBigWin("Images/txt_seven");
             break;
         case 4:
         case 5:
         case 6:
-            showBanner("Images/txt_awesome");
+            showBigWin("Images/txt_awesome");
             break;
         default:
             break;

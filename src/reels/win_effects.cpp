@@ -1,6 +1,6 @@
 // The controller's share of the win effects: the line flash routine, which restarts the
 // cell flash on every winning cell each 0.5 s while the win is counted in, and the big-win
-// banner, which grows, holds and shrinks over 2 s in the middle of the game view.
+// sprite, which grows, holds and shrinks over 2 s in the middle of the game view.
 #include <algorithm>
 #include <cmath>
 
@@ -25,19 +25,19 @@ Routine Game::RunLineEffect(int machine, int payline) {
     startRoutine(RunLineEffect(machine, 0));
 }
 
-void Game::showBanner(const char* sprite) {
-    Node& banner = gameView->addChild();
-    auto& image = banner.add<Image>();
+void Game::showBigWin(const char* sprite) {
+    Node& bigWin = gameView->addChild();
+    auto& image = bigWin.add<Image>();
     image.sprite = sprite;
     image.setNativeSize();
     image.hitTarget = false;
-    banner.scale = {0, 0};
-    show = &banner;
+    bigWin.scale = {0, 0};
+    show = &bigWin;
     timerEffect = 0;
     isRunEffect = true;
 }
 
-void Game::animateBanner(float dt) {
+void Game::animateBigWin(float dt) {
     if (!isRunEffect) return;
     if (timerEffect > 2) {
         if (show) show->destroy();
@@ -61,7 +61,7 @@ nlohmann::json Game::describeEffects() const {
         {"isRunLineEffect", isRunLineEffect},
         {"isRunEffect", isRunEffect},
         {"timerEffect", timerEffect},
-        {"banner", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
+        {"bigWin", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
         {"covers", covers}};
     if (freeCredit)
         if (const Blink* blink = freeCredit->get<Blink>()) effects["blink"] = blink->describe();

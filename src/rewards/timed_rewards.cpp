@@ -86,6 +86,8 @@ void Game::refreshReward(const RewardRule& rule) {
         if (freeCredit)
             if (auto* blink = freeCredit->get<Blink>()) blink->isPaused = false;
     } else if (Label* timer = this->*rule.timerText) {
+        // Lower-case "ad", unlike the first text of the screen (ui/free_view.cpp): both are
+        // the game's own spellings.
         timer->text = rule.countdown(this->*rule.due - ticks, "Next ad in ");
     }
 }

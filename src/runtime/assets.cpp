@@ -82,6 +82,12 @@ std::optional<std::filesystem::path> Assets::fontFile(std::string_view path) con
     return it->second;
 }
 
+std::vector<std::string> Assets::fontPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, file] : fonts_) paths.push_back(path);
+    return paths;
+}
+
 std::optional<std::filesystem::path> Assets::soundFile(std::string_view path) const {
     auto it = sounds_.find(path);
     if (it == sounds_.end()) return std::nullopt;

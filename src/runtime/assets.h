@@ -54,6 +54,8 @@ public:
     // Native size of a sprite; (0, 0) for a path the manifest does not know.
     Vec2 nativeSize(std::string_view path) const;
     std::optional<std::filesystem::path> fontFile(std::string_view path) const;
+    // Every font path of the manifest, in order.
+    std::vector<std::string> fontPaths() const;
     std::optional<std::filesystem::path> soundFile(std::string_view path) const;
 
 private:

@@ -23,11 +23,13 @@ struct Color {
     float a = 1;
 
     // From red, green and blue in 0..255 and alpha in 0..1.
-    static Color rgb255(int r, int g, int b, float a = 1) {
+    static constexpr Color rgb255(int r, int g, int b, float a = 1) {
         return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                 static_cast<float>(b) / 255.0f, a};
     }
-    static Color white(float a = 1) { return {1, 1, 1, a}; }
+    static constexpr Color white(float a = 1) { return {1, 1, 1, a}; }
+    // The same colour at another alpha.
+    constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
     friend bool operator==(const Color&, const Color&) = default;
 };
 

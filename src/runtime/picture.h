@@ -13,6 +13,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+    // Every pixel has full alpha. Found by `make`, where the pixels are decoded (off the main
+    // thread for a banner), so that the frame that first draws the picture need not look.
+    bool opaque = false;
 
     // A picture of the given size and pixels; null when the sizes do not agree.
     static std::shared_ptr<const Picture> make(int width, int height,

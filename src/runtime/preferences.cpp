@@ -9,10 +9,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "runtime/regular_file.h"
 
 namespace plum {
 namespace {
@@ -77,13 +78,18 @@ bool outOfRoom(sqlite3* db, int rc, const std::filesystem::path& file) {
 
 // SQLite takes a file too short for its header as a new, empty database and would write
 // over it, and opens one whose header names a newer write format read-only without a word:
-// both are refused before SQLite sees them. A file that cannot be read is left to SQLite.
+// both are refused before SQLite sees them, as is what is not a regular file (opening a FIFO
+// would wait forever). A file that cannot be read is left to SQLite.
 void requireHeader(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;
+    const ReadFile start = readRegularFileStart(file, 100);
+    if (start.notRegular) {
+        fail(file, "is not a regular file, left unchanged",
+             "a FIFO, a device or a folder stands in its place");
+    }
+    if (!start.bytes) return;
     char header[100] = {};
-    in.read(header, sizeof header);
-    const auto size = static_cast<std::size_t>(in.gcount());
+    std::copy(start.bytes->begin(), start.bytes->end(), header);
+    const auto size = start.bytes->size();
     if (size == 0) return;  // empty: a new store
     constexpr std::string_view MAGIC("SQLite format 3\0", 16);
     if (size < MAGIC.size() || std::string_view(header, MAGIC.size()) != MAGIC) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/background_work.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
 #include "runtime/pointer_input.h"
@@ -69,6 +70,8 @@ public:
     const Screen& screen() const { return services_.screen; }
     PointerInput& pointer() { return pointer_; }
     ServicePump& servicePump() { return pump_; }
+    // Slow work off the main thread, answered through the service pump.
+    BackgroundWork& background() { return background_; }
 
     // --- Settings made by the game ---
     void setTargetFrameRate(int fps);
@@ -124,6 +127,7 @@ private:
     RoutineScheduler routines_;
     PointerInput pointer_;
     ServicePump pump_;
+    BackgroundWork background_{pump_};  // after the pump: stopped before it goes
 
     std::vector<Component*> components_;  // registration order; null where one went
     std::vector<Component*> unstarted_;

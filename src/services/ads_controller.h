@@ -45,7 +45,8 @@ public:
     void HandleInterstitialClosed();
     void HandleInterstitialLeftApplication();
 
-    // Whether the banner and an interstitial exist at the service.
+    // Whether the bottom advert banner and an interstitial exist at the service, which
+    // keeps their views. (Game::bannerView is another thing: the promotion's container.)
     bool bannerView = false;
     bool interstitial = false;
 

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "platform/http/http_client.h"
 #include "platform/picture/picture_cache.h"
+#include "platform/picture/picture_header.h"
 #include "platform/system/system_services.h"
 #include "runtime/date_time.h"
 #include "runtime/log.h"
@@ -50,6 +51,34 @@ struct CacheAnswer {
 WaitUntil answered(const CacheAnswer& answer) {
     const CacheAnswer* waited = &answer;
     return WaitUntil{[waited] { return waited->done; }};
+}
+
+// What decoding a downloaded picture gave: the picture, or none and whether its header
+// declared more than any picture that is decoded.
+struct DecodeAnswer {
+    bool done = false;
+    bool oversized = false;
+    std::shared_ptr<const Picture> picture;
+};
+
+WaitUntil answered(const DecodeAnswer& answer) {
+    const DecodeAnswer* waited = &answer;
+    return WaitUntil{[waited] { return waited->done; }};
+}
+
+// Off the main thread: the header's size first, so that an oversized picture is refused
+// before the codec allocates for it.
+DecodeAnswer decodeDownloaded(const PictureCodec& codec, const std::vector<std::uint8_t>& bytes) {
+    DecodeAnswer answer;
+    answer.done = true;
+    if (const auto size = declaredPictureSize(bytes); size && oversizedReason(*size)) {
+        answer.oversized = true;
+        return answer;
+    }
+    DecodedPicture decoded = codec.decode(bytes);
+    if (auto* picture = std::get_if<std::shared_ptr<const Picture>>(&decoded))
+        answer.picture = std::move(*picture);
+    return answer;
 }
 
 }  // namespace
@@ -116,19 +145,34 @@ Routine Game::wwwBannerInfo() {
 }
 
 Routine Game::wwwBannerImage(std::string imageUrl) {
+    // A picture refused for its size would be refused again: it is not fetched twice a run.
+    if (refusedPictures_.count(imageUrl)) co_return;
     std::shared_ptr<const HttpRequest> request =
         context_.services.http.get(imageUrl, HttpKind::Picture);
     co_await answered(*request);
     if (!isSuccess(request->result())) co_return;
-    DecodedPicture decoded = context_.services.pictures.decode(bytesOf(request->result().body));
+
+    // Decoding takes a good part of a second for a large picture: it runs off the main thread
+    // and its answer comes through the service pump in a later frame.
+    auto decoding = std::make_shared<DecodeAnswer>();
+    stage()->background().run(
+        [codec = &context_.services.pictures, bytes = bytesOf(request->result().body)] {
+            return decodeDownloaded(*codec, bytes);
+        },
+        [decoding](DecodeAnswer answer) { *decoding = std::move(answer); });
     request.reset();
-    auto* texture = std::get_if<std::shared_ptr<const Picture>>(&decoded);
-    if (!texture || !*texture) co_return;  // a broken picture is a failed request
+    co_await answered(*decoding);
+    if (decoding->oversized) {
+        refusedPictures_.insert(imageUrl);
+        co_return;
+    }
+    std::shared_ptr<const Picture> texture = decoding->picture;
+    if (!texture) co_return;  // a broken picture is a failed request
 
     const std::string name = bannerFileName(imageUrl);
     if (name.size() < 3 || !isCacheableName(name)) co_return;
-    context_.services.pictureCache.store(name, *texture, cacheFormatOf(name));
-    if (!isBanner) ShowBanner(*texture);
+    context_.services.pictureCache.store(name, texture, cacheFormatOf(name));
+    if (!isBanner) ShowBanner(texture);
 }
 
 }  // namespace plum

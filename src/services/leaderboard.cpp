@@ -40,6 +40,7 @@ void Game::reportResult() {
     const std::int64_t score = context_.prefs.GetInt("WinAll", win);
     Log& log = stage()->log();  // outlives the stage and so any late answer
     games.postScore(score, context_.serviceIds.leaderboard_total_wins, [&log](bool success) {
+        // "ReporotScore" is the log line's own spelling, which readers of the log match.
         log.write(success ? "ReporotScore: Success" : "ReporotScore: Fail");
     });
     const int achievements = static_cast<int>(achievementID.size());

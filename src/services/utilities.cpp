@@ -1,7 +1,6 @@
 #include "services/utilities.h"
 
 #include <cassert>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/bridge/platform_bridge.h"
@@ -18,10 +17,10 @@ constexpr const char* NOTIFICATION_ICON = "app_icon";
 
 PlatformBridge* bridge_ = nullptr;
 
-void call(const char* method, const std::vector<BridgeArg>& args) {
+std::optional<std::string> call(const char* method, const std::vector<BridgeArg>& args) {
     assert(bridge_ && "make the controller (which sets the bridge) before calling Utilities");
-    if (!bridge_) throw std::runtime_error(std::string("no platform bridge for ") + method);
-    bridge_->callStatic(Utilities::notificationClassName, method, args);
+    if (!bridge_) return std::string("no platform bridge for ") + method;
+    return bridge_->callStatic(Utilities::notificationClassName, method, args);
 }
 
 }  // namespace
@@ -30,31 +29,36 @@ void Utilities::useBridge(PlatformBridge* bridge) {
     bridge_ = bridge;
 }
 
-void Utilities::SendNotification(int id, std::int64_t delay, const std::string& title,
-                                 const std::string& message) {
-    call("SetNotification", {std::int32_t{id}, delay * MILLISECONDS_PER_SECOND, title, message,
-                             NOTIFICATION_ICON, NOTIFICATION_ICON, mainActivityClassName});
+std::optional<std::string> Utilities::SendNotification(int id, std::int64_t delay,
+                                                       const std::string& title,
+                                                       const std::string& message) {
+    return call("SetNotification",
+                {std::int32_t{id}, delay * MILLISECONDS_PER_SECOND, title, message,
+                 NOTIFICATION_ICON, NOTIFICATION_ICON, mainActivityClassName});
 }
 
-void Utilities::CancelNotification(int id) {
-    call("CancelNotification", {std::int32_t{id}});
+std::optional<std::string> Utilities::CancelNotification(int id) {
+    return call("CancelNotification", {std::int32_t{id}});
 }
 
-void Utilities::PopupAlert(const std::string& title, const std::string& message,
-                           const std::string& cancel, const std::string& ok,
-                           const std::string& arg) {
-    call("PopupAlert", {title, message, cancel, ok, RECEIVER, "ResultConfirmView", arg});
+std::optional<std::string> Utilities::PopupAlert(const std::string& title,
+                                                 const std::string& message,
+                                                 const std::string& cancel, const std::string& ok,
+                                                 const std::string& arg) {
+    return call("PopupAlert", {title, message, cancel, ok, RECEIVER, "ResultConfirmView", arg});
 }
 
-void Utilities::ShowConfirm(const std::string& title, const std::string& message,
-                            const std::string& cancel, const std::string& ok,
-                            const std::string& arg) {
-    call("ShowConfirm", {title, message, cancel, ok, RECEIVER, "ResultConfirmView", arg});
+std::optional<std::string> Utilities::ShowConfirm(const std::string& title,
+                                                  const std::string& message,
+                                                  const std::string& cancel, const std::string& ok,
+                                                  const std::string& arg) {
+    return call("ShowConfirm", {title, message, cancel, ok, RECEIVER, "ResultConfirmView", arg});
 }
 
-void Utilities::ShowAlert(const std::string& title, const std::string& message,
-                          const std::string& ok, const std::string& arg) {
-    call("ShowAlert", {title, message, ok, RECEIVER, "ResultAlertView", arg});
+std::optional<std::string> Utilities::ShowAlert(const std::string& title,
+                                                const std::string& message, const std::string& ok,
+                                                const std::string& arg) {
+    return call("ShowAlert", {title, message, ok, RECEIVER, "ResultAlertView", arg});
 }
 
 }  // namespace plum

@@ -1,6 +1,7 @@
 // The generic two-button confirm dialog. Each call builds its own dialog under gameView, so
 // several can be open at once; each goes when one of its buttons is pressed.
 #include "game/game.h"
+#include "ui/colors.h"
 #include "ui/popup_labels.h"
 #include "ui/view_kit.h"
 
@@ -8,9 +9,12 @@ namespace plum {
 
 namespace {
 
-const Color kBackdropColor{0, 0, 0, 0.5f};
 constexpr Vec2 kPanelSize{540, 320};
 constexpr Vec2 kTextBox{500, 200};
+// The body gives up its height to no more than it needs, so best fit draws a long first line
+// smaller rather than wrapping its last word alone (the review prompt's "review!!") into the
+// title. Three lines of 30 still fit.
+constexpr Vec2 kBodyBox{500, 110};
 constexpr Vec2 kButtonSize{220, 60};
 
 Node& addDialogButton(Node& panel, const char* sprite, Vec2 pos, const std::string& caption) {
@@ -29,10 +33,10 @@ void closeDialog(const PopupParts& dialog) {
 
 void Game::ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
                        const std::string& cancel, std::function<void()> callback) {
-    Node& dim = addColorImage(*gameView, kBackdropColor, {W_WIDTH, W_HEIGHT}, {0, 0});
+    Node& dim = addColorImage(*gameView, colors::kBackdrop, {W_WIDTH, W_HEIGHT}, {0, 0});
     Node& panel = addImage(dim, "Images/popup_empty", Image::Kind::Sliced, kPanelSize, {0, 0});
     addGreyText(panel, title, 40, kTextBox, {0, 100});
-    addGreyText(panel, body, 30, kTextBox, {0, 10});
+    addGreyText(panel, body, 30, kBodyBox, {0, 10});
 
     Node& okButton = addDialogButton(panel, "Images/bt_green", {120, -100}, ok);
     Node& cancelButton = addDialogButton(panel, "Images/bt_gray", {-120, -100}, cancel);

@@ -9,22 +9,21 @@
 #include "rewards/span_text.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
+#include "ui/colors.h"
+#include "ui/popup_labels.h"
+#include "ui/sizes.h"
 #include "ui/view_kit.h"
 
 namespace plum {
 
 namespace {
 
-const Color kGrey = Color::rgb255(100, 90, 90);
-const Color kWhite = Color::rgb255(255, 255, 255);
-const Color kRed = Color::rgb255(255, 0, 0);
-const Color kCounterOutline = Color::rgb255(150, 0, 0);
-const Color kTimerOutline = Color::rgb255(100, 90, 90, 0.3f);
-const Color kBlack = Color::rgb255(0, 0, 0);
+const Color kTimerOutline = colors::kPanelText.withAlpha(0.3f);
 
 constexpr Vec2 kPanelSize{540, 850};
 constexpr int kVideoTimerFontSize = 30;
 constexpr Vec2 kCloseInset{7, 60};
+constexpr Vec2 kVideoClaimBox{296, 60};  // the 316 x 60 video button less a margin
 
 // A label that is not made by the label factory: fixed size, no best fit.
 Label& addPlainLabel(Node& parent, const std::string& text, int size, Color color, Vec2 box,
@@ -65,32 +64,28 @@ void Game::InitFreeView() {
         *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, popups);
     Node& panel = popup.panel;
 
-    Node& creditBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {0, 250});
-    Label& counter = addLabel(creditBox, NUMBER_FONT, "", 45, kRed, {210, 100},
-                              TextAnchor::MiddleCenter, {0, 5});
-    counter.outline = Label::Outline{kCounterOutline, {1, -1}};
+    Node& creditBox =
+        addImage(panel, "Images/number_bg", Image::Kind::Sliced, sizes::kCreditBox, {0, 250});
+    Label& counter = addLabel(creditBox, NUMBER_FONT, "", sizes::kFigureFontSize, colors::kFigure,
+                              {210, 100}, TextAnchor::MiddleCenter, {0, 5});
+    counter.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
     creditNumber_free = &counter.node().add<Number>();
     creditNumber_free->SetNumber(credit);
     creditNumber_free->SetAudio(audioSource, creditSound);
     // 300 units wide rather than 200: the caption must stay on one line in this font.
-    addLabel(creditBox, COMMON_FONT, "CURRENT CREDITS", 25, kGrey, {300, 100},
-             TextAnchor::MiddleCenter, {0, 42});
+    addGreyText(creditBox, "CURRENT CREDITS", 25, {300, 100}, {0, 42});
 
     // The hourly and daily rows: caption, button, countdown and claim label.
     ticks = stage()->clock().now();
     auto timedRow = [&](const RewardRule& rule, const std::string& caption, float y,
                         const char* name, void (Game::*onClick)()) {
-        addLabel(panel, COMMON_FONT, caption, 30, kGrey, {500, 100}, TextAnchor::MiddleCenter,
-                 {0, y});
+        addGreyText(panel, caption, 30, {500, 100}, {0, y});
         Node& node = addNativeImage(panel, "Images/bt_blue", {0, y - 80}, name);
         Button& button = makeButton(node, [this, onClick] { (this->*onClick)(); });
         Label& timer = addLabel(node, NUMBER_FONT, rule.countdown(this->*rule.due - ticks, ""), 40,
-                                kGrey, {400, 100}, TextAnchor::MiddleCenter, {0, 5});
+                                colors::kPanelText, {400, 100}, TextAnchor::MiddleCenter, {0, 5});
         timer.outline = Label::Outline{kTimerOutline, {1, -1}};
-        Label& claim =
-            addLabel(node, COMMON_FONT, "Get " + std::to_string(rule.amount) + " Credits", 35,
-                     kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
-        claim.outline = Label::Outline{kBlack, {1, -1}};
+        Label& claim = addButtonCaption(node, "Get " + std::to_string(rule.amount) + " Credits");
         const bool available = this->*rule.due < ticks;
         this->*rule.available = available;
         showRowState(timer, claim, available);
@@ -107,20 +102,26 @@ void Game::InitFreeView() {
              "DailyObject", &Game::GetDaily);
 
     // The video row: its button is sliced, and its two labels are plain ones.
-    addLabel(panel, COMMON_FONT,
-             "Watch a Video ad\nand get free " + std::to_string(AD_REWARD) + " CREDITS!", 30, kGrey,
-             {400, 100}, TextAnchor::MiddleCenter, {0, -230});
-    Node& videoNode =
-        addImage(panel, "Images/bt_blue", Image::Kind::Sliced, {316, 60}, {0, -320}, "RewardAds");
+    addGreyText(panel, "Watch a Video ad\nand get free " + std::to_string(AD_REWARD) + " CREDITS!",
+                30, {400, 100}, {0, -230});
+    Node& videoNode = addImage(panel, "Images/bt_blue", Image::Kind::Sliced, sizes::kWideButton,
+                               {0, -320}, "RewardAds");
     videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
-    // font, or it wraps out of the button.
-    videoTimerText =
-        &addPlainLabel(videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "),
-                       kVideoTimerFontSize, kGrey, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+    // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
+    // first text, and every refresh writes "Next ad in " (rewards/timed_rewards.cpp): the
+    // game's own two spellings, not a slip.
+    videoTimerText = &addPlainLabel(
+        videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "), kVideoTimerFontSize,
+        colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
+    // Within the button, less a margin, and drawn smaller where it is too wide for it: at
+    // size 33 this font sets it some 340 units wide, over the 316 of the button.
     videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
-                                    kWhite, {400, 100}, TextAnchor::MiddleCenter, {0, 0});
-    videoWatchText->outline = Label::Outline{kBlack, {1, -1}};
+                                    colors::kWhite, kVideoClaimBox, TextAnchor::MiddleCenter,
+                                    {0, 0});
+    videoWatchText->bestFit = true;
+    videoWatchText->bestFitMax = 33;
+    videoWatchText->outline = Label::Outline{colors::kBlack, {1, -1}};
     isVideoReady = video < ticks;
     showRowState(*videoTimerText, *videoWatchText, isVideoReady);
     videoButton->interactable = isVideoReady;

@@ -10,6 +10,8 @@
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
+#include "ui/colors.h"
+#include "ui/sizes.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -17,19 +19,17 @@ namespace plum {
 namespace {
 
 const Color kPanelColor = Color::rgb255(21, 14, 45);
-const Color kGhostColor = Color::rgb255(100, 90, 90, 0.5f);
-const Color kValueColor = Color::rgb255(255, 0, 0);
-const Color kOutlineColor = Color::rgb255(150, 0, 0);
-const Color kCaptionColor = Color::rgb255(255, 255, 255);
+const Color kGhostColor = colors::kPanelText.withAlpha(0.5f);
 
 // The three labels of a display box; returns the value label.
 Label& addDisplayLabels(Node& box, const char* ghost, float width, TextAnchor align,
                         const std::string& value, const char* caption) {
-    addLabel(box, Game::NUMBER_FONT, ghost, 45, kGhostColor, {width, 100}, align, {0, 5});
-    Label& valueLabel =
-        addLabel(box, Game::NUMBER_FONT, value, 45, kValueColor, {width, 100}, align, {0, 5});
-    valueLabel.outline = Label::Outline{kOutlineColor, {1, -1}};
-    addLabel(box, Game::COMMON_FONT, caption, 25, kCaptionColor, {200, 100},
+    addLabel(box, Game::NUMBER_FONT, ghost, sizes::kFigureFontSize, kGhostColor, {width, 100},
+             align, {0, 5});
+    Label& valueLabel = addLabel(box, Game::NUMBER_FONT, value, sizes::kFigureFontSize,
+                                 colors::kFigure, {width, 100}, align, {0, 5});
+    valueLabel.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
+    addLabel(box, Game::COMMON_FONT, caption, 25, colors::kWhite, {200, 100},
              TextAnchor::MiddleCenter, {0, 40});
     return valueLabel;
 }
@@ -83,7 +83,7 @@ void Game::InitGameView() {
     Node& betBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {64, 56}, {215, yN});
     Node& winBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {150, 56}, {80, yN});
     Node& creditBox =
-        addImage(panel, "Images/number_bg", Image::Kind::Sliced, {252, 56}, {-150, yN});
+        addImage(panel, "Images/number_bg", Image::Kind::Sliced, sizes::kCreditBox, {-150, yN});
 
     mainButtons.spin = NodeHandle(addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB},
                                             [this] { StartSpin(); }));

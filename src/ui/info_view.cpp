@@ -3,6 +3,7 @@
 // may show an advert and may offer the review prompt.
 #include "game/game.h"
 #include "ui/popup_labels.h"
+#include "ui/sizes.h"
 #include "ui/view_kit.h"
 
 namespace plum {
@@ -12,10 +13,10 @@ namespace {
 constexpr Vec2 kPanelSize{540, 740};
 constexpr Vec2 kCloseInset{7, 7};  // from the panel's top-right corner
 constexpr Vec2 kCaptionBox{500, 100};
+constexpr Vec2 kOneLineBox{500, 50};
 // Two lines of text between the leaderboard button and the stars: a taller box lets best fit
 // keep our wider font at 30 in three lines that run into the stars.
 constexpr Vec2 kRatingBox{500, 70};
-constexpr Vec2 kWideButton{316, 60};
 constexpr int kCaptionSize = 30;
 constexpr const char* kRating =
     "Are you enjoying 'Plum Parade'? Please rate and review 'Plum Parade'!";
@@ -25,7 +26,7 @@ Node& addNativeButton(Node& panel, const char* sprite, Vec2 pos, std::function<v
 }
 
 Node& addWideButton(Node& panel, Vec2 pos) {
-    return addImage(panel, "Images/bt_green", Image::Kind::Sliced, kWideButton, pos);
+    return addImage(panel, "Images/bt_green", Image::Kind::Sliced, sizes::kWideButton, pos);
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ void Game::ShowInfoView() {
     addButtonCaption(
         addNativeButton(panel, "Images/bt_blue", {0, 210}, [this] { OnAchievement(); }),
         "Achievements");
-    addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kCaptionBox, {0, 125});
+    // One line, drawn smaller where it would wrap: two lines at 30 reach down to its button.
+    addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kOneLineBox, {0, 125});
     addButtonCaption(addNativeButton(panel, "Images/bt_blue", {0, 60}, [this] { OnLeaderBoard(); }),
                      "Leaderboard");
 

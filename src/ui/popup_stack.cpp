@@ -63,4 +63,20 @@ bool PopupStack::closeTopmost() {
     return true;
 }
 
+std::vector<NodeHandle> PopupStack::hideOpen() {
+    std::vector<NodeHandle> hidden;
+    for (const Entry& e : closes_)
+        if (e.close && e.close->activeInTree()) {
+            e.close->active = false;
+            hidden.push_back(e.close);
+        }
+    return hidden;
+}
+
+void PopupStack::showAgain(std::vector<NodeHandle>& hidden) {
+    for (NodeHandle& close : hidden)
+        if (close) close->active = true;
+    hidden.clear();
+}
+
 }  // namespace plum

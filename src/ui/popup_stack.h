@@ -25,6 +25,12 @@ public:
     // no popup is open.
     bool closeTopmost();
 
+    // Hides the close buttons of the popups open now and returns them, for a popup about to
+    // open over them whose own close would stand beside theirs, doubled; `showAgain` puts back
+    // those still there when it closes.
+    std::vector<NodeHandle> hideOpen();
+    static void showAgain(std::vector<NodeHandle>& hidden);
+
 private:
     struct Entry {
         NodeHandle close;

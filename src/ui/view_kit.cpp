@@ -1,6 +1,7 @@
 #include "ui/view_kit.h"
 
-#include "game/game.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
 #include "ui/label_factory.h"
 #include "ui/popup_stack.h"
 
@@ -8,8 +9,6 @@ namespace plum {
 
 namespace {
 
-const Color kBackdropColor{0, 0, 0, 0.5f};
-const Color kWaitingColor = Color::rgb255(255, 255, 255);
 constexpr Vec2 kWaitingSize{400, 100};
 constexpr Vec2 kWaitingPos{0, 5};
 constexpr int kWaitingFontSize = 45;
@@ -69,9 +68,9 @@ Label& addLabel(Node& parent, const std::string& font, const std::string& text, 
 }
 
 Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, PopupStack& closes) {
-    Node& backdrop = addColorImage(parent, kBackdropColor, layout.frame, {0, 0});
-    Label& waiting = addLabel(backdrop, Game::COMMON_FONT, "Loading...", kWaitingFontSize,
-                              kWaitingColor, kWaitingSize, TextAnchor::MiddleCenter, kWaitingPos);
+    Node& backdrop = addColorImage(parent, colors::kBackdrop, layout.frame, {0, 0});
+    Label& waiting = addLabel(backdrop, COMMON_FONT, "Loading...", kWaitingFontSize, colors::kWhite,
+                              kWaitingSize, TextAnchor::MiddleCenter, kWaitingPos);
     Node& panel = addImage(backdrop, layout.panelSprite, Image::Kind::Sliced, layout.panelSize,
                            {0, layout.bannerHeight * 0.5f});
     const Vec2 corner = layout.panelSize * 0.5f;

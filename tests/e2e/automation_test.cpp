@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -193,6 +194,26 @@ TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
     EXPECT_FALSE(std::filesystem::exists(folder));
     ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
     EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
+}
+
+// A screenshot is written only into a regular file: a FIFO (which would hold the answer until
+// a reader came), a device or a folder named in its place gets an error answer at once and is
+// left as it is, and the session goes on.
+TEST_F(Session, ScreenshotIntoWhatIsNotARegularFileIsAnErrorAnswer) {
+    const auto fifo = dir.path / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = dir.path / "folder.png";
+    std::filesystem::create_directory(folder);
+    for (const std::filesystem::path& target :
+         {fifo, folder, std::filesystem::path("/dev/full"), std::filesystem::path("/dev/null")}) {
+        const json answer = ask({{"op", "screenshot"}, {"file", target.string()}});
+        EXPECT_FALSE(answer["ok"].get<bool>()) << target << " " << answer;
+        EXPECT_NE(answer.value("error", "").find(target.string()), std::string::npos) << answer;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    EXPECT_GT(std::filesystem::file_size(dir.path / "shot.png"), 0u);
 }
 #else
 TEST_F(Session, ScreenshotIsRefusedWithoutTheSdlBackend) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@ namespace plum {
 namespace {
 
 struct Bad {
+    const char* what;
     std::vector<std::string> args;
     const char* says;
 };
@@ -29,20 +31,29 @@ TEST_P(CommandLine, RefusesWithUsageAndCodeTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
-        Bad{{"--bogus"}, "unknown option --bogus"},
-        Bad{{"--headless"}, "exactly one of --automation and --frames"},
-        Bad{{"--headless", "--automation", "--frames", "3"}, "exactly one of"},
-        Bad{{"--headless", "--frames", "x"}, "--frames takes"},
-        Bad{{"--headless", "--frames", "3", "--screen", "1080x1920"}, "--screen takes"},
-        Bad{{"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"}, "--clock takes"},
-        Bad{{"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
-        Bad{{"--headless", "--frames"}, "--frames needs a value"},
-        Bad{{"--headless", "--frames", "1", "--data-dir", ""}, "--data-dir needs a non-empty"},
-        Bad{{"--headless", "--frames", "1", "--cache-dir", ""}, "--cache-dir needs a non-empty"},
-        Bad{{"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
+        Bad{"unknown option", {"--bogus"}, "unknown option --bogus"},
+        Bad{"headless without a mode", {"--headless"}, "exactly one of --automation and --frames"},
+        Bad{"automation and frames", {"--headless", "--automation", "--frames", "3"},
+            "exactly one of"},
+        Bad{"frames not a number", {"--headless", "--frames", "x"}, "--frames takes"},
+        Bad{"screen without its density", {"--headless", "--frames", "3", "--screen", "1080x1920"},
+            "--screen takes"},
+        Bad{"clock in month 13", {"--headless", "--frames", "3", "--clock", "2026-13-01T00:00:00Z"},
+            "--clock takes"},
+        Bad{"negative seed", {"--headless", "--frames", "3", "--seed", "-1"}, "--seed takes"},
+        Bad{"frames without a value", {"--headless", "--frames"}, "--frames needs a value"},
+        Bad{"empty data dir", {"--headless", "--frames", "1", "--data-dir", ""},
+            "--data-dir needs a non-empty"},
+        Bad{"empty cache dir", {"--headless", "--frames", "1", "--cache-dir", ""},
+            "--cache-dir needs a non-empty"},
+        Bad{"screenshot over 16384",
+            {"--headless", "--frames", "1", "--screen", "20000x40000@480", "--screenshot", "x.png"},
             "at most 16384"},
-        Bad{{"--headless", "--frames", "1", "--screen", "16385x16@480"}, "at most 16384"},
-        Bad{{"--headless", "--frames", "1", "--screen", "16x16385@480"}, "at most 16384"}));
+        Bad{"width over 16384", {"--headless", "--frames", "1", "--screen", "16385x16@480"},
+            "at most 16384"},
+        Bad{"height over 16384", {"--headless", "--frames", "1", "--screen", "16x16385@480"},
+            "at most 16384"}),
+    test::caseName<Bad>);
 
 TEST(CommandLine, TakesScreensUpTo16384ASide) {
     const auto parsed = parseOptions({"--headless", "--frames", "1", "--screen", "16384x16384@480"},
@@ -163,6 +174,23 @@ TEST_F(Startup, FramesRunPrintsTheState) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "prefs.sqlite"));
 }
 
+#ifdef PLUM_SCREENSHOTS
+// A screenshot that cannot be written (a full device, a FIFO) ends the run with code 1 and
+// the reason, never with success.
+TEST_F(Startup, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const auto fifo = dir.path / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {std::string("/dev/full"), fifo.string()}) {
+        auto command = args(writeSettings(test::kTestSettings));
+        command.insert(command.end(), {"--screenshot", target});
+        std::string out, err;
+        EXPECT_EQ(test::runToEnd(command, &out, &err), 1) << target;
+        EXPECT_NE(err.find("cannot write " + target), std::string::npos) << err;
+        EXPECT_EQ(out, "") << target;
+    }
+}
+#endif
+
 TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
     std::filesystem::create_directories(dir.path / "data");
     const auto prefs = dir.path / "data" / "prefs.sqlite";
@@ -200,10 +228,10 @@ TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
     const auto prefs = dir.path / "data" / "prefs.sqlite";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(prefs.string().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     std::stringstream before;
     before << std::ifstream(prefs, std::ios::binary).rdbuf();

@@ -52,8 +52,10 @@ const char* kAchievementOf[] = {"ach_super", "ach_cherry", "ach_7",
                                 "ach_3bar",  "ach_2bar",   "ach_1bar"};
 
 // Spins until wins of both kinds were seen: each win posts the running total, then (for the
-// six big types only) the achievement of its type; a losing spin posts nothing.
+// six big types only) the achievement of its type; a losing spin posts nothing. Signed in,
+// the service takes the scores.
 TEST_F(GamesSession, AWinPostsTheTotalThenTheAchievementOfItsType) {
+    ok({{"op", "service"}, {"name", "games"}, {"set", {{"signed_in", true}}}});
     calls("games");
     int total = 0, big = 0, small = 0;
     for (int spin = 0; spin < 300 && (big == 0 || small == 0); ++spin) {
@@ -81,6 +83,7 @@ TEST_F(GamesSession, AWinPostsTheTotalThenTheAchievementOfItsType) {
     EXPECT_GT(big, 0);
     EXPECT_GT(small, 0);
     const auto lines = ok({{"op", "log"}})["lines"];
+    // Spelled as the game's log line is.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ReporotScore: Success"), lines.end());
 }
 

@@ -219,6 +219,50 @@ TEST_F(HostileWorld, AReadOnlyStorePlaysOnAndChangesNothing) {
     }
 }
 
+// A read-only notifications file in a writable folder: the reminders are kept in memory
+// with one line that says so, leaving and returning write nothing more to the log, and
+// neither the file nor a journal beside it appears or changes.
+TEST_F(HostileWorld, AReadOnlyNotificationsFileIsKeptInMemoryWithOneLine) {
+    {
+        test::Program game(args());
+        ok(game, {{"op", "pause"}});
+        ok(game, {{"op", "quit"}});
+        ASSERT_EQ(game.finish(), 0);
+    }
+    using std::filesystem::perms;
+    const auto file = data / "notifications.sqlite";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(data, perms::all);
+    std::filesystem::permissions(dir.path, perms::others_exec, std::filesystem::perm_options::add);
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        std::filesystem::permissions(entry.path(), perms::others_read | perms::others_write,
+                                     std::filesystem::perm_options::add);
+    std::filesystem::permissions(file, perms::others_write, std::filesystem::perm_options::remove);
+    std::stringstream before;
+    before << std::ifstream(file, std::ios::binary).rdbuf();
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+    test::Program game(args(), launcher);
+    for (int i = 0; i < 3; ++i) {
+        ok(game, {{"op", "pause"}});
+        ok(game, {{"op", "resume"}});
+        ok(game, {{"op", "run"}, {"seconds", 2}});
+    }
+    const json lines = ok(game, {{"op", "log"}})["lines"];
+    EXPECT_EQ(countLines(lines, "Notifications"), 1) << lines.dump();
+    EXPECT_EQ(countLines(lines, "Notifications kept in memory for this run"), 1) << lines.dump();
+    EXPECT_FALSE(ok(game, {{"op", "service"}, {"name", "notifications"}})["scheduled"].empty());
+    ok(game, {{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
+    std::stringstream after;
+    after << std::ifstream(file, std::ios::binary).rdbuf();
+    EXPECT_TRUE(after.str() == before.str()) << "the file was changed";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-shm"));
+}
+
 // The cache folder is a file: one line says so, and the game plays and saves as usual.
 TEST_F(HostileWorld, ACacheFolderThatIsAFileIsReportedOnce) {
     const auto cache = dir.path / "cache-file";

@@ -115,7 +115,13 @@ TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheC
         const json calls = ok(*second, {{"op", "service"}, {"name", "http"}})["calls"];
         EXPECT_EQ(kinds(calls), (json{"get text", "done 200", "get picture", "done 200"}));
         EXPECT_EQ(calls[2]["url"], server.origin + "/promo/plum_orchard.png");
-        EXPECT_TRUE(std::filesystem::exists(dir.path / "cache" / "plum_orchard.png"));
+        // Kept off the main thread, shortly after it is shown.
+        const auto kept = dir.path / "cache" / "plum_orchard.png";
+        for (int i = 0; i < 200 && !std::filesystem::exists(kept); ++i) {
+            ok(*second, {{"op", "run"}, {"seconds", 0.1}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(std::filesystem::exists(kept));
         ok(*second, {{"op", "tap"}, {"name", "BannerDownload"}});
         EXPECT_EQ(ok(*second, {{"op", "service"}, {"name", "system"}})["calls"],
                   (json{{{"call", "open_url"}, {"url", server.origin + "/more-games"}}}));

@@ -6,8 +6,12 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/notification_listing.h"
 #include "e2e/program.h"
+#include "platform/notify/notification_store.h"
 #include "support/game_fixture.h"
 #include "support/time_zone.h"
 
@@ -125,6 +129,40 @@ TEST_F(RemindersFromOutside, PausesScheduleThenUpdateAndTheListingShowsDelivered
     const auto kept = byId(notifications(*later)["scheduled"]);
     EXPECT_EQ(kept.at(3)["status"], 2);
     EXPECT_EQ(kept.at(4)["status"], 1);
+}
+
+// Texts holding line breaks, tabs, backslashes or other control bytes stay on their one line,
+// escaped; printable text, UTF-8 included, is left as it is.
+TEST_F(RemindersFromOutside, TheListingEscapesLineBreaksTabsAndControlBytesInTexts) {
+    struct Case {
+        std::string text, listed;
+    };
+    const std::vector<Case> cases = {
+        {"one\ntwo", "one\\ntwo"},
+        {"tab\there\rback", "tab\\there\\rback"},
+        {"a\\n is not a break", "a\\\\n is not a break"},
+        {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+        {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+        {"Plums \xe2\x80\x94 ripe", "Plums \xe2\x80\x94 ripe"},
+    };
+    auto store = NotificationStore::open(std::filesystem::path(data) / NotificationStore::FILE_NAME,
+                                         nullptr);
+    std::string expected;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        store->put(id, NotificationStatus::Scheduled,
+                   {"Plum Parade", cases[i].text, "icon_1", "icon_0", "2030-01-01T12:00:00",
+                    "default_channel"});
+        expected +=
+            std::to_string(id) + "\tscheduled\t2030-01-01T12:00:00\t" + cases[i].listed + "\n";
+    }
+    store.reset();
+    Options options;
+    options.dataDir = data;
+    options.clock = parseIso("2026-06-01T12:00:00Z");
+    std::ostringstream out, err;
+    EXPECT_EQ(listNotifications(options, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(RemindersFromOutside, TheListingOfAnEmptyDataFolderIsEmptyAndNeedsNoOtherMode) {

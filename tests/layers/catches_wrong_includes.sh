@@ -21,6 +21,11 @@ cases=(
   "runtime/stage.cpp|#include <SDL.h>|the runtime is backend-neutral"
   "game/rules/machine.cpp|#include \"runtime/log.h\"|the rule core uses the standard library only"
   "platform/headless/recording_audio.cpp|#include \"game/game.h\"|platform code knows no game"
+  "ui/game_view.cpp|#include <emscripten.h>|the game reaches SDL, libcurl, SQLite and the browser"
+  "game/game.cpp|#include \"platform/web/page_services.h\"|only the services' interfaces"
+  "runtime/stage.cpp|#include <emscripten/html5.h>|the runtime is backend-neutral"
+  "platform/sdl/game_window.cpp|#include <emscripten.h>|only the web backend reaches the browser"
+  "platform/web/page_services.cpp|#include \"game/game.h\"|platform code knows no game"
   # Files: their headers, and their calls reached through some other header.
   "services/cross_promotion.cpp|#include <fstream>|the game reaches files through the platform"
   "reels/reel.cpp|#include <filesystem>|the game reaches files through the platform"

@@ -5,6 +5,8 @@
 set -euo pipefail
 build=$1
 cmake=$2
+# "draws" when the build has the SDL backend: only then can the program take a screenshot.
+drawing=${3:-draws}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -23,10 +25,14 @@ done
 # A copy of the installed tree somewhere else, so nothing of the build can be found by path.
 cp -a "$prefix" "$scratch/moved"
 export HOME="$scratch/home" XDG_DATA_HOME= XDG_CACHE_HOME= XDG_CONFIG_HOME=
-"$scratch/moved/bin/plumparade" --headless --frames 120 --seed 1 \
-  --screenshot "$scratch/shot.png" >"$scratch/out.txt" 2>&1 || {
+shot=()
+[ "$drawing" = draws ] && shot=(--screenshot "$scratch/shot.png")
+"$scratch/moved/bin/plumparade" --headless --frames 120 --seed 1 "${shot[@]}" \
+  >"$scratch/out.txt" 2>&1 || {
   echo "the installed program failed:"; cat "$scratch/out.txt"; exit 1; }
-[ -s "$scratch/shot.png" ] || { echo "no screenshot from the installed program"; exit 1; }
+if [ "$drawing" = draws ]; then
+  [ -s "$scratch/shot.png" ] || { echo "no screenshot from the installed program"; exit 1; }
+fi
 [ -e "$scratch/home/.local/share/plumparade/prefs.sqlite" ] || {
   echo "the installed program kept no saved state"; exit 1; }
 echo "installed program ran"

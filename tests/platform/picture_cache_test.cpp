@@ -1,14 +1,22 @@
 // The picture cache as the game relies on it, for every implementation: what is stored comes
 // back, once, and names that could reach outside the cache keep nothing; then what only the
-// files of the desktop do (a torn or undecodable file, an unusable folder), and the test
-// double's answers kept back for a later frame.
+// files of the desktop do (work off the main thread, files it did not write, long names, an
+// undecodable file, an unusable folder), and the test double's answers kept back for a
+// later frame.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "platform/picture/file_picture_cache.h"
 #include "platform/picture/memory_picture_cache.h"
+#include "runtime/background_work.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
 
@@ -16,10 +24,12 @@ namespace plum::test {
 namespace {
 
 // A codec of our own, so these tests need no image library: "PNG"/"JPG", the size, the
-// pixels. It refuses anything else, as a real codec refuses a torn file.
+// pixels. It refuses anything else, as a real codec refuses a torn file. It notes the
+// threads it was called on.
 class PlainCodec : public PictureCodec {
 public:
     DecodedPicture decode(const std::vector<std::uint8_t>& bytes) const override {
+        noteThread();
         if (bytes.size() < 5) return std::string("too short");
         const std::string tag(bytes.begin(), bytes.begin() + 3);
         if (tag != "PNG" && tag != "JPG") return std::string("not a picture");
@@ -30,6 +40,7 @@ public:
         return picture;
     }
     EncodedPicture encode(const Picture& picture, PictureFormat format) const override {
+        noteThread();
         std::vector<std::uint8_t> bytes;
         for (char ch : std::string(format == PictureFormat::Png ? "PNG" : "JPG"))
             bytes.push_back(static_cast<std::uint8_t>(ch));
@@ -38,7 +49,31 @@ public:
         bytes.insert(bytes.end(), picture.rgba.begin(), picture.rgba.end());
         return bytes;
     }
+    std::set<std::thread::id> threads() const {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    void noteThread() const {
+        std::lock_guard lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+    }
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
 };
+
+// Frames go on until `done` holds; false after two seconds.
+template <class Condition>
+bool pumpUntil(ServicePump& pump, Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pump.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 std::shared_ptr<const Picture> picture(int w, int h, std::uint8_t red) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
@@ -61,22 +96,44 @@ struct Loaded {
 struct Implementation {
     const char* what;
     std::function<std::unique_ptr<PictureCache>(const std::filesystem::path& folder,
-                                                const PictureCodec& codec)>
+                                                const PictureCodec& codec, ServicePump& pump)>
         make;
 };
 
 class EveryPictureCache : public ::testing::TestWithParam<Implementation> {
 protected:
-    void SetUp() override { cache = GetParam().make(dir.path / "cache", codec); }
+    void SetUp() override { cache = GetParam().make(dir.path / "cache", codec, pump); }
+    void TearDown() override { cache.reset(); }
+    // What the cache answers, once it has: at once or in a later frame.
     Loaded load(const std::string& name) {
         Loaded loaded;
         cache->load(name, loaded.sink());
+        EXPECT_TRUE(pumpUntil(pump, [&] { return loaded.answers > 0; })) << name;
+        pump.pump();  // no second answer follows
         return loaded;
     }
 
     TempDir dir;
     PlainCodec codec;
+    ServicePump pump;
     std::unique_ptr<PictureCache> cache;
+};
+
+// The desktop's file cache with the work it runs on.
+class WorkingFileCache : public PictureCache {
+public:
+    WorkingFileCache(const std::filesystem::path& folder, const PictureCodec& codec,
+                     ServicePump& pump, BackgroundWork::Mode mode)
+        : work_(pump, mode), files_(folder, codec, work_) {}
+    void load(const std::string& name, Found found) override { files_.load(name, found); }
+    void store(const std::string& name, std::shared_ptr<const Picture> picture,
+               PictureFormat format) override {
+        files_.store(name, std::move(picture), format);
+    }
+
+private:
+    BackgroundWork work_;
+    FilePictureCache files_;
 };
 
 TEST_P(EveryPictureCache, GivesBackWhatWasStoredUnderItsNameOnce) {
@@ -135,15 +192,23 @@ TEST_P(EveryPictureCache, KeepsAndFindsNothingUnderANameThatCouldLeaveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Implementations, EveryPictureCache,
-    ::testing::Values(Implementation{"files_of_the_desktop",
-                                     [](const std::filesystem::path& folder,
-                                        const PictureCodec& codec) {
-                                         return std::make_unique<FilePictureCache>(folder, codec);
-                                     }},
-                      Implementation{"test_double_in_memory",
-                                     [](const std::filesystem::path&, const PictureCodec&) {
-                                         return std::make_unique<MemoryPictureCache>();
-                                     }}),
+    ::testing::Values(
+        Implementation{"files_of_the_desktop",
+                       [](const std::filesystem::path& folder, const PictureCodec& codec,
+                          ServicePump& pump) {
+                           return std::make_unique<WorkingFileCache>(
+                               folder, codec, pump, BackgroundWork::Mode::OwnThread);
+                       }},
+        Implementation{"files_of_a_build_without_threads",
+                       [](const std::filesystem::path& folder, const PictureCodec& codec,
+                          ServicePump& pump) {
+                           return std::make_unique<WorkingFileCache>(
+                               folder, codec, pump, BackgroundWork::Mode::MainThread);
+                       }},
+        Implementation{"test_double_in_memory",
+                       [](const std::filesystem::path&, const PictureCodec&, ServicePump&) {
+                           return std::make_unique<MemoryPictureCache>();
+                       }}),
     caseName<Implementation>);
 
 class FileCache : public ::testing::Test {
@@ -151,38 +216,196 @@ protected:
     Loaded load(const std::string& name) {
         Loaded loaded;
         cache.load(name, loaded.sink());
+        EXPECT_TRUE(pumpUntil(pump, [&] { return loaded.answers > 0; })) << name;
         return loaded;
     }
+    void store(const std::string& name, std::shared_ptr<const Picture> p,
+               PictureFormat format = PictureFormat::Png) {
+        cache.store(name, std::move(p), format);
+        EXPECT_TRUE(pumpUntil(pump, [&] { return work.unfinished() == 0; }));
+    }
+    std::filesystem::path folder() const { return dir.path / "cache"; }
     std::string contents(const std::string& name) {
-        std::ifstream in(dir.path / "cache" / name, std::ios::binary);
+        std::ifstream in(folder() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(folder());
+        std::ofstream(folder() / name, std::ios::binary) << bytes;
+    }
+    // The names in the folder, the cache's own record aside.
+    std::set<std::string> names() {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            if (entry.path().filename() != FilePictureCache::RECORD_NAME)
+                found.insert(entry.path().filename().string());
+        return found;
     }
 
     TempDir dir;
     PlainCodec codec;
-    FilePictureCache cache{dir.path / "cache", codec};
+    ServicePump pump;
+    BackgroundWork work{pump};
+    FilePictureCache cache{dir.path / "cache", codec, work};
 };
 
 TEST_F(FileCache, WritesOneFileInTheFormatAskedAndNoTemporaryOne) {
-    cache.store("promo.gif", picture(1, 1, 7), PictureFormat::Jpeg);
+    store("promo.gif", picture(1, 1, 7), PictureFormat::Jpeg);
     EXPECT_EQ(contents("promo.gif").substr(0, 3), "JPG");
-    cache.store("promo.png", picture(1, 1, 7), PictureFormat::Png);
+    store("promo.png", picture(1, 1, 7), PictureFormat::Png);
     EXPECT_EQ(contents("promo.png").substr(0, 3), "PNG");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "cache"), {}), 2);
+    EXPECT_EQ(names(), (std::set<std::string>{"promo.gif", "promo.png"}));
 }
 
-TEST_F(FileCache, DropsAFileThatDoesNotDecodeSoItIsDownloadedAgain) {
-    std::filesystem::create_directories(dir.path / "cache");
-    std::ofstream(dir.path / "cache" / "promo.png") << "torn";
+TEST_F(FileCache, ReadsDecodesEncodesAndWritesOffTheMainThreadAndAnswersInALaterFrame) {
+    if (!BackgroundWork::kHasThreads) GTEST_SKIP() << "this build has no threads";
+    cache.store("promo.png", picture(2, 2, 3), PictureFormat::Png);
+    Loaded loaded;
+    cache.load("promo.png", loaded.sink());
+    EXPECT_EQ(loaded.answers, 0) << "never before load returns";
+    ASSERT_TRUE(pumpUntil(pump, [&] { return loaded.answers > 0; }));
+    ASSERT_TRUE(loaded.picture);
+    EXPECT_EQ(loaded.picture->rgba, picture(2, 2, 3)->rgba);
+    const auto threads = codec.threads();
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_FALSE(threads.count(std::this_thread::get_id())) << "the codec ran on the main thread";
+}
+
+TEST_F(FileCache, DropsAFileOfItsOwnThatNoLongerDecodesSoItIsDownloadedAgain) {
+    store("promo.png", picture(1, 1, 7));
+    put("promo.png", "torn");
     const Loaded loaded = load("promo.png");
     EXPECT_EQ(loaded.answers, 1);
     EXPECT_EQ(loaded.picture, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "cache" / "promo.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "promo.png"));
+    store("promo.png", picture(1, 1, 8));
+    EXPECT_EQ(load("promo.png").picture->rgba, picture(1, 1, 8)->rgba);
 }
+
+// The folder is shared: whatever the cache did not write is another program's, and only a
+// regular file is ever read. Each is neither read, nor replaced, nor removed, and nothing is
+// kept under its name.
+struct ForeignCase {
+    const char* what;
+    enum Kind { File, Folder, Pipe, Link } kind;
+    std::string bytes;  // of the file, or of the picture file a link leads to
+};
+class FileCacheForeign : public FileCache, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(FileCacheForeign, IsNeverReadReplacedNorRemovedAndNothingIsKeptUnderItsName) {
+    const ForeignCase& c = GetParam();
+    const std::string name = "prefs.sqlite";
+    const auto path = folder() / name;
+    const auto outside = dir.path / "outside.png";
+    switch (c.kind) {
+        case ForeignCase::File: put(name, c.bytes); break;
+        case ForeignCase::Folder: std::filesystem::create_directories(path); break;
+        case ForeignCase::Pipe:
+            std::filesystem::create_directories(folder());
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            break;
+        case ForeignCase::Link:
+            std::ofstream(outside, std::ios::binary) << c.bytes;
+            std::filesystem::create_directories(folder());
+            std::filesystem::create_symlink(outside, path);
+            break;
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(load(name).picture, nullptr) << round;
+        store(name, picture(1, 1, 7));
+    }
+    const auto status = std::filesystem::symlink_status(path);
+    switch (c.kind) {
+        case ForeignCase::File:
+            EXPECT_TRUE(std::filesystem::is_regular_file(status));
+            EXPECT_EQ(contents(name), c.bytes);
+            break;
+        case ForeignCase::Folder: EXPECT_TRUE(std::filesystem::is_directory(status)); break;
+        case ForeignCase::Pipe: EXPECT_TRUE(std::filesystem::is_fifo(status)); break;
+        case ForeignCase::Link: {
+            EXPECT_TRUE(std::filesystem::is_symlink(status));
+            std::ifstream in(outside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+            break;
+        }
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{name}));
+}
+
+// A picture as this cache writes it, for a link to lead to.
+std::string plainPictureBytes() {
+    const auto bytes =
+        std::get<std::vector<std::uint8_t>>(PlainCodec().encode(*picture(1, 1, 5), PictureFormat::Png));
+    return {bytes.begin(), bytes.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileCacheForeign,
+    ::testing::Values(
+        ForeignCase{"a_store", ForeignCase::File, std::string("SQLite format 3\0x", 17)},
+        ForeignCase{"torn", ForeignCase::File, "PNG\x02"},
+        ForeignCase{"empty", ForeignCase::File, ""},
+        ForeignCase{"a_folder", ForeignCase::Folder, ""},
+        ForeignCase{"a_pipe", ForeignCase::Pipe, ""},
+        ForeignCase{"a_link_to_a_picture_elsewhere", ForeignCase::Link, plainPictureBytes()}),
+    caseName<ForeignCase>);
+
+TEST_F(FileCache, APictureItDidNotRecordIsShownAndThenKeptAsItsOwn) {
+    // As an earlier version, which kept no record, left it.
+    const auto bytes = std::get<std::vector<std::uint8_t>>(
+        codec.encode(*picture(1, 1, 5), PictureFormat::Png));
+    put("promo.png", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(load("promo.png").picture->rgba, picture(1, 1, 5)->rgba);
+    store("promo.png", picture(1, 1, 6));
+    EXPECT_EQ(load("promo.png").picture->rgba, picture(1, 1, 6)->rgba);
+}
+
+TEST_F(FileCache, TheRecordOutlivesTheCacheThatWroteIt) {
+    store("promo.png", picture(1, 1, 7));
+    put("promo.png", "torn");
+    FilePictureCache later(folder(), codec, work);
+    Loaded loaded;
+    later.load("promo.png", loaded.sink());
+    ASSERT_TRUE(pumpUntil(pump, [&] { return loaded.answers > 0; }));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "promo.png")) << "known as its own";
+}
+
+TEST_F(FileCache, KeepsNothingUnderItsOwnReservedNames) {
+    store("promo.png", picture(1, 1, 7));
+    const std::string record = contents(FilePictureCache::RECORD_NAME);
+    for (const std::string name : {std::string(FilePictureCache::RECORD_NAME),
+                                   std::string(FilePictureCache::RESERVED_PREFIX) + "abc123"}) {
+        store(name, picture(1, 1, 1));
+        EXPECT_EQ(load(name).picture, nullptr) << name;
+    }
+    EXPECT_EQ(contents(FilePictureCache::RECORD_NAME), record);
+    EXPECT_EQ(names(), (std::set<std::string>{"promo.png"}));
+}
+
+struct LongNameCase {
+    const char* what;
+    std::size_t bytes;
+    bool kept;
+};
+class FileCacheLongName : public FileCache, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(FileCacheLongName, KeepsNamesUpToTheFileNameLimitAndLeavesNothingBehind) {
+    const std::string name = std::string(GetParam().bytes - 4, 'n') + ".png";
+    store(name, picture(1, 1, 7));
+    const Loaded loaded = load(name);
+    EXPECT_EQ(loaded.picture != nullptr, GetParam().kept);
+    EXPECT_EQ(names(), GetParam().kept ? std::set<std::string>{name} : std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileCacheLongName,
+                         ::testing::Values(LongNameCase{"bytes_250", 250, true},
+                                           LongNameCase{"bytes_255", 255, true},
+                                           LongNameCase{"bytes_256", 256, false}),
+                         caseName<LongNameCase>);
 
 TEST_F(FileCache, AFolderThatIsAFileKeepsNothingAndLeavesTheFile) {
     std::ofstream(dir.path / "cache") << "not a folder";
-    cache.store("promo.png", picture(1, 1, 7), PictureFormat::Png);
+    store("promo.png", picture(1, 1, 7));
     EXPECT_EQ(load("promo.png").picture, nullptr);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "cache"));
 }

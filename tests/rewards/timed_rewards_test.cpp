@@ -2,8 +2,8 @@
 // collecting each reward, the countdown texts and the glow of the free-credits button.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
 #include "support/case_name.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {
@@ -25,6 +25,7 @@ TEST(RewardTimers, FirstStartCountsDownTenMinutesAndAnHourAndTheVideoFollowsWith
     Game& g = f.game();
     EXPECT_EQ(g.hourlyTimerText->text, "00:10:00");
     EXPECT_EQ(g.dailyTimerText->text, "01:00:00");
+    // The first text has a capital A, every refresh writes "Next ad in ": both are the game's.
     EXPECT_EQ(g.videoTimerText->text, "Next Ad in 00:00");
     for (Label* timer : {g.hourlyTimerText, g.dailyTimerText, g.videoTimerText})
         EXPECT_TRUE(timer->enabled);

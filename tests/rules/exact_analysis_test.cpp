@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "game/rules/machine.h"
 
 namespace {
@@ -104,7 +107,11 @@ TEST_P(PayTableFigures, MatchTheHandComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChancesAndBets, PayTableFigures,
-                         ::testing::Combine(::testing::Values(30, 60), ::testing::Values(1, 2, 3)));
+                         ::testing::Combine(::testing::Values(30, 60), ::testing::Values(1, 2, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "full_strip_" + std::to_string(std::get<0>(info.param)) +
+                                    "_percent_bet_" + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(PayTableFigures, ThreeCherriesOnThePayline) {
     // Only a full-strip draw reaches position 0: (a / 2600)^3.

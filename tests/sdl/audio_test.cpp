@@ -3,12 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/sdl/mixer_audio.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
+#include "support/game_fixture.h"
 
 namespace plum::sdl {
 namespace {
@@ -108,6 +111,67 @@ TEST_F(Audio, AClipThatCannotBeFoundIsReportedOnceAndSkipped) {
     for (int i = 0; i < 3; ++i) audio.playOneShot(0, SoundClip{"Sounds/missing"}, 1);
     EXPECT_EQ(log.all().size(), 1u);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// What reaches the speakers, recorded by SDL's disk audio driver: the 16-bit samples of a
+// run in which `play` starts sounds of the game's own assets.
+struct Recorded {
+    std::vector<Sint16> samples;
+    int peak() const {
+        int p = 0;
+        for (Sint16 s : samples) p = std::max(p, std::abs(static_cast<int>(s)));
+        return p;
+    }
+    // Samples at full scale: where a sum that did not fit was cut off.
+    long clipped() const {
+        return std::count_if(samples.begin(), samples.end(),
+                             [](Sint16 s) { return s >= 32767 || s <= -32767; });
+    }
+};
+
+template <class Play>
+Recorded record(const std::filesystem::path& file, Play play) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        MixerAudio audio;
+        if (!audio.hasDevice()) return {};
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        EXPECT_EQ(format, AUDIO_S16SYS);
+        const Assets game = Assets::load(test::sourceDir() / "assets");
+        Log log{false};
+        audio.connect(game, log);
+        play(audio);
+        SDL_Delay(600);  // the disk driver writes as a device plays: in real time
+        EXPECT_TRUE(log.all().empty());
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(file, std::ios::binary);
+    Recorded r;
+    for (Sint16 s; in.read(reinterpret_cast<char*>(&s), sizeof s);) r.samples.push_back(s);
+    return r;
+}
+
+// MAX BET plays the button sound twice in the same instant, and the reel loop starts: the
+// mix of the three never runs past full scale, while one sound alone keeps its level.
+TEST_F(Audio, SoundsPlayedTogetherNeverClipTheMixedOutput) {
+    const SoundClip button{"Sounds/button"}, reel{"Sounds/reel_0"};
+    const Recorded alone = record(dir / "alone.raw", [&](MixerAudio& a) {
+        a.playOneShot(0, button, 1);
+    });
+    if (alone.samples.empty()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    const Recorded together = record(dir / "together.raw", [&](MixerAudio& a) {
+        a.playClip(0, reel, 1, true);
+        a.playOneShot(0, button, 1);
+        a.playOneShot(0, button, 1);
+    });
+    // The button sound peaks at half of full scale: alone it comes out at that level.
+    EXPECT_NEAR(alone.peak(), 16384, 1200);
+    EXPECT_EQ(alone.clipped(), 0);
+    EXPECT_EQ(together.clipped(), 0) << "of " << together.samples.size() << " samples";
+    EXPECT_GT(together.peak(), 30000);  // as loud as fits, not everything made quieter
 }
 
 }  // namespace

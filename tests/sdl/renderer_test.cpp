@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/picture_textures.h"
 #include "sdl_fixture.h"
 
 namespace plum::sdl {
@@ -179,6 +180,50 @@ TEST_F(Renderer, ARunTimePictureIsDrawnInsteadOfTheSpriteStretchedToItsNode) {
     shown.get<Image>()->picture = nullptr;
     out.draw();
     EXPECT_TRUE(colorIs(out.surface(), 70, 50, kWhite));
+}
+
+// A picture's own alpha decides: a translucent one is blended over what lies below, straight
+// alpha as decoded; an opaque one covers it.
+TEST_F(Renderer, ARunTimePictureIsBlendedByItsOwnAlpha) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    Node& below = addImage(d.root(), "", {0, 0}, {200, 100}, Color::rgb255(255, 0, 0));
+    Node& translucent = addImage(below, "Images/white", {-50, 0}, {80, 80});
+    translucent.get<Image>()->picture = Picture::make(1, 1, {0, 0, 255, 128});
+    Node& opaque = addImage(below, "Images/white", {50, 0}, {80, 80});
+    opaque.get<Image>()->picture = Picture::make(1, 1, {0, 0, 255, 255});
+    EXPECT_FALSE(translucent.get<Image>()->picture->opaque);
+    EXPECT_TRUE(opaque.get<Image>()->picture->opaque);
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    out.draw();
+    EXPECT_TRUE(colorIs(out.surface(), 50, 50, SDL_Color{127, 0, 128, 255}));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 50, kBlue));
+}
+
+// A picture larger than a frame's upload goes up a band a frame and is drawn only whole:
+// never its top half over what it covers.
+TEST_F(Renderer, ALargePictureIsDrawnOnlyOnceItIsWholelyUploaded) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    Node& below = addImage(d.root(), "", {0, 0}, {200, 100}, Color::rgb255(0, 255, 0));
+    const int side = 1024, bands = side * side / sdl::PictureTextures::kUploadPixelsPerFrame;
+    ASSERT_EQ(bands, 2);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 255);
+    for (std::size_t at = 0; at < rgba.size(); at += 4) {
+        const bool top = at < rgba.size() / 2;
+        rgba[at + 0] = top ? 255 : 0;
+        rgba[at + 1] = 0;
+        rgba[at + 2] = top ? 0 : 255;
+    }
+    Node& shown = addImage(below, "Images/white", {0, 0}, {80, 80});
+    shown.get<Image>()->picture = Picture::make(side, side, std::move(rgba));
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    for (int band = 1; band < bands; ++band) {
+        out.draw();
+        EXPECT_TRUE(colorIs(out.surface(), 100, 20, kGreen)) << "band " << band;
+        EXPECT_TRUE(colorIs(out.surface(), 100, 80, kGreen)) << "band " << band;
+    }
+    out.draw();
+    EXPECT_TRUE(colorIs(out.surface(), 100, 20, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 100, 80, kBlue));
 }
 
 // The frame cache must give exactly the pixels of composing every frame whole.

@@ -68,6 +68,21 @@ TEST(Transform, AMovingRectangleKeepsItsSizeInPixels) {
     }
 }
 
+// Rectangles side by side in design units (the reel covers: 190 wide every 190) meet in
+// pixels at every output size: no gap, and an overlap of one pixel at most.
+TEST(Transform, RectanglesThatMeetInDesignMeetInPixels) {
+    for (int width = 300; width <= 1600; ++width) {
+        const int height = width * 16 / 9;
+        const ViewTransform t(designFrameSize(568.8889f, 1080, 1920), width, height);
+        for (float start : {-285.0f, -271.3f, 0.4f}) {
+            const PixelRect a = t.toPixels(Rect{start, 0, start + 190, 280});
+            const PixelRect b = t.toPixels(Rect{start + 190, 0, start + 380, 280});
+            ASSERT_GE(a.x + a.w, b.x) << width << " wide, from " << start;
+            ASSERT_LE(a.x + a.w, b.x + 1) << width << " wide, from " << start;
+        }
+    }
+}
+
 TEST(Transform, DesignFrameHasTheScreensAspect) {
     const Vec2 size = designFrameSize(568.8889f, 1080, 1920);
     EXPECT_NEAR(size.x, 640, 1e-3);

@@ -29,6 +29,9 @@ TEST(WindowPlaceFile, RefusesForeignOrDamagedFilesWithAReason) {
              Case{R"({"x": 1.5, "y": 2, "width": 540, "height": 960})", "\"x\""},
              Case{R"({"x": 1, "y": 2, "width": 150, "height": 150})", "smallest"},
              Case{R"({"x": 1, "y": 2, "width": 99999999, "height": 960})", "out of range"},
+             // Past the signed 64-bit range: a narrowing read would take it as -1.
+             Case{R"({"x": 18446744073709551615, "y": 2, "width": 540, "height": 960})",
+                  "out of range"},
              Case{R"({"x": 1, "y": 2, "width": 540, "height": 960, "fullscreen": 1})",
                   "fullscreen"},
          }) {

@@ -4,6 +4,7 @@
 // sizes show the same layout scaled.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -211,6 +212,10 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
     auto infoOpen = [&] {
         return findSprite(game.request({{"op", "tree"}})["root"], "Images/popup_empty") != nullptr;
     };
+    // Runs the game in short steps until `done` holds, for three seconds at most.
+    auto settle = [&](auto done) {
+        for (int i = 0; i < 30 && !done(); ++i) game.request({{"op", "run"}, {"seconds", 0.1}});
+    };
 
     enum class Front { Main, Info, FreeCredits };
     enum class Then { Nothing, BetOne, Spin, InfoOpens, FreeOpens, SoundOff, Closes, Fullscreen };
@@ -247,6 +252,24 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
         game.request({{"op", "log"}});  // only this row's lines below
         std::system(("xdotool key --clearmodifiers " + std::string(row.key)).c_str());
         game.request({{"op", "run"}, {"seconds", 0.4}});
+        // On a busy machine the X server may hand the key over late: a row that expects
+        // something waits for it a while longer before judging.
+        auto happened = [&](const json& now) {
+            switch (row.then) {
+                case Then::Nothing: return true;
+                case Then::BetOne: return now["bet"] != before["bet"];
+                case Then::Spin: return now["isSpinning"].get<bool>();
+                case Then::InfoOpens: return infoOpen();
+                case Then::FreeOpens: return now["isFreeView"].get<bool>();
+                case Then::SoundOff: return now["isSound"] != before["isSound"];
+                case Then::Closes:
+                    return row.front == Front::Info ? !infoOpen()
+                                                    : !now["isFreeView"].get<bool>();
+                case Then::Fullscreen: return true;
+            }
+            return true;
+        };
+        settle([&] { return happened(state()); });
         const json after = state();
         EXPECT_EQ(after["isSpinning"].get<bool>(), row.then == Then::Spin) << what;
         EXPECT_EQ(after["credit"].get<int>() == before["credit"].get<int>(), row.then != Then::Spin)
@@ -270,9 +293,12 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
         // Back to the main screen alone for the next row.
         if (infoOpen() || state()["isFreeView"].get<bool>()) {
             std::system("xdotool key Escape");
-            game.request({{"op", "run"}, {"seconds", 0.3}});
+            settle([&] { return !infoOpen() && !state()["isFreeView"].get<bool>(); });
         }
-        if (row.then == Then::SoundOff) std::system("xdotool key m");
+        if (row.then == Then::SoundOff) {
+            std::system("xdotool key m");
+            settle([&] { return state()["isSound"] == before["isSound"]; });
+        }
     }
     game.request({{"op", "quit"}});
     EXPECT_EQ(game.finish(), 0);
@@ -327,6 +353,23 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         game.request({{"op", "quit"}});
         EXPECT_EQ(game.finish(), 0);
     }
+    // A FIFO there would hold the start until something wrote into it: passed by the same
+    // way, and replaced by the place kept at the end.
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines)
+            said += l.get<std::string>().find("ignored: the file is not a regular file") !=
+                    std::string::npos;
+        EXPECT_EQ(said, 1) << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

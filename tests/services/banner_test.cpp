@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "game/encrypted_prefs.h"
 #include "local_https.h"
+#include "platform/picture/file_picture_cache.h"
 #include "platform/picture/memory_picture_cache.h"
 #include "platform/picture/picture_codec.h"
 #include "runtime/date_time.h"
@@ -73,12 +76,13 @@ protected:
 
     // The first launch, with the promotion service set to `host` (the server by default) and
     // the store's links under `storeScheme` (none when empty).
-    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market") {
+    void firstLaunch(const std::string& host = {}, const std::string& storeScheme = "market",
+                     Screen screen = {1080, 1920, 480}) {
         nlohmann::json settings = nlohmann::json::parse(kTestSettings);
         settings["promotion"] = {{"host", host.empty() ? server.origin : host},
                                  {"ca_file", server.caFile.string()}};
         if (!storeScheme.empty()) settings["promotion"]["store_scheme"] = storeScheme;
-        app = std::make_unique<GameFixture>(1, Screen{1080, 1920, 480}, "2026-06-01T12:00:00Z",
+        app = std::make_unique<GameFixture>(1, screen, "2026-06-01T12:00:00Z",
                                             settings.dump());
         const auto encoded = codec().encode(*solidPicture(300, 200), PictureFormat::Png);
         if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded))
@@ -140,6 +144,20 @@ protected:
         const bool ok = runUntil([&] { return count(http().peek(), "done") >= n; });
         app->stage().runTargetFrame();
         return ok;
+    }
+    // Runs until the pictures' work off the main thread (decoding, the cache's reads and
+    // writes) is done and its answers have been acted on.
+    bool settle() {
+        const bool ok = runUntil([&] {
+            return app->stage().background().unfinished() == 0 &&
+                   app->stage().servicePump().pending() == 0;
+        });
+        app->stage().runTargetFrame();
+        return ok;
+    }
+    // Runs until the requests have completed and the banner they lead to is shown.
+    bool awaitBanner(int requests) {
+        return awaitDone(requests) && runUntil([&] { return game().isBanner; }) && settle();
     }
     int blackScreens() {
         int n = 0;
@@ -273,7 +291,7 @@ TEST_F(Banner, EscapeClosesTheBannerAsItsCloseButtonDoes) {
 TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
     secondLaunch();
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
-    ASSERT_TRUE(awaitDone(2));
+    ASSERT_TRUE(awaitBanner(2));
     const auto calls = http().take();
     ASSERT_EQ(calls.size(), 4u) << calls.dump();
     EXPECT_EQ(calls[2]["url"], server.origin + "/promo/promo.png");
@@ -285,8 +303,15 @@ TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
     const Image* banner = find("Banner")->get<Image>();
     ASSERT_TRUE(banner->picture);
     EXPECT_EQ(banner->picture->width, 300);
-    EXPECT_EQ(app->app->store().GetString(Game::bannerKey(), ""), bannerTimeAt(now()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cacheFolder()), {}), 1)
+    // Saved when it was shown, a few frames ago.
+    const auto shownAt = parseGeneralDateTime(app->app->store().GetString(Game::bannerKey(), ""));
+    ASSERT_TRUE(shownAt);
+    EXPECT_LE(*shownAt, now());
+    EXPECT_GE(*shownAt, now() - 2 * TICKS_PER_SECOND);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"promo.png", FilePictureCache::RECORD_NAME}))
         << "no temporary file is left";
 
     tap("BannerClose");
@@ -295,9 +320,8 @@ TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
     EXPECT_EQ(system().take(), nlohmann::json::array());  // closing opens nothing
 
     relaunch();
-    ASSERT_TRUE(awaitDone(1));
+    ASSERT_TRUE(awaitBanner(1));
     EXPECT_EQ(count(http().take(), "get", "picture"), 0);
-    EXPECT_TRUE(game().isBanner);
     EXPECT_EQ(find("Banner")->get<Image>()->picture->width, 300);
 }
 
@@ -337,8 +361,7 @@ TEST_P(BannerCacheFormat, StoresPngOrJpegByTheNamesLastThreeCharacters) {
     setBehaviour({.answer = std::string("{origin}/promo/") + GetParam().name + "|L"});
     secondLaunch();
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
-    ASSERT_TRUE(awaitDone(2));
-    EXPECT_TRUE(game().isBanner);
+    ASSERT_TRUE(awaitBanner(2));
     const auto file = cacheFolder() / GetParam().name;
     EXPECT_EQ(fileStart(file, GetParam().magic->size()), *GetParam().magic) << file;
 }
@@ -359,7 +382,7 @@ struct ScaleCase {
 };
 class BannerScale : public Banner, public ::testing::WithParamInterface<ScaleCase> {};
 
-TEST_P(BannerScale, ShrinksToTheFrameAndPlacesTheButtonsByTheUnscaledSize) {
+TEST_P(BannerScale, ShrinksToTheFrameAndIsNeverEnlarged) {
     firstLaunch();
     Game& g = game();
     ASSERT_FLOAT_EQ(g.W_WIDTH, 640);
@@ -372,9 +395,6 @@ TEST_P(BannerScale, ShrinksToTheFrameAndPlacesTheButtonsByTheUnscaledSize) {
     EXPECT_FLOAT_EQ(banner->scale.y, 1 / s);
     EXPECT_EQ(banner->size, (Vec2{float(c.width), float(c.height)}));
     EXPECT_EQ(banner->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f}));
-    const float w = c.width, h = c.height;
-    EXPECT_EQ(find("BannerClose")->position, (Vec2{w * 0.5f, h * 0.5f + g.BANNER_HEIGHT * 0.5f}));
-    EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - h * 0.5f + 80}));
     EXPECT_EQ(find("BannerDownload")->size, (Vec2{240, 80}));
     EXPECT_EQ(find("BlackScreen")->size, (Vec2{g.W_WIDTH, g.W_HEIGHT}));
 }
@@ -385,18 +405,105 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BannerScale,
                                            ScaleCase{"fits_and_is_never_enlarged", 500, 300, 1}),
                          caseName<ScaleCase>);
 
+TEST_F(Banner, APictureThatFitsHasCloseOnItsCornerAndDownloadAboveItsBottom) {
+    firstLaunch();
+    Game& g = game();
+    g.ShowBanner(solidPicture(500, 300));
+    EXPECT_EQ(find("BannerClose")->position, (Vec2{250, 150 + g.BANNER_HEIGHT * 0.5f}));
+    EXPECT_EQ(find("BannerDownload")->position, (Vec2{0, g.BANNER_HEIGHT * 0.5f - 150 + 80}));
+}
+
+// Over the info screen the banner's close is the only close button drawn, so the info
+// screen's does not peek out beside it; closing the banner gives the info screen its own
+// back, for a click and for Escape.
+TEST_F(Banner, OverTheInfoScreenOnlyTheBannersCloseIsShown) {
+    firstLaunch();
+    Game& g = game();
+    std::function<void(Node&, std::vector<Node*>&)> closes = [&](Node& n, auto& out) {
+        const auto* image = n.get<Image>();
+        if (n.activeInTree() && n.get<Button>() && image && image->sprite == "Images/bt_close")
+            out.push_back(&n);
+        for (const auto& child : n.children()) closes(*child, out);
+    };
+    auto shownCloses = [&] {
+        std::vector<Node*> out;
+        closes(app->stage().root(), out);
+        return out;
+    };
+    g.ShowInfoView();
+    const std::vector<Node*> infoCloses = shownCloses();
+    ASSERT_EQ(infoCloses.size(), 1u);
+    g.ShowBanner(solidPicture(560, 800));  // the size of the promotion server's picture
+    EXPECT_EQ(shownCloses(), std::vector<Node*>{find("BannerClose")});
+    tap("BannerClose");
+    EXPECT_FALSE(g.isBanner);
+    EXPECT_EQ(shownCloses(), infoCloses);
+    EXPECT_EQ(g.popups.topmost(), infoCloses[0]);
+}
+
+struct ReachCase {
+    const char* what;
+    Screen screen;
+    int width, height;
+};
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class BannerReach : public Banner, public ::testing::WithParamInterface<ReachCase> {};
+
+// Whatever picture the server sends, both buttons can be touched: inside the frame, out of
+// the advert strip at the bottom, apart from each other, and close on the drawn picture.
+TEST_P(BannerReach, BothButtonsLieInsideTheFrameApartAndCloseOnThePicture) {
+    const ReachCase c = GetParam();
+    firstLaunch({}, "market", c.screen);
+    Game& g = game();
+    g.bannerLink = "https://example.invalid/game";
+    g.ShowBanner(solidPicture(c.width, c.height));
+    const Rect frame{-g.W_WIDTH * 0.5f, -g.W_HEIGHT * 0.5f + g.BANNER_HEIGHT, g.W_WIDTH * 0.5f,
+                     g.W_HEIGHT * 0.5f};
+    const Rect close = find("BannerClose")->worldRect();
+    const Rect download = find("BannerDownload")->worldRect();
+    const Rect picture = find("Banner")->worldRect();
+    for (const auto& [name, r] : {std::pair{"close", close}, std::pair{"DOWNLOAD", download}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(r.left, frame.left);
+        EXPECT_LE(r.right, frame.right);
+        EXPECT_GE(r.bottom, frame.bottom);
+        EXPECT_LE(r.top, frame.top);
+    }
+    EXPECT_TRUE(close.intersect(download).empty());
+    EXPECT_FALSE(close.intersect(picture).empty());
+    // A touch on close closes without opening the link DOWNLOAD would open.
+    system().take();
+    tap("BannerClose");
+    EXPECT_FALSE(g.isBanner);
+    EXPECT_EQ(system().take(), nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BannerReach,
+    ::testing::Values(ReachCase{"tall_1000x2000", {1080, 1920, 480}, 1000, 2000},
+                      ReachCase{"tall_1000x2000_on_a_tablet", {1536, 2048, 320}, 1000, 2000},
+                      ReachCase{"tiny_120x80", {1080, 1920, 480}, 120, 80},
+                      ReachCase{"just_under_240x140", {1080, 1920, 480}, 230, 130},
+                      ReachCase{"a_strip_3000x40", {1080, 2340, 420}, 3000, 40},
+                      ReachCase{"a_column_40x3000", {1080, 2340, 420}, 40, 3000},
+                      ReachCase{"one_pixel", {540, 960, 240}, 1, 1}),
+    caseName<ReachCase>);
+
 TEST_F(Banner, AnswersWhileABannerIsShownUpdateTheLinkAndShowNoSecondBanner) {
     firstLaunch();
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
     game().OnCompany();
     game().OnCompany();  // two fetches in flight, both miss the cache
-    ASSERT_TRUE(awaitDone(4));
+    ASSERT_TRUE(awaitBanner(4));
     EXPECT_EQ(count(http().take(), "get", "picture"), 2);
     EXPECT_EQ(blackScreens(), 1);
 
     setBehaviour({.answer = "{origin}/promo/promo.png|https://example.invalid/L2"});
     game().OnCompany();
     ASSERT_TRUE(awaitDone(1));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(game().bannerLink, "https://example.invalid/L2");
     EXPECT_EQ(blackScreens(), 1);
     tap("BannerDownload");
@@ -482,15 +589,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"delete_character", "{origin}/promo/a\x7f.png"}),
     caseName<HostileCase>);
 
-TEST_F(Banner, ACachedFileThatDoesNotDecodeIsReplacedByANewDownload) {
-    firstLaunch();
+TEST_F(Banner, ACachedFileThatNoLongerDecodesIsReplacedByANewDownload) {
+    secondLaunch();
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
-    std::filesystem::create_directories(cacheFolder());
+    ASSERT_TRUE(awaitBanner(2));
     std::ofstream(cacheFolder() / "promo.png") << "torn";
     relaunch();
-    ASSERT_TRUE(awaitDone(2));
+    ASSERT_TRUE(awaitBanner(2));
     EXPECT_EQ(count(http().take(), "get", "picture"), 1);
-    EXPECT_TRUE(game().isBanner);
     EXPECT_EQ(find("Banner")->get<Image>()->picture->width, 300);
     EXPECT_EQ(fileStart(cacheFolder() / "promo.png", 4), kPng);
 }
@@ -525,14 +631,151 @@ TEST_F(BannerLaterCache, DownloadsAndStoresOnlyOnceTheCacheHasFoundNothing) {
     if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
     EXPECT_EQ(count(http().peek(), "get", "picture"), 0);
     EXPECT_EQ(cache.answerHeld(), 1u);
-    ASSERT_TRUE(awaitDone(2));
-    EXPECT_TRUE(game().isBanner);
+    ASSERT_TRUE(awaitBanner(2));
     EXPECT_EQ(cache.calls.take(), nlohmann::json::parse(R"([
         {"call": "load", "name": "promo.png"},
         {"call": "store", "name": "promo.png", "format": "png"}])"));
     EXPECT_EQ(cache.kept["promo.png"]->width, 300);
     EXPECT_FALSE(std::filesystem::exists(cacheFolder() / "promo.png")) << "no file besides";
 }
+
+// The cache folder holds other programs' files too: a server's picture name may be one of
+// theirs. Such a file is neither read, nor replaced, nor removed.
+struct ForeignCase {
+    const char* what;
+    const char* name;
+    std::string content;
+};
+class BannerForeignFile : public Banner, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(BannerForeignFile, IsLeftAsItIsAndThePictureIsShownWithoutBeingCached) {
+    const ForeignCase& c = GetParam();
+    setBehaviour({.answer = std::string("{origin}/promo/") + c.name + "|https://example.invalid/L"});
+    firstLaunch();
+    if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
+    std::filesystem::create_directories(cacheFolder());
+    std::ofstream(cacheFolder() / c.name, std::ios::binary) << c.content;
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        relaunch();
+        ASSERT_TRUE(awaitBanner(2));
+        EXPECT_EQ(count(http().take(), "get", "picture"), 1) << "downloaded, as nothing is kept";
+        EXPECT_EQ(find("Banner")->get<Image>()->picture->width, 300);
+        EXPECT_EQ(fileStart(cacheFolder() / c.name, c.content.size() + 1), c.content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BannerForeignFile,
+    ::testing::Values(
+        ForeignCase{"a_store", "prefs.sqlite", std::string("SQLite format 3\0saved", 21)},
+        ForeignCase{"a_text", "notes.png", "not a picture"},
+        ForeignCase{"an_empty_file", "games.sqlite", ""}),
+    caseName<ForeignCase>);
+
+struct LongNameCase {
+    const char* what;
+    std::size_t bytes;  // of the file name
+    bool cached;
+};
+class BannerLongName : public Banner, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(BannerLongName, IsCachedUpToTheFileNameLimitAndShownEitherWay) {
+    const LongNameCase& c = GetParam();
+    const std::string name = std::string(c.bytes - 4, 'n') + ".png";
+    setBehaviour({.answer = "{origin}/promo/" + name + "|https://example.invalid/L"});
+    secondLaunch();
+    if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
+    ASSERT_TRUE(awaitBanner(2));
+    std::error_code tooLong;
+    EXPECT_EQ(std::filesystem::exists(cacheFolder() / name, tooLong), c.cached);
+
+    relaunch();
+    ASSERT_TRUE(awaitBanner(c.cached ? 1 : 2));
+    EXPECT_EQ(count(http().take(), "get", "picture"), c.cached ? 0 : 1);
+    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder()))
+        EXPECT_TRUE(entry.path().filename() == name ||
+                    entry.path().filename() == FilePictureCache::RECORD_NAME)
+            << "left behind: " << entry.path().filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BannerLongName,
+                         ::testing::Values(LongNameCase{"bytes_250", 250, true},
+                                           LongNameCase{"bytes_255", 255, true},
+                                           LongNameCase{"bytes_256_over_the_limit", 256, false}),
+                         caseName<LongNameCase>);
+
+// A PNG that declares this size in its header and holds no pixels worth decoding.
+std::string pngHeaderOnly(std::uint32_t w, std::uint32_t h) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    const auto word = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xFF));
+    };
+    word(13);
+    bytes += "IHDR";
+    word(w);
+    word(h);
+    bytes += std::string("\x08\x06\x00\x00\x00", 5);
+    word(0);  // a checksum no decoder will get to check
+    return bytes + std::string(64, '\0');
+}
+
+struct LargeCase {
+    const char* what;
+    int width, height;  // of the picture served
+    bool headerOnly;    // only a header declaring that size
+    int shownWidth, shownHeight;  // 0: refused
+};
+class BannerLargePicture : public Banner, public ::testing::WithParamInterface<LargeCase> {};
+
+TEST_P(BannerLargePicture, IsScaledDownWithinTheBudgetOrRefusedAndNotAskedForAgainThisRun) {
+    const LargeCase& c = GetParam();
+    firstLaunch();
+    if (!canDecode()) GTEST_SKIP() << "this build has no picture codec";
+    std::string served = pngHeaderOnly(c.width, c.height);
+    if (!c.headerOnly) {
+        const auto encoded = codec().encode(*solidPicture(c.width, c.height), PictureFormat::Png);
+        const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded);
+        ASSERT_TRUE(bytes);
+        served.assign(bytes->begin(), bytes->end());
+    }
+    setBehaviour({.picture = served});
+    relaunch();
+    ASSERT_TRUE(awaitDone(2));
+    ASSERT_TRUE(settle());
+    const bool shown = c.shownWidth > 0;
+    EXPECT_EQ(game().isBanner, shown);
+    if (shown) {
+        const auto& picture = find("Banner")->get<Image>()->picture;
+        EXPECT_EQ(picture->width, c.shownWidth);
+        EXPECT_EQ(picture->height, c.shownHeight);
+        tap("BannerClose");
+    }
+    http().take();
+
+    // Asked again in this run: a kept picture is shown from the cache, a refused one is not
+    // downloaded again.
+    game().OnCompany();
+    ASSERT_TRUE(awaitDone(1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(count(http().take(), "get", "picture"), 0);
+    EXPECT_EQ(game().isBanner, shown);
+
+    // A new run asks for a refused picture once more.
+    relaunch();
+    ASSERT_TRUE(awaitDone(shown ? 1 : 2));
+    EXPECT_EQ(count(http().take(), "get", "picture"), shown ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BannerLargePicture,
+    ::testing::Values(LargeCase{"wider_than_4096", 5000, 100, false, 4096, 82},
+                      LargeCase{"8192_a_side", 8192, 64, false, 4096, 32},
+                      LargeCase{"taller_than_4096", 64, 6000, false, 44, 4096},
+                      LargeCase{"over_8192_a_side", 8193, 16, true, 0, 0},
+                      LargeCase{"over_the_pixel_budget", 6000, 6000, true, 0, 0},
+                      LargeCase{"huge_declared", 0x7FFFFFFF, 0x7FFFFFFF, true, 0, 0}),
+    caseName<LargeCase>);
 
 struct FailureCase {
     const char* what;
@@ -572,8 +815,7 @@ TEST_F(Banner, ASlowAnswerArrivesWhileFramesGoOn) {
     EXPECT_FALSE(runUntil([&] { return count(http().peek(), "done") > 0; }, 200ms));
     EXPECT_GT(frames, 20);
     server.release();
-    ASSERT_TRUE(awaitDone(2));
-    EXPECT_TRUE(game().isBanner);
+    ASSERT_TRUE(awaitBanner(2));
 }
 
 TEST_F(Banner, QuittingWithARequestInFlightToASilentServerEndsAtOnce) {

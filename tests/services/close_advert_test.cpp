@@ -3,9 +3,9 @@
 // advert.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
 #include "services/ads_controller.h"
 #include "support/case_name.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {

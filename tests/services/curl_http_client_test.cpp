@@ -2,7 +2,10 @@
 // timeouts, redirects, and requests released mid-flight, with the pump running throughout.
 #include "platform/http/curl_http_client.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include "local_https.h"
 #include "runtime/service_pump.h"
 #include "support/case_name.h"
+#include "support/game_fixture.h"
 
 namespace plum::test {
 namespace {
@@ -87,6 +91,35 @@ TEST_F(CurlClient, RefusesAServerItsAuthoritiesDoNotVouchFor) {
     const auto calls = client->calls().take();
     EXPECT_EQ(calls.back()["status"], 0);
     EXPECT_TRUE(calls.back().contains("error"));
+}
+
+// A FIFO named as the authorities file would hold the loading of the web client, and so
+// every request and the program's end, until something wrote into it: it is passed by as
+// unreadable, and the request is answered.
+TEST_F(CurlClient, AnAuthoritiesFileThatIsAFifoIsPassedByWithoutWaiting) {
+    server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    server.start();
+    TempDir dir;
+    const auto fifo = dir.path / "ca.pem";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CurlHttpOptions options;
+    options.caFile = fifo;
+    bool toldUnreadable = false;
+    options.unreadableCaFile = [&] { toldUnreadable = true; };
+    auto client = makeClient(options);
+    auto request = client->get(server.origin + "/hello", HttpKind::Text);
+    const bool answered = pumpUntilDone(*request);
+    if (!answered) {
+        // Lets a loader stuck in opening the FIFO go, so the failure is reported, not hung.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(toldUnreadable);
+    EXPECT_EQ(request->result().status, 0);  // the test server's authority is not trusted
+    EXPECT_TRUE(request->result().body.empty());
 }
 
 struct LimitCase {

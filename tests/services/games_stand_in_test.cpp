@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
+#include <cstdint>
 #include <fstream>
 #include <thread>
 
@@ -37,6 +40,46 @@ TEST(GamesRecord, KeepsTheBestScoreAndTheFirstUnlockAcrossRuns) {
     EXPECT_EQ(again.unlockedAt("ach_7"), "2026-06-01T12:00:00Z");
     EXPECT_EQ(again.unlockedAt("ach_1bar"), std::nullopt);
     EXPECT_TRUE(again.signedIn());
+}
+
+// Ids are whole texts, NUL bytes and all: two ids that differ after a NUL keep two rows.
+TEST(GamesRecord, IdsWithANulAreKeptWhole) {
+    GamesRecord record({});
+    const std::string first("lb\0one", 6);
+    const std::string second("lb\0two", 6);
+    EXPECT_TRUE(record.postScore(first, 10));
+    EXPECT_TRUE(record.postScore(second, 20));
+    EXPECT_EQ(record.bestScore(first), 10);
+    EXPECT_EQ(record.bestScore(second), 20);
+    EXPECT_EQ(record.bestScore("lb"), std::nullopt);
+    EXPECT_TRUE(record.unlock(first, "2026-06-01T12:00:00Z"));
+    EXPECT_EQ(record.unlockedAt(second), std::nullopt);
+    EXPECT_EQ(record.unlockedAt("lb"), std::nullopt);
+}
+
+// What another hand wrote into the file is checked on read: a score that is not a whole
+// number and an unlock date that is not one read as absent.
+TEST(GamesRecord, ChecksWhatItReads) {
+    test::TempDir dir;
+    const auto file = dir.path / "games.sqlite";
+    { GamesRecord made(file); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO scores VALUES('text', 'lots'), ('real', 12.5),"
+                           " ('blob', x'00ff'), ('least', -9223372036854775808);"
+                           "INSERT INTO achievements VALUES('number', 5), ('word', 'soon'),"
+                           " ('date', '2026-06-01T12:00:00Z')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    GamesRecord record(file);
+    for (const char* id : {"text", "real", "blob"})
+        EXPECT_EQ(record.bestScore(id), std::nullopt) << id;
+    EXPECT_EQ(record.bestScore("least"), INT64_MIN);
+    EXPECT_EQ(record.unlockedAt("number"), std::nullopt);
+    EXPECT_EQ(record.unlockedAt("word"), std::nullopt);
+    EXPECT_EQ(record.unlockedAt("date"), "2026-06-01T12:00:00Z");
 }
 
 TEST(GamesRecord, AnUnopenableFileLeavesTheRecordInMemory) {
@@ -143,6 +186,7 @@ TEST(LocalGamesSignIn, ADeclinedPromptIsNotShownAgainInTheRun) {
 
 TEST(LocalGamesScreens, TheLeaderboardRanksThePlayersBestAmongTheLocalEntries) {
     LocalService s(false);
+    ASSERT_EQ(s.games.set({{"signed_in", true}}), std::nullopt);
     s.games.postScore(1280, "lb_total", s.note());
     s.games.postScore(700, "lb_total", s.note());
     s.games.showLeaderboard("lb_total");
@@ -154,6 +198,29 @@ TEST(LocalGamesScreens, TheLeaderboardRanksThePlayersBestAmongTheLocalEntries) {
     LocalService::press(*board, "Close");
     s.stage.run(0.05);
     EXPECT_EQ(s.screen("GamesLeaderboard"), nullptr);
+}
+
+// Signed out, a posted score is neither kept nor answered as a success.
+TEST(LocalGamesScreens, ScoresCountOnlyWhileSignedIn) {
+    LocalService s(false);
+    s.games.postScore(5000, "lb_total", s.note());
+    ASSERT_EQ(s.games.set({{"signed_in", true}}), std::nullopt);
+    s.games.postScore(40, "lb_total", s.note());
+    s.stage.run(0.05);
+    EXPECT_EQ(s.answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(s.games.record().bestScore("lb_total"), 40);
+}
+
+// The least 64-bit score, as a damaged or hostile file may hold it, is shown like any other.
+TEST(LocalGamesScreens, TheLeaderboardShowsTheLeastScore) {
+    LocalService s(false);
+    ASSERT_TRUE(s.games.record().postScore("lb_total", INT64_MIN));
+    s.games.showLeaderboard("lb_total");
+    Node* board = s.screen("GamesLeaderboard");
+    ASSERT_NE(board, nullptr);
+    const auto shown = s.texts(*board);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "-9,223,372,036,854,775,808"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Your rank: 7 of 7"), shown.end());
 }
 
 TEST(LocalGamesScreens, AchievementsListSixRowsUnlockedOnlyWhenSignedIn) {
@@ -199,6 +266,9 @@ TEST(GroupedDigits, PutsACommaBetweenThousands) {
     EXPECT_EQ(groupedDigits(999), "999");
     EXPECT_EQ(groupedDigits(1000), "1,000");
     EXPECT_EQ(groupedDigits(1234567), "1,234,567");
+    EXPECT_EQ(groupedDigits(-1234567), "-1,234,567");
+    EXPECT_EQ(groupedDigits(INT64_MAX), "9,223,372,036,854,775,807");
+    EXPECT_EQ(groupedDigits(INT64_MIN), "-9,223,372,036,854,775,808");
 }
 
 // A stand-in opener on PATH writes each argument on a line of its own.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
 
 #include "platform/notify/stand_in_notifications.h"
@@ -56,6 +59,42 @@ TEST_F(StoreTest, AFileOfAnotherKindIsRefusedAndLeftAsItWas) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
               "not a database, but somebody's notes");
+}
+
+// Another process holding the file's write lock holds no frame: writes wait at most a few
+// milliseconds, are kept (and seen) meanwhile with one log line for the outage, and land at
+// the retry after the lock is gone.
+TEST_F(StoreTest, ALockedFileKeepsWritesForARetry) {
+    Log log(false);
+    auto store = NotificationStore::open(file, &log);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int id = 1; id <= 22; ++id)  // as many writes as a pause makes
+        store->put(id, NotificationStatus::Scheduled, reminder("2026-06-04T12:00:00"));
+    store->remove(22);
+    store->markDelivered("2026-06-01T12:00:00");  // the retry a second later, still locked
+    // Well under the 100 ms that each write once waited; no figure of speed.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(store->hasPending());
+    EXPECT_EQ(store->entries().size(), 21u);
+    EXPECT_EQ(store->find(3)->status, NotificationStatus::Scheduled);
+    EXPECT_FALSE(store->find(22));
+    ASSERT_EQ(log.all().size(), 1u);
+    EXPECT_TRUE(log.all()[0].starts_with("Notifications: cannot be kept in the file for now"))
+        << log.all()[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store->markDelivered("2026-06-04T12:00:00");
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(log.all().size(), 1u);
+    store.reset();
+    const auto entries = NotificationStore::open(file, nullptr)->entries();
+    ASSERT_EQ(entries.size(), 21u);
+    EXPECT_EQ(entries[0].status, NotificationStatus::Delivered);
 }
 
 // An unusable file costs the keeping across runs, not the game: it starts, says so in the

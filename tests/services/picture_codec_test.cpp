@@ -7,10 +7,12 @@
 
 #include "app/automation.h"
 #include "runtime/ui.h"
+#include "support/case_name.h"
 #include "support/test_stage.h"
 #ifdef PLUM_WITH_SDL_PICTURES
 #include <SDL.h>
 
+#include "platform/picture/picture_header.h"
 #include "platform/picture/sdl_picture_codec.h"
 #endif
 
@@ -111,24 +113,83 @@ TEST(SdlPictureCodec, DecodesOnlyPngAndJpeg) {
     EXPECT_EQ(std::get<std::string>(fromBmp), "neither PNG nor JPEG");
 }
 
-// A header can declare a size the decoder would allocate before reading a pixel; a picture
-// longer than the largest side is refused whatever it holds.
-TEST(SdlPictureCodec, RefusesPicturesLargerThanTheLargestSide) {
+// A header can declare a size the decoder would allocate before reading a pixel: a picture
+// longer than the largest declared side, or with more pixels than the budget, is refused
+// whatever it holds. Up to those limits it is decoded and scaled down to the largest kept
+// side, keeping its proportions.
+struct SizeCase {
+    const char* what;
+    int width, height;
+    int keptWidth, keptHeight;  // 0: refused
+    const char* reason;
+};
+
+class SdlPictureSizes : public ::testing::TestWithParam<SizeCase> {};
+
+// Writes the size into the header of an encoded picture, as a server may declare any.
+void declareSize(std::vector<std::uint8_t>& bytes, PictureFormat format, std::uint32_t w,
+                 std::uint32_t h) {
+    const auto put = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+    };
+    if (format == PictureFormat::Png) {
+        put(16, w, 4);
+        put(20, h, 4);
+        return;
+    }
+    const auto frame =
+        std::search(bytes.begin(), bytes.end(), kFrameMarker.begin(), kFrameMarker.end());
+    ASSERT_NE(frame, bytes.end());
+    const auto at = static_cast<std::size_t>(frame - bytes.begin());
+    put(at + 5, h, 2);
+    put(at + 7, w, 2);
+}
+
+TEST_P(SdlPictureSizes, DecodesScalesDownOrRefusesByTheDeclaredSize) {
+    const SizeCase& c = GetParam();
     SdlPictureCodec codec;
-    const int side = static_cast<int>(SdlPictureCodec::kLargestSide);
-    const auto atLimit = Picture::make(side, 1, std::vector<std::uint8_t>(side * 4, 0x80));
-    const auto tooLong =
-        Picture::make(1, side + 1, std::vector<std::uint8_t>((side + 1) * 4, 0x80));
+    // A refused picture is only declared: its header is all the codec reads.
+    const bool refused = c.keptWidth == 0;
+    const int w = refused ? 2 : c.width, h = refused ? 2 : c.height;
+    const auto source =
+        Picture::make(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 0x80));
+    ASSERT_TRUE(source);
     for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Jpeg}) {
-        const auto fits = std::get<std::vector<std::uint8_t>>(codec.encode(*atLimit, format));
-        EXPECT_EQ(std::get<std::shared_ptr<const Picture>>(codec.decode(fits))->width, side);
-        const auto big = std::get<std::vector<std::uint8_t>>(codec.encode(*tooLong, format));
-        const auto refused = codec.decode(big);
-        ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-        EXPECT_EQ(std::get<std::string>(refused),
-                  "picture of 1 x 4097 is larger than 4096 on a side");
+        SCOPED_TRACE(format == PictureFormat::Png ? "png" : "jpeg");
+        auto bytes = std::get<std::vector<std::uint8_t>>(codec.encode(*source, format));
+        if (refused) declareSize(bytes, format, c.width, c.height);
+        const auto size = declaredPictureSize(bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(size->height, static_cast<std::uint32_t>(c.height));
+        const auto decoded = codec.decode(bytes);
+        if (refused) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
+            EXPECT_EQ(std::get<std::string>(decoded), c.reason);
+            EXPECT_EQ(oversizedReason(*size), c.reason);
+            continue;
+        }
+        EXPECT_FALSE(oversizedReason(*size));
+        const auto& picture = std::get<std::shared_ptr<const Picture>>(decoded);
+        EXPECT_EQ(picture->width, c.keptWidth);
+        EXPECT_EQ(picture->height, c.keptHeight);
+        if (format == PictureFormat::Png) EXPECT_EQ(picture->rgba.front(), 0x80);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SdlPictureSizes,
+    ::testing::Values(
+        SizeCase{"at_the_kept_side", 4096, 1, 4096, 1, ""},
+        SizeCase{"one_over_is_scaled_down", 1, 4097, 1, 4096, ""},
+        SizeCase{"wide_keeps_its_proportions", 5000, 100, 4096, 82, ""},
+        SizeCase{"at_the_declared_limit", 8192, 8, 4096, 4, ""},
+        SizeCase{"over_the_declared_limit", 8193, 1, 0, 0,
+                 "picture of 8193 x 1 is larger than 8192 on a side"},
+        SizeCase{"over_the_pixel_budget", 8192, 2049, 0, 0,
+                 "picture of 8192 x 2049 has more than 16777216 pixels"}),
+    test::caseName<SizeCase>);
 
 // The header of a few bytes found by fuzzing: it declares 28933 x 64911 pixels.
 TEST(SdlPictureCodec, RefusesAJpegHeaderThatAsksForGigabytes) {
@@ -145,7 +206,7 @@ TEST(SdlPictureCodec, RefusesAJpegHeaderThatAsksForGigabytes) {
     const auto refused = codec.decode(jpeg);
     ASSERT_TRUE(std::holds_alternative<std::string>(refused));
     EXPECT_EQ(std::get<std::string>(refused),
-              "picture of 28933 x 64911 is larger than 4096 on a side");
+              "picture of 28933 x 64911 is larger than 8192 on a side");
 }
 #endif
 

@@ -172,7 +172,7 @@ TEST(GamesStandIn, AnswersAsSetThroughThePump) {
     EXPECT_TRUE(games.isSignedIn());
     EXPECT_TRUE(outcomes.empty());
     pump.pump();
-    EXPECT_EQ(outcomes, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false}));  // signed out, then failing
     EXPECT_EQ(games.calls().take()[0], json::parse(R"({"call": "sign_in", "mode": "no_prompt"})"));
     EXPECT_NE(games.set({{"signed_in", "yes"}}), std::nullopt);
     EXPECT_NE(games.set({{"rank", 1}}), std::nullopt);
@@ -197,6 +197,12 @@ TEST(NotificationsStandIn, KeepsEntriesAndAnswersAToldStatusOnce) {
     EXPECT_EQ(n.status(4), NotificationStatus::Unknown);
     EXPECT_NE(n.set({{"status", {{"x", 1}}}}), std::nullopt);
     EXPECT_NE(n.set({{"status", {{"3", 5}}}}), std::nullopt);
+    // Values past the int range are refused, not cut to a status.
+    for (const char* value : {"4294967296", "4294967297", "-4294967297", "18446744073709551615",
+                              "9223372036854775807", "1.0"}) {
+        EXPECT_NE(n.set({{"status", {{"3", json::parse(value)}}}}), std::nullopt) << value;
+    }
+    EXPECT_NE(n.set({{"status", {{"4294967299", 1}}}}), std::nullopt);
     EXPECT_NE(n.set({{"scheduled", 1}}), std::nullopt);
     EXPECT_EQ(n.calls().take().size(), 8u);
 }

@@ -1,11 +1,10 @@
 // Utilities: each operation is one static call on the platform-side class with its
-// arguments in order, and a failing call reaches the caller.
+// arguments in order, and a failing call tells the caller why.
 #include "services/utilities.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 
 #include "platform/bridge/recording_bridge.h"
 #include "runtime/log.h"
@@ -20,11 +19,11 @@ using json = nlohmann::json;
 class ClassKeepingBridge : public RecordingBridge {
 public:
     using RecordingBridge::RecordingBridge;
-    void callStatic(const std::string& className, const std::string& method,
-                    const std::vector<BridgeArg>& args) override {
+    std::optional<std::string> callStatic(const std::string& className, const std::string& method,
+                                          const std::vector<BridgeArg>& args) override {
         classes.push_back(className);
         lastArgs = args;
-        RecordingBridge::callStatic(className, method, args);
+        return RecordingBridge::callStatic(className, method, args);
     }
     std::vector<std::string> classes;
     std::vector<BridgeArg> lastArgs;
@@ -32,7 +31,7 @@ public:
 
 struct UtilitiesCall {
     const char* what;
-    std::function<void()> call;
+    std::function<std::optional<std::string>()> call;
     const char* expected;  // the recorded call
 };
 
@@ -45,7 +44,7 @@ protected:
 };
 
 TEST_P(UtilitiesCalls, MakeOneStaticCallWithTheirArguments) {
-    GetParam().call();
+    EXPECT_EQ(GetParam().call(), std::nullopt) << "the call was made";
     const json calls = bridge.calls().take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], json::parse(GetParam().expected));
@@ -57,27 +56,25 @@ TEST_P(UtilitiesCalls, MakeOneStaticCallWithTheirArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Utilities, UtilitiesCalls,
-    ::testing::Values(UtilitiesCall{"SendNotificationInMilliseconds",
-                                    [] {
-                                        Utilities::SendNotification(7, 90, "Plum Parade",
-                                                                    "Come back");
-                                    },
-                                    R"({"call": "SetNotification", "args": [7, 90000, "Plum Parade",
+    ::testing::Values(
+        UtilitiesCall{"SendNotificationInMilliseconds",
+                      [] { return Utilities::SendNotification(7, 90, "Plum Parade", "Come back"); },
+                      R"({"call": "SetNotification", "args": [7, 90000, "Plum Parade",
                          "Come back", "app_icon", "app_icon",
                          "com.fernbright.plumparade.MainActivity"]})"},
-                      UtilitiesCall{"CancelNotification", [] { Utilities::CancelNotification(7); },
-                                    R"({"call": "CancelNotification", "args": [7]})"},
-                      UtilitiesCall{"PopupAlertAnswersResultConfirmView",
-                                    [] { Utilities::PopupAlert("T", "M", "No", "Yes", "a1"); },
-                                    R"({"call": "PopupAlert",
+        UtilitiesCall{"CancelNotification", [] { return Utilities::CancelNotification(7); },
+                      R"({"call": "CancelNotification", "args": [7]})"},
+        UtilitiesCall{"PopupAlertAnswersResultConfirmView",
+                      [] { return Utilities::PopupAlert("T", "M", "No", "Yes", "a1"); },
+                      R"({"call": "PopupAlert",
                          "args": ["T", "M", "No", "Yes", "Game", "ResultConfirmView", "a1"]})"},
-                      UtilitiesCall{"ShowConfirmAnswersResultConfirmView",
-                                    [] { Utilities::ShowConfirm("T", "M", "No", "Yes", "a2"); },
-                                    R"({"call": "ShowConfirm",
+        UtilitiesCall{"ShowConfirmAnswersResultConfirmView",
+                      [] { return Utilities::ShowConfirm("T", "M", "No", "Yes", "a2"); },
+                      R"({"call": "ShowConfirm",
                          "args": ["T", "M", "No", "Yes", "Game", "ResultConfirmView", "a2"]})"},
-                      UtilitiesCall{"ShowAlertAnswersResultAlertView",
-                                    [] { Utilities::ShowAlert("T", "M", "OK", "a3"); },
-                                    R"({"call": "ShowAlert",
+        UtilitiesCall{"ShowAlertAnswersResultAlertView",
+                      [] { return Utilities::ShowAlert("T", "M", "OK", "a3"); },
+                      R"({"call": "ShowAlert",
                          "args": ["T", "M", "OK", "Game", "ResultAlertView", "a3"]})"}),
     test::caseName<UtilitiesCall>);
 
@@ -93,17 +90,18 @@ TEST(Utilities, TheIdIsA32BitAndTheDelayA64BitNumber) {
 
 class FailingBridge : public PlatformBridge {
 public:
-    void callStatic(const std::string&, const std::string&,
-                    const std::vector<BridgeArg>&) override {
-        throw std::runtime_error("no such method");
+    std::optional<std::string> callStatic(const std::string&, const std::string&,
+                                          const std::vector<BridgeArg>&) override {
+        return "no such method";
     }
 };
 
 TEST(Utilities, AFailingPlatformCallReachesTheCaller) {
     FailingBridge bridge;
     Utilities::useBridge(&bridge);
-    EXPECT_THROW(Utilities::SendNotification(1, 1, "t", "m"), std::runtime_error);
-    EXPECT_THROW(Utilities::CancelNotification(1), std::runtime_error);
+    EXPECT_EQ(Utilities::SendNotification(1, 1, "t", "m"), "no such method");
+    EXPECT_EQ(Utilities::CancelNotification(1), "no such method");
+    EXPECT_EQ(Utilities::ShowAlert("T", "M", "OK", "a"), "no such method");
     Utilities::useBridge(nullptr);
 }
 

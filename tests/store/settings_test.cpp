@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 namespace {
 
@@ -58,6 +58,11 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
     EXPECT_EQ(settings.promotion.host, "https://127.0.0.1:8443");
     EXPECT_EQ(settings.promotion.caFile, folder.path() / "../promo/ca.pem");
     EXPECT_EQ(settings.promotion.storeScheme, "itms-apps");
+    for (const char* host : {"https://example.org", "https://example.org:65535",
+                             "https://[::1]:1", "https://[::1]"}) {
+        plum::testing::writeBytes(file, promotionText(std::string(R"({"host": ")") + host + "\"}"));
+        EXPECT_EQ(plum::loadSettings(file).promotion.host, host);
+    }
 
     plum::testing::writeBytes(file,
                               settingsText(quoted(kPassA), quoted(kPassB), "\"0011223344556677\""));
@@ -70,8 +75,12 @@ TEST(Settings, ThePromotionHostAndItsAuthoritiesFileRelativeToTheSettingsFolder)
 TEST(Settings, TheStorePageForADesktop) {
     TempFolder folder;
     const auto file = folder / "settings.json";
-    plum::testing::writeBytes(file, storePageText(R"("https://store.example/apps/plum")"));
-    EXPECT_EQ(plum::loadSettings(file).storePage, "https://store.example/apps/plum");
+    for (const char* page :
+         {"https://store.example/apps/plum", "https://store.example:8443/a@b",
+          "https://[::1]:443?app=plum", "https://store.example"}) {
+        plum::testing::writeBytes(file, storePageText(std::string("\"") + page + '"'));
+        EXPECT_EQ(plum::loadSettings(file).storePage, page);
+    }
     plum::testing::writeBytes(file, promotionText(R"({"host": "https://localhost"})"));
     EXPECT_EQ(plum::loadSettings(file).storePage, "");
 }
@@ -129,6 +138,20 @@ const BadSettings kBadSettings[] = {
     {"promotion host with a path", promotionText(R"({"host": "https://127.0.0.1:8443/cross"})"),
      "promotion.host"},
     {"promotion host without a host", promotionText(R"({"host": "https://"})"), "promotion.host"},
+    {"promotion host with a port past 65535",
+     promotionText(R"({"host": "https://127.0.0.1:99999"})"), "promotion.host"},
+    {"promotion host with port 0", promotionText(R"({"host": "https://localhost:0"})"),
+     "promotion.host"},
+    {"promotion host with an empty port", promotionText(R"({"host": "https://localhost:"})"),
+     "promotion.host"},
+    {"promotion host with a port of letters",
+     promotionText(R"({"host": "https://localhost:https"})"), "promotion.host"},
+    {"promotion host with a signed port", promotionText(R"({"host": "https://localhost:+443"})"),
+     "promotion.host"},
+    {"promotion host with only a port", promotionText(R"({"host": "https://:443"})"),
+     "promotion.host"},
+    {"promotion host with an unclosed address",
+     promotionText(R"({"host": "https://[::1:8443"})"), "promotion.host"},
     {"promotion ca_file not a text",
      promotionText(R"({"host": "https://localhost", "ca_file": 3})"), "promotion.ca_file"},
     {"store page of the phone store", storePageText(R"("market://details?id=x")"), "store_page"},
@@ -136,6 +159,12 @@ const BadSettings kBadSettings[] = {
     {"store page without a host", storePageText(R"("https:///x")"), "store_page"},
     {"store page with a space", storePageText(R"("https://store.example/a b")"), "store_page"},
     {"store page a number", storePageText("7"), "store_page"},
+    {"store page with a port past 65535", storePageText(R"("https://store.example:99999/x")"),
+     "store_page"},
+    {"store page with an empty port", storePageText(R"("https://store.example:/x")"),
+     "store_page"},
+    {"store page with a user part", storePageText(R"("https://store.example@evil.example/x")"),
+     "store_page"},
     {"promotion store_scheme not a text",
      promotionText(R"({"host": "https://localhost", "store_scheme": 1})"), "promotion.store_scheme"},
     {"promotion store_scheme empty",

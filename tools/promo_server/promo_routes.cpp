@@ -7,6 +7,8 @@ std::string bannerAnswer(const PromoBanner& banner) {
 }
 
 void addPromoRoutes(httplib::Server& server, const PromoBanner& banner) {
+    // The game's browser page asks from another origin: every answer allows any.
+    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     server.Get("/cross/", [&banner](const httplib::Request& request, httplib::Response& response) {
         if (!request.has_param("title") || !request.has_param("lang")) {
             response.status = 400;

@@ -11,11 +11,13 @@ nlohmann::json bridgeArgsJson(const std::vector<BridgeArg>& args) {
     return out;
 }
 
-void RecordingBridge::callStatic(const std::string& /*className*/, const std::string& method,
-                                 const std::vector<BridgeArg>& args) {
+std::optional<std::string> RecordingBridge::callStatic(const std::string& /*className*/,
+                                                       const std::string& method,
+                                                       const std::vector<BridgeArg>& args) {
     const nlohmann::json argsJson = bridgeArgsJson(args);
     calls_.record(method, {{"args", argsJson}});
     if (log_) log_->write("Bridge call " + method + " " + argsJson.dump());
+    return std::nullopt;
 }
 
 }  // namespace plum

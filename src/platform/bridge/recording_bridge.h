@@ -15,8 +15,8 @@ class RecordingBridge : public PlatformBridge, public SteeredService {
 public:
     explicit RecordingBridge(Log* log = nullptr) : log_(log) {}
 
-    void callStatic(const std::string& className, const std::string& method,
-                    const std::vector<BridgeArg>& args) override;
+    std::optional<std::string> callStatic(const std::string& className, const std::string& method,
+                                          const std::vector<BridgeArg>& args) override;
 
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json&) override {

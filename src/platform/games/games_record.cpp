@@ -1,5 +1,9 @@
 #include "platform/games/games_record.h"
 
+#include "platform/own_database.h"
+#include "runtime/log.h"
+
+#include <string_view>
 #include <system_error>
 
 namespace plum {
@@ -31,27 +35,40 @@ Statement prepare(sqlite3* db, const char* sql) {
     return Statement(raw);
 }
 
-}  // namespace
-
-GamesRecord::GamesRecord(const std::filesystem::path& file) {
-    if (!file.empty()) {
-        std::error_code error;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-        persistent_ = !error && open(file.string());
-    }
-    if (!persistent_) open(":memory:");
+// Binds the whole text, NUL bytes included, so that no two ids share a row.
+void bindWhole(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-bool GamesRecord::open(const std::string& name) {
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK || sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        db_.reset();
+// An unlock date as unlock() writes it: an ISO date-time text of the UTC day.
+bool isUnlockDate(std::string_view text) {
+    if (text.size() < 20 || text.size() > 40 || text[4] != '-' || text[7] != '-' ||
+        text[10] != 'T' || text.back() != 'Z') {
         return false;
     }
+    for (const std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[at] < '0' || text[at] > '9') return false;
     return true;
+}
+
+}  // namespace
+
+GamesRecord::GamesRecord(const std::filesystem::path& file, Log* log) {
+    if (!file.empty()) {
+        std::string refusal;
+        db_ = openOwnDatabase(file, kSchema, refusal);
+        persistent_ = db_ != nullptr;
+        if (!persistent_ && log) {
+            log->write("Games service record kept in memory for this run: games file \"" +
+                       file.string() + "\" " + refusal);
+        }
+    }
+    if (!persistent_) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(raw);
+        sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
+    }
 }
 
 // Binds `texts` to ?1, ?2, ... and `number` to the parameter after them, then steps once.
@@ -60,8 +77,7 @@ bool GamesRecord::run(const char* sql, std::initializer_list<std::string> texts,
     Statement statement = prepare(db_.get(), sql);
     if (!statement) return false;
     int index = 1;
-    for (const std::string& text : texts)
-        sqlite3_bind_text(statement.get(), index++, text.c_str(), -1, SQLITE_TRANSIENT);
+    for (const std::string& text : texts) bindWhole(statement.get(), index++, text);
     if (sqlite3_bind_parameter_count(statement.get()) >= index)
         sqlite3_bind_int64(statement.get(), index, number);
     return sqlite3_step(statement.get()) == SQLITE_DONE;
@@ -70,10 +86,12 @@ bool GamesRecord::run(const char* sql, std::initializer_list<std::string> texts,
 std::optional<std::string> GamesRecord::readText(const char* sql, const std::string& key) {
     Statement statement = prepare(db_.get(), sql);
     if (!statement) return std::nullopt;
-    sqlite3_bind_text(statement.get(), 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    bindWhole(statement.get(), 1, key);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+    if (sqlite3_column_type(statement.get(), 0) != SQLITE_TEXT) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-    return text ? std::optional<std::string>(text) : std::nullopt;
+    const int size = sqlite3_column_bytes(statement.get(), 0);
+    return std::string(text, static_cast<std::size_t>(size));
 }
 
 bool GamesRecord::signedIn() {
@@ -99,8 +117,10 @@ bool GamesRecord::postScore(const std::string& leaderboard, std::int64_t score) 
 std::optional<std::int64_t> GamesRecord::bestScore(const std::string& leaderboard) {
     Statement statement = prepare(db_.get(), "SELECT score FROM scores WHERE leaderboard = ?1");
     if (!statement) return std::nullopt;
-    sqlite3_bind_text(statement.get(), 1, leaderboard.c_str(), -1, SQLITE_TRANSIENT);
+    bindWhole(statement.get(), 1, leaderboard);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+    // Only a whole number is a score; a text or real another hand put there is none.
+    if (sqlite3_column_type(statement.get(), 0) != SQLITE_INTEGER) return std::nullopt;
     return sqlite3_column_int64(statement.get(), 0);
 }
 
@@ -110,7 +130,9 @@ bool GamesRecord::unlock(const std::string& achievement, const std::string& utc)
 }
 
 std::optional<std::string> GamesRecord::unlockedAt(const std::string& achievement) {
-    return readText("SELECT unlocked_utc FROM achievements WHERE id = ?1", achievement);
+    auto date = readText("SELECT unlocked_utc FROM achievements WHERE id = ?1", achievement);
+    if (date && !isUnlockDate(*date)) return std::nullopt;
+    return date;
 }
 
 }  // namespace plum

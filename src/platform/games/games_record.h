@@ -1,8 +1,9 @@
 #pragma once
 // What the desktop's local games service remembers between runs, in a SQLite database of its
 // own: whether the player signed in, the best score posted to each leaderboard, and when each
-// achievement was unlocked. A database that cannot be opened leaves the record in memory for
-// the run, so the service still answers.
+// achievement was unlocked. A database that cannot be opened, or that is damaged, another
+// program's or read-only, leaves the record in memory for the run, so the service still
+// answers: one log line says so, and the file is left as it is.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -11,12 +12,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/own_database.h"
+
 namespace plum {
+
+class Log;
 
 class GamesRecord {
 public:
-    // An empty `file` keeps the record in memory.
-    explicit GamesRecord(const std::filesystem::path& file);
+    // An empty `file` keeps the record in memory. `log` gets the line of a file refused.
+    explicit GamesRecord(const std::filesystem::path& file, Log* log = nullptr);
 
     // False when the file could not be opened and the record lives in memory.
     bool persistent() const { return persistent_; }
@@ -31,14 +36,10 @@ public:
     std::optional<std::string> unlockedAt(const std::string& achievement);
 
 private:
-    struct Close {
-        void operator()(sqlite3* db) const { sqlite3_close(db); }
-    };
-    bool open(const std::string& name);
     bool run(const char* sql, std::initializer_list<std::string> texts, std::int64_t number = 0);
     std::optional<std::string> readText(const char* sql, const std::string& key);
 
-    std::unique_ptr<sqlite3, Close> db_;
+    DatabaseHandle db_;
     bool persistent_ = false;
 };
 

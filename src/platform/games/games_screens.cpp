@@ -54,7 +54,10 @@ Node& addScreen(Node& host, const std::string& name, Vec2 frame, Vec2 panelSize,
 }  // namespace
 
 std::string groupedDigits(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
+    // The magnitude in unsigned arithmetic: the least value has no positive counterpart.
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(static_cast<std::size_t>(at), ",");
     return value < 0 ? "-" + digits : digits;

@@ -19,7 +19,7 @@ const std::vector<LeaderboardRow> kLocalPlayers = {
 }  // namespace
 
 StandInGames::StandInGames(ServicePump& pump, GamesStandInSetup setup)
-    : pump_(pump), setup_(std::move(setup)), record_(setup_.database) {
+    : pump_(pump), setup_(std::move(setup)), record_(setup_.database, setup_.log) {
     if (setup_.window) signedIn_ = record_.signedIn();
 }
 
@@ -64,10 +64,11 @@ bool StandInGames::isSignedIn() {
 
 void StandInGames::postScore(std::int64_t score, const std::string& leaderboard, Outcome done) {
     calls_.record("post_score", {{"score", score}, {"leaderboard", leaderboard}});
-    answer(std::move(done), postScoreSucceeds_ && record_.postScore(leaderboard, score));
+    answer(std::move(done),
+           signedIn_ && postScoreSucceeds_ && record_.postScore(leaderboard, score));
 }
 
-// Unlocking needs a signed-in player, as the answer says.
+// Unlocking needs a signed-in player, as posting a score does; the answer says so.
 void StandInGames::reportProgress(const std::string& achievement, double progress, Outcome done) {
     calls_.record("report_progress", {{"achievement", achievement}, {"progress", progress}});
     bool taken = signedIn_;

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's local games service. It keeps the best posted score and the unlocked
 // achievements in a database of its own (GamesRecord) and shows its own leaderboard and
-// achievements screens over the game once it has a screen host. Automation steers it with
+// achievements screens over the game once it has a screen host. Scores and achievements are
+// taken only while the player is signed in; signed out, both are answered as failures and
+// nothing is kept. Automation steers it with
 // "set" {"signed_in": bool} (default false) and {"post_score_succeeds": bool} (default true).
 //
 // Sign-in differs by run: headless, a sign-in request shows nothing and changes nothing; in
@@ -23,6 +25,7 @@
 
 namespace plum {
 
+class Log;
 class ServicePump;
 
 struct GamesAchievement {
@@ -36,6 +39,7 @@ struct GamesStandInSetup {
     std::vector<GamesAchievement> achievements;  // in the order the screen lists them
     std::function<Ticks()> now;                  // UTC, for unlock dates
     bool window = false;
+    Log* log = nullptr;  // gets the line of a record file refused
 };
 
 class StandInGames : public GamesService, public SteeredService {

@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/regular_file.h"
+
 namespace plum {
 
 namespace {
 
 constexpr long kMaxRedirects = 5;
+// Far more than a system's whole bundle of authorities.
+constexpr std::size_t kLargestAuthoritiesFile = std::size_t{16} << 20;
 
 struct Transfer {
     CURL* easy = nullptr;
@@ -39,11 +43,15 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* u
     return bytes;
 }
 
-// The certificates of a PEM file, or none when it cannot be read.
+// The certificates of a PEM file, or none when it cannot be read or is not a regular file.
 std::vector<X509*> readAuthorities(const std::filesystem::path& file) {
     std::vector<X509*> certificates;
     if (file.empty()) return certificates;
-    BIO* bio = BIO_new_file(file.string().c_str(), "r");
+    // Only a regular file: a FIFO named here would hold the loader, and the program's quit
+    // that waits for it, forever.
+    const ReadFile read = readRegularFile(file, kLargestAuthoritiesFile);
+    if (!read.bytes) return certificates;
+    BIO* bio = BIO_new_mem_buf(read.bytes->data(), static_cast<int>(read.bytes->size()));
     if (!bio) return certificates;
     while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
         certificates.push_back(certificate);

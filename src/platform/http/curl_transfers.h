@@ -3,9 +3,6 @@
 // come with it) that CurlHttpClient loads at the first request, so a launch that asks the
 // web nothing never maps them. This header is all the program and the module share: the
 // options and one abstract class, made by the module's single C entry point.
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,19 +10,8 @@
 
 namespace plum {
 
-struct CurlHttpOptions {
-    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
-    std::chrono::milliseconds connectTimeout{10'000};
-    std::chrono::milliseconds totalTimeout{30'000};
-    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
-    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
-    // Called on the main thread once the web client is loaded, when caFile is named but
-    // holds no readable certificate (only the system's authorities are trusted then).
-    std::function<void()> unreadableCaFile;
-    // Whether the module waits for allowLoading() (a window's first frame) before it loads:
-    // a request made during start-up would otherwise load it beside the start.
-    bool loadAfterFirstFrame = false;
-};
+// The desktop client keeps the limits every client keeps (http_client.h).
+using CurlHttpOptions = HttpOptions;
 
 class CurlTransfers {
 public:

@@ -4,10 +4,28 @@
 // co_await WaitUntil{[r] { return r->done(); }} and resumes in the frame the answer came.
 // Dropping the last handle releases the request: the client stops the transfer and never
 // touches it again.
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace plum {
+
+// The limits every client keeps, whatever carries its transfers.
+struct HttpOptions {
+    std::filesystem::path caFile;  // extra trusted authorities (PEM); empty for none
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds totalTimeout{30'000};
+    std::size_t textLimit = std::size_t{1} << 20;      // bytes of a text body (1 MiB)
+    std::size_t pictureLimit = std::size_t{16} << 20;  // bytes of a picture body (16 MiB)
+    // Called on the main thread once the web client is loaded, when caFile is named but
+    // holds no readable certificate (only the system's authorities are trusted then).
+    std::function<void()> unreadableCaFile;
+    // Whether the desktop client's module waits for allowLoading() (a window's first frame)
+    // before it loads: a request made during start-up would otherwise load it beside the start.
+    bool loadAfterFirstFrame = false;
+};
 
 enum class HttpKind { Text, Picture };  // picks the body size limit
 

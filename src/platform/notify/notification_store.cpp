@@ -1,19 +1,23 @@
 #include "platform/notify/notification_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/own_database.h"
 #include "runtime/log.h"
 
 namespace plum {
 namespace {
 
-// How long a write waits for another connection's lock (a listing running meanwhile), in
-// milliseconds: short, as delivery marking runs inside a frame; a failed mark is retried a
-// second later.
-constexpr int BUSY_TIMEOUT_MS = 100;
+// How long a write waits for another connection's lock (a listing running meanwhile, or
+// another program), in milliseconds: as the preferences' frame commit, since writes run
+// inside a frame. Writes that could not be made are kept and retried a second later.
+constexpr int BUSY_TIMEOUT_MS = 2;
 
 // The tables in one transaction: a new file is made with one commit, not one for each.
 constexpr const char* SCHEMA =
@@ -91,44 +95,105 @@ NotificationStore::Entry entryOf(const Statement& s) {
 std::unique_ptr<NotificationStore> NotificationStore::open(const std::filesystem::path& file,
                                                            Log* log) {
     const std::string name = file.string();
-    std::error_code error;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-        throw NotificationStoreError("notifications file \"" + name +
-                                     "\": its folder cannot be created (" + error.message() + ")");
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK && sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-        return std::unique_ptr<NotificationStore>(new NotificationStore(db, log));
+    DatabaseHandle db;
+    if (name == ":memory:") {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db.reset(raw);
+        if (sqlite3_exec(raw, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw NotificationStoreError("notifications cannot be kept in memory (" +
+                                         std::string(sqlite3_errmsg(raw)) + ")");
+        }
+    } else {
+        std::string refusal;
+        db = openOwnDatabase(file, SCHEMA, refusal);
+        if (!db) throw NotificationStoreError("notifications file \"" + name + "\" " + refusal);
     }
-    const std::string reason = db ? sqlite3_errmsg(db) : "no memory";
-    sqlite3_close(db);
-    throw NotificationStoreError("notifications file \"" + name + "\" cannot be used (" + reason +
-                                 ")");
+    sqlite3_busy_timeout(db.get(), BUSY_TIMEOUT_MS);
+    return std::unique_ptr<NotificationStore>(new NotificationStore(std::move(db), log));
+}
+
+std::unique_ptr<NotificationStore> NotificationStore::openToList(
+    const std::filesystem::path& file) {
+    const bool canWrite = faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    if (canWrite) return open(file, nullptr);
+    std::string refusal;
+    DatabaseHandle db = openOwnDatabase(file, SCHEMA, refusal, /*onlyRead=*/true);
+    if (!db) throw NotificationStoreError("notifications file \"" + file.string() + "\" " + refusal);
+    return std::unique_ptr<NotificationStore>(new NotificationStore(std::move(db), nullptr));
 }
 
 NotificationStore::~NotificationStore() {
-    sqlite3_close(db_);
+    log_ = nullptr;  // the log may be gone already; a last failure goes unsaid
+    flush();
+}
+
+bool NotificationStore::flush() {
+    if (!pendingChannel_ && pending_.empty()) return true;
+    bool landed = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (landed && pendingChannel_) landed = writeChannel(*pendingChannel_);
+    for (auto it = pending_.begin(); landed && it != pending_.end(); ++it) {
+        landed = it->second ? writeEntry(*it->second) : writeRemoval(it->first);
+    }
+    if (landed) landed = sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!landed) {
+        const std::string reason = sqlite3_errmsg(db_.get());
+        if (!sqlite3_get_autocommit(db_.get()))
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!outage_ && log_)
+            log_->write("Notifications: cannot be kept in the file for now, kept for a retry (" +
+                        reason + ")");
+        outage_ = true;
+        return false;
+    }
+    pending_.clear();
+    pendingChannel_.reset();
+    outage_ = false;
+    return true;
+}
+
+void NotificationStore::write() {
+    // During an outage the writes wait for the retry a second later (markDelivered), so that
+    // a pause of many writes does not wait for the lock once per write.
+    if (!outage_) flush();
 }
 
 void NotificationStore::logFailure(const char* what) const {
-    if (log_)
-        log_->write(std::string("Notifications: cannot ") + what + " (" + sqlite3_errmsg(db_) +
-                    ")");
+    if (log_ && !outage_)
+        log_->write(std::string("Notifications: cannot ") + what + " (" +
+                    sqlite3_errmsg(db_.get()) + ")");
 }
 
-void NotificationStore::putChannel(const NotificationChannel& c) {
-    Statement s(db_, UPSERT_CHANNEL);
+bool NotificationStore::writeChannel(const NotificationChannel& c) {
+    Statement s(db_.get(), UPSERT_CHANNEL);
     s.bind(1, c.id).bind(2, c.name).bind(3, c.description).bind(4, c.importance);
     s.bind(5, c.bypassDnd).bind(6, c.badge).bind(7, c.lights).bind(8, c.vibration);
     s.bind(9, nlohmann::json(c.vibrationPattern).dump()).bind(10, c.lockscreenVisibility);
-    if (s.step() != SQLITE_DONE) logFailure("keep the channel");
+    return s.step() == SQLITE_DONE;
+}
+
+bool NotificationStore::writeEntry(const Entry& e) {
+    const Notification& n = e.notification;
+    Statement s(db_.get(), UPSERT_NOTIFICATION);
+    s.bind(1, std::int64_t{e.id}).bind(2, statusValue(e.status)).bind(3, n.fire).bind(4, n.title);
+    s.bind(5, n.text).bind(6, n.smallIcon).bind(7, n.largeIcon).bind(8, n.channel);
+    return s.step() == SQLITE_DONE;
+}
+
+bool NotificationStore::writeRemoval(int id) {
+    Statement s(db_.get(), DELETE_NOTIFICATION);
+    s.bind(1, std::int64_t{id});
+    return s.step() == SQLITE_DONE;
+}
+
+void NotificationStore::putChannel(const NotificationChannel& channel) {
+    pendingChannel_ = channel;
+    write();
 }
 
 std::optional<NotificationStore::Entry> NotificationStore::find(int id) const {
-    Statement s(db_, SELECT_NOTIFICATION);
+    if (const auto it = pending_.find(id); it != pending_.end()) return it->second;
+    Statement s(db_.get(), SELECT_NOTIFICATION);
     s.bind(1, std::int64_t{id});
     const int rc = s.step();
     if (rc == SQLITE_ROW) return entryOf(s);
@@ -137,32 +202,46 @@ std::optional<NotificationStore::Entry> NotificationStore::find(int id) const {
 }
 
 std::vector<NotificationStore::Entry> NotificationStore::entries() const {
-    std::vector<Entry> out;
-    Statement s(db_, SELECT_ALL_NOTIFICATIONS);
+    std::map<int, Entry> byId;
+    Statement s(db_.get(), SELECT_ALL_NOTIFICATIONS);
     int rc = 0;
-    while ((rc = s.step()) == SQLITE_ROW) out.push_back(entryOf(s));
+    while ((rc = s.step()) == SQLITE_ROW) {
+        Entry e = entryOf(s);
+        byId.insert_or_assign(e.id, std::move(e));
+    }
     if (rc != SQLITE_DONE) logFailure("read the notifications");
+    for (const auto& [id, entry] : pending_) {
+        if (entry) {
+            byId.insert_or_assign(id, *entry);
+        } else {
+            byId.erase(id);
+        }
+    }
+    std::vector<Entry> out;
+    for (auto& [id, entry] : byId) out.push_back(std::move(entry));
     return out;
 }
 
 void NotificationStore::put(int id, NotificationStatus status, const Notification& n) {
-    Statement s(db_, UPSERT_NOTIFICATION);
-    s.bind(1, std::int64_t{id}).bind(2, statusValue(status)).bind(3, n.fire).bind(4, n.title);
-    s.bind(5, n.text).bind(6, n.smallIcon).bind(7, n.largeIcon).bind(8, n.channel);
-    if (s.step() != SQLITE_DONE) logFailure("keep a notification");
+    pending_.insert_or_assign(id, Entry{id, status, n});
+    write();
 }
 
 void NotificationStore::remove(int id) {
-    Statement s(db_, DELETE_NOTIFICATION);
-    s.bind(1, std::int64_t{id});
-    if (s.step() != SQLITE_DONE) logFailure("withdraw a notification");
+    pending_.insert_or_assign(id, std::nullopt);
+    write();
 }
 
 void NotificationStore::markDelivered(const std::string& localNow) {
-    Statement s(db_, MARK_DELIVERED);
+    // Pending writes first, so that what they keep is marked too; in an outage, nothing more.
+    if (!flush()) return;
+    Statement s(db_.get(), MARK_DELIVERED);
     s.bind(1, statusValue(NotificationStatus::Delivered));
     s.bind(2, statusValue(NotificationStatus::Scheduled)).bind(3, localNow);
-    if (s.step() != SQLITE_DONE) logFailure("mark notifications delivered");
+    if (s.step() != SQLITE_DONE) {
+        logFailure("mark notifications delivered");
+        outage_ = true;
+    }
 }
 
 }  // namespace plum

@@ -3,7 +3,12 @@
 // restarts: one SQLite file of its own in the data folder (notifications.sqlite), tables
 // channels(id, name, ...) and notifications(id, status, fire, title, text, ...). Every value
 // goes in as a bound parameter. A withdrawn notification is deleted: it is not kept.
+// A file that is damaged, another program's database or read-only is refused untouched at
+// opening. Writes wait at most 2 ms for another connection's lock; what could not be
+// written is kept in memory (reads see it) and retried with the delivery marking a second
+// later, with one log line per outage.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,8 +16,7 @@
 #include <vector>
 
 #include "platform/notify/notification_scheduler.h"
-
-struct sqlite3;
+#include "platform/own_database.h"
 
 namespace plum {
 
@@ -35,8 +39,12 @@ public:
     };
 
     // Opens the file, creating it and its folder when missing (":memory:" keeps nothing).
-    // Throws NotificationStoreError. Failed writes later on go to `log` as one line each.
+    // Throws NotificationStoreError, the file left as it was. An outage of writes later on
+    // goes to `log` as one line.
     static std::unique_ptr<NotificationStore> open(const std::filesystem::path& file, Log* log);
+    // Opens an existing file to look at it, read-only when this process may not write it
+    // (then nothing is marked delivered or written). Throws NotificationStoreError.
+    static std::unique_ptr<NotificationStore> openToList(const std::filesystem::path& file);
 
     ~NotificationStore();
     NotificationStore(const NotificationStore&) = delete;
@@ -50,16 +58,28 @@ public:
     // Keeps the notification under its id with this status, replacing what was there.
     void put(int id, NotificationStatus status, const Notification& notification);
     void remove(int id);
-    // Marks delivered every scheduled entry whose fire time (a local reading) is not later
-    // than `localNow`, in the same form.
+    // Writes what is pending, then marks delivered every scheduled entry whose fire time (a
+    // local reading) is not later than `localNow`, in the same form.
     void markDelivered(const std::string& localNow);
 
-private:
-    NotificationStore(sqlite3* db, Log* log) : db_(db), log_(log) {}
-    void logFailure(const char* what) const;
+    // Writes that wait for a retry.
+    bool hasPending() const { return pendingChannel_ || !pending_.empty(); }
 
-    sqlite3* db_;
+private:
+    NotificationStore(DatabaseHandle db, Log* log) : db_(std::move(db)), log_(log) {}
+    void logFailure(const char* what) const;
+    // Writes everything pending in one transaction; false when it failed (kept for later).
+    bool flush();
+    void write();
+    bool writeChannel(const NotificationChannel& channel);
+    bool writeEntry(const Entry& entry);
+    bool writeRemoval(int id);
+
+    DatabaseHandle db_;
     Log* log_;
+    std::optional<NotificationChannel> pendingChannel_;
+    std::map<int, std::optional<Entry>> pending_;  // by id; empty: withdrawn
+    bool outage_ = false;                          // a write failed and waits for its retry
 };
 
 }  // namespace plum

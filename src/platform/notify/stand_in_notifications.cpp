@@ -86,9 +86,14 @@ std::optional<std::string> StandInNotifications::set(const nlohmann::json& reque
         const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), id);
         if (ec != std::errc() || end != key.data() + key.size())
             return "status ids are whole numbers, not \"" + key + "\"";
-        if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() > 2)
-            return "a status is -1, 0, 1 or 2";
-        told[id] = static_cast<NotificationStatus>(value.get<int>());
+        // Read at full width: a narrowing read would take 4294967296 as 0.
+        const bool known =
+            value.is_number_unsigned()  ? value.get<std::uint64_t>() <= 2
+            : value.is_number_integer() ? value.get<std::int64_t>() >= -1 &&
+                                              value.get<std::int64_t>() <= 2
+                                        : false;
+        if (!known) return "a status is -1, 0, 1 or 2";
+        told[id] = static_cast<NotificationStatus>(value.get<std::int64_t>());
     }
     for (const auto& [id, status] : told) told_[id] = status;
     return std::nullopt;

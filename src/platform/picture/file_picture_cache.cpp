@@ -1,66 +1,193 @@
 #include "platform/picture/file_picture_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <vector>
+
+#include "runtime/background_work.h"
 
 namespace plum {
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+namespace fs = std::filesystem;
+
+bool isReserved(const std::string& name) {
+    return name.rfind(FilePictureCache::RESERVED_PREFIX, 0) == 0;
 }
 
-// Writes beside the final name and renames, so the folder never holds a torn picture.
-void writeAtomically(const std::filesystem::path& folder, const std::string& name,
-                     const std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::filesystem::path temporary = folder / ("." + name + ".part");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (out.good()) {
-            out.close();
-            if (out.good()) {
-                std::filesystem::rename(temporary, folder / name, error);
-                if (!error) return;
+// The bytes of a regular file of at most `limit` bytes; none for anything else, so that a
+// pipe or a device under a picture's name cannot hold the work up.
+std::optional<std::vector<std::uint8_t>> readRegularFile(const fs::path& path,
+                                                         std::uintmax_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<std::uintmax_t>(status.st_size) <= limit) {
+            bytes.emplace();
+            std::uint8_t buffer[1 << 16];
+            while (true) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > limit) {
+                    bytes.reset();
+                    break;
+                }
+                if (n == 0) break;
+                bytes->insert(bytes->end(), buffer, buffer + n);
             }
         }
     }
-    std::filesystem::remove(temporary, error);
+    ::close(fd);
+    return bytes;
+}
+
+// Writes `bytes` under a short temporary name in `folder` and renames it to `name`, so the
+// folder never holds a torn file. False when any step failed; nothing is left behind then.
+bool writeAtomically(const fs::path& folder, const std::string& name,
+                     const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::string temporary = (folder / (std::string(FilePictureCache::RESERVED_PREFIX) + "XXXXXX"))
+                                .string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        fs::rename(temporary, folder / name, error);
+        ok = !error;
+    }
+    if (!ok) fs::remove(temporary, error);
+    return ok;
 }
 
 }  // namespace
 
-void FilePictureCache::load(const std::string& name, Found found) {
-    if (!isCacheableName(name)) return found(nullptr);
-    const std::filesystem::path path = folder_ / name;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return found(nullptr);
-    if (auto bytes = readFile(path)) {
-        DecodedPicture decoded = codec_.decode(*bytes);
-        if (auto* picture = std::get_if<std::shared_ptr<const Picture>>(&decoded))
-            return found(*picture);
+class FilePictureCache::Files {
+public:
+    Files(fs::path folder, const PictureCodec& codec) : folder_(std::move(folder)), codec_(codec) {}
+
+    std::shared_ptr<const Picture> load(const std::string& name) {
+        if (!isCacheableName(name) || isReserved(name)) return nullptr;
+        readRecord();
+        const fs::path path = folder_ / name;
+        const bool ours = recorded_.count(name) > 0;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (!fs::exists(status)) {
+            if (ours) forget(name);
+            return nullptr;
+        }
+        if (!fs::is_regular_file(status)) return nullptr;  // not ours, whatever the record says
+        if (auto bytes = readRegularFile(path, LARGEST_FILE)) {
+            DecodedPicture decoded = codec_.decode(*bytes);
+            if (auto* picture = std::get_if<std::shared_ptr<const Picture>>(&decoded);
+                picture && *picture) {
+                if (!ours) remember(name);  // an earlier version's picture
+                return *picture;
+            }
+        }
+        // A file of ours that no longer decodes would show a broken banner forever: it goes,
+        // so the picture is downloaded again. Anyone else's file stays as it is.
+        if (ours) {
+            fs::remove(path, error);
+            forget(name);
+        }
+        return nullptr;
     }
-    std::filesystem::remove(path, error);  // a broken file would show a broken banner forever
-    found(nullptr);
+
+    void store(const std::string& name, const Picture& picture, PictureFormat format) {
+        if (!isCacheableName(name) || isReserved(name)) return;
+        readRecord();
+        const fs::path path = folder_ / name;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (fs::exists(status) && (!fs::is_regular_file(status) || !recorded_.count(name)))
+            return;  // a file this cache did not write
+        EncodedPicture encoded = codec_.encode(picture, format);
+        const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded);
+        if (!bytes) return;
+        // Recorded before the picture lands: a record naming a missing file costs nothing,
+        // a picture file without its record line would be anyone's.
+        if (!recorded_.count(name) && !remember(name)) return;
+        if (!writeAtomically(folder_, name, *bytes)) forget(name);
+    }
+
+    const fs::path& folder() const { return folder_; }
+
+private:
+    void readRecord() {
+        if (recordRead_) return;
+        recordRead_ = true;
+        const auto bytes = readRegularFile(folder_ / RECORD_NAME, LARGEST_FILE);
+        if (!bytes) return;
+        std::istringstream lines(std::string(bytes->begin(), bytes->end()));
+        for (std::string line; std::getline(lines, line);)
+            if (isCacheableName(line) && !isReserved(line)) recorded_.insert(line);
+    }
+    bool writeRecord() {
+        std::string text;
+        for (const auto& name : recorded_) text += name + '\n';
+        return writeAtomically(folder_, RECORD_NAME, {text.begin(), text.end()});
+    }
+    bool remember(const std::string& name) {
+        recorded_.insert(name);
+        if (writeRecord()) return true;
+        recorded_.erase(name);
+        return false;
+    }
+    void forget(const std::string& name) {
+        if (recorded_.erase(name)) writeRecord();
+    }
+
+    fs::path folder_;
+    const PictureCodec& codec_;
+    bool recordRead_ = false;
+    std::set<std::string> recorded_;
+};
+
+FilePictureCache::FilePictureCache(fs::path folder, const PictureCodec& codec, BackgroundWork& work)
+    : files_(std::make_shared<Files>(std::move(folder), codec)), work_(work) {}
+
+const fs::path& FilePictureCache::folder() const {
+    return files_->folder();
+}
+
+void FilePictureCache::load(const std::string& name, Found found) {
+    std::shared_ptr<Files> files = files_;
+    work_.run([files, name] { return files->load(name); },
+              [found = std::move(found)](std::shared_ptr<const Picture> picture) {
+                  found(std::move(picture));
+              });
 }
 
 void FilePictureCache::store(const std::string& name, std::shared_ptr<const Picture> picture,
                              PictureFormat format) {
-    if (!isCacheableName(name) || !picture) return;
-    EncodedPicture encoded = codec_.encode(*picture, format);
-    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded))
-        writeAtomically(folder_, name, *bytes);
+    if (!picture) return;
+    std::shared_ptr<Files> files = files_;
+    work_.run(
+        [files, name, picture = std::move(picture), format] {
+            files->store(name, *picture, format);
+            return true;
+        },
+        [](bool) {});
 }
 
 }  // namespace plum

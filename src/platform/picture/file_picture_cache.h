@@ -1,27 +1,51 @@
 #pragma once
 // The desktop's picture cache: one file per name in the cache folder, PNG or JPEG as stored,
-// read and written with the picture codec. It answers at once. The folder is made when the
-// first picture is stored; a folder that cannot be used keeps nothing.
+// read and written with the picture codec. Reading, decoding, encoding and writing run as
+// background work, off the main thread; what a load finds comes through the service pump in
+// a later frame. The folder is made when the first picture is stored; a folder that cannot
+// be used keeps nothing.
+//
+// The folder is shared with whatever else the system keeps there, and names come from a
+// server, so the cache touches only files it wrote itself: it records their names in
+// RECORD_NAME beside them. A file it did not write is never replaced or removed, and is only
+// read back when it decodes as a picture (one cached by an earlier version, which kept no
+// record); a name it is taken under is then recorded. Only regular files are read, and a
+// picture is written under a short temporary name and renamed, so the folder never holds a
+// torn picture and a name of up to the file-name limit can be kept.
 #include <filesystem>
+#include <memory>
 
 #include "platform/picture/picture_cache.h"
 
 namespace plum {
 
+class BackgroundWork;
+
 class FilePictureCache : public PictureCache {
 public:
-    FilePictureCache(std::filesystem::path folder, const PictureCodec& codec)
-        : folder_(std::move(folder)), codec_(codec) {}
+    // The record of the names this cache wrote. It and the temporary files start with
+    // RESERVED_PREFIX, and no picture is kept under a name that does.
+    static constexpr const char* RECORD_NAME = ".plumparade-pictures";
+    static constexpr const char* RESERVED_PREFIX = ".plumparade-";
+    // A file larger than this is no picture of ours and is not read.
+    static constexpr std::uintmax_t LARGEST_FILE = std::uintmax_t{128} << 20;
+
+    // `codec` outlives the work.
+    FilePictureCache(std::filesystem::path folder, const PictureCodec& codec,
+                     BackgroundWork& work);
 
     void load(const std::string& name, Found found) override;
     void store(const std::string& name, std::shared_ptr<const Picture> picture,
                PictureFormat format) override;
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const;
+
+    // What the background work does, one job at a time: the folder, its record and the codec.
+    class Files;
 
 private:
-    std::filesystem::path folder_;
-    const PictureCodec& codec_;
+    std::shared_ptr<Files> files_;
+    BackgroundWork& work_;
 };
 
 }  // namespace plum

@@ -1,9 +1,13 @@
 #include "platform/picture/sdl_picture_codec.h"
 
+#include "platform/picture/picture_header.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -40,51 +44,18 @@ struct Sink {
     }
 };
 
-struct Size {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-std::uint32_t bigEndian(const std::vector<std::uint8_t>& b, std::size_t at, int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | b[at + i];
-    return value;
-}
-
-// The size a PNG's header declares: its first chunk must be the header, as the decoder needs.
-std::optional<Size> pngSize(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
-    return Size{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
-}
-
-// The size a JPEG's first frame header declares, found by walking the segments as the decoder
-// does; a file whose segments do not follow each other, or that starts a scan before any
-// frame, has none.
-std::optional<Size> jpegSize(const std::vector<std::uint8_t>& b) {
-    std::size_t at = 2;  // after the start-of-image marker
-    while (at + 4 <= b.size()) {
-        if (b[at] != 0xFF) return std::nullopt;
-        const std::uint8_t marker = b[at + 1];
-        if (marker == 0xFF) {  // a fill byte before a marker
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers with no length
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
-        const std::size_t length = bigEndian(b, at + 2, 2);
-        if (length < 2) return std::nullopt;
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8 || at + 9 > b.size()) return std::nullopt;
-            return Size{bigEndian(b, at + 7, 2), bigEndian(b, at + 5, 2)};
-        }
-        at += 2 + length;
-    }
-    return std::nullopt;
+// The picture scaled down so that neither side exceeds the largest kept one, keeping its
+// proportions; the surface itself when it already fits.
+Surface fittedToKeptSide(Surface rgba) {
+    const int largest = static_cast<int>(kLargestKeptSide);
+    if (rgba->w <= largest && rgba->h <= largest) return rgba;
+    const double scale = static_cast<double>(largest) / std::max(rgba->w, rgba->h);
+    const int w = std::clamp(static_cast<int>(std::lround(rgba->w * scale)), 1, largest);
+    const int h = std::clamp(static_cast<int>(std::lround(rgba->h * scale)), 1, largest);
+    Surface scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!scaled || SDL_SoftStretchLinear(rgba.get(), nullptr, scaled.get(), nullptr) != 0)
+        return nullptr;
+    return scaled;
 }
 
 }  // namespace
@@ -104,25 +75,28 @@ DecodedPicture SdlPictureCodec::decode(const std::vector<std::uint8_t>& bytes) c
     }
     // The decoder allocates what the header declares before it reads a pixel, so a few bytes
     // could ask for gigabytes: the declared size is checked first.
-    const std::optional<Size> size = png ? pngSize(bytes) : jpegSize(bytes);
+    const std::optional<PictureSize> size = png ? pngDeclaredSize(bytes) : jpegDeclaredSize(bytes);
     if (!size || size->width == 0 || size->height == 0) {
         SDL_RWclose(in);
         return std::string(png ? "PNG without a size" : "JPEG without a size");
     }
-    if (size->width > kLargestSide || size->height > kLargestSide) {
+    if (auto reason = oversizedReason(*size)) {
         SDL_RWclose(in);
-        return "picture of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-               " is larger than " + std::to_string(kLargestSide) + " on a side";
+        return *reason;
     }
     Surface loaded(png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in));
     SDL_RWclose(in);
     if (!loaded) return sdlError(png ? "IMG_LoadPNG_RW" : "IMG_LoadJPG_RW");
-    Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return sdlError("SDL_ConvertSurfaceFormat");
-    const int w = rgba->w, h = rgba->h;
-    if (w <= 0 || h <= 0 || w > static_cast<int>(kLargestSide) ||
-        h > static_cast<int>(kLargestSide))
+    Surface converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!converted) return sdlError("SDL_ConvertSurfaceFormat");
+    loaded.reset();
+    if (converted->w <= 0 || converted->h <= 0 ||
+        oversizedReason({static_cast<std::uint32_t>(converted->w),
+                         static_cast<std::uint32_t>(converted->h)}))
         return std::string("decoded picture has a size outside the allowed one");
+    Surface rgba = fittedToKeptSide(std::move(converted));
+    if (!rgba) return sdlError("SDL_SoftStretchLinear");
+    const int w = rgba->w, h = rgba->h;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
     SDL_LockSurface(rgba.get());
     for (int y = 0; y < h; ++y)

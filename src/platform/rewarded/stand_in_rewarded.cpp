@@ -11,8 +11,9 @@ namespace plum {
 namespace {
 
 bool isPlacement(const std::string& name) {
-    return std::ranges::find(StandInRewarded::kPlacements, name) !=
-           std::end(StandInRewarded::kPlacements);
+    return std::find(std::begin(StandInRewarded::kPlacements),
+                     std::end(StandInRewarded::kPlacements),
+                     name) != std::end(StandInRewarded::kPlacements);
 }
 
 }  // namespace

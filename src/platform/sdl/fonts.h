@@ -1,6 +1,8 @@
 #pragma once
 // Fonts by resource path through SDL2_ttf: each font file is read once, and opened from
-// memory at every pixel size a label asks for.
+// memory at every pixel size a label asks for. A font that is missing, unreadable or
+// damaged is logged once, and its text is set in another font of the assets instead, so
+// captions never vanish without a word.
 #include <SDL_ttf.h>
 
 #include <map>
@@ -24,7 +26,8 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // The font at `pixelSize`; null when the path is unknown or the file is unreadable.
+    // The font at `pixelSize`, or the one its text falls back to; null only when no font
+    // of the assets can be used.
     TTF_Font* font(const std::string& path, int pixelSize);
 
     // Measures with one font, as text layout needs.
@@ -40,11 +43,15 @@ public:
     };
 
 private:
-    const std::vector<char>* data(const std::string& path);
+    // The font file's bytes once they are known to open as a font; null otherwise.
+    const std::vector<char>* usable(const std::string& path);
+    // The font whose text is set in place of an unusable one's; empty when there is none.
+    const std::string& fallbackFor(const std::string& path);
 
     const Assets& assets_;
     Log& log_;
-    std::map<std::string, std::vector<char>> files_;  // empty: could not be read
+    std::map<std::string, std::vector<char>> files_;  // empty: could not be used
+    std::map<std::string, std::string> fallbacks_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
 };
 

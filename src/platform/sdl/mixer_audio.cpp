@@ -19,8 +19,53 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Headroom against clipping. SDL_mixer adds its channels into 16-bit samples and saturates
+// where they sum past full scale: the button sound played twice at once (MAX BET) over the
+// reel loop does. So every clip is loaded at a quarter of its level, which lets up to four
+// full-scale sounds sum exactly, and the mix is brought back up after: by four where that
+// fits, and by less, at once, where it would run past full scale, the gain then returning to
+// four over a few tenths of a second.
+constexpr int kHeadroom = 4;
+// The loudest sample the gain lets through, a little under full scale, so a peak brought
+// down to it never reads as one cut off at full scale.
+constexpr float kCeiling = 32000.0f;
+constexpr float kRelease = 0.1f;  // of the way back to full gain, per mixed buffer
+
+struct Limiter {
+    float gain = 1;  // of the headroom's kHeadroom, 0 to 1
+};
+Limiter limiter;  // touched only on the audio thread
+
+void bringBackUp(void* /*unused*/, Uint8* stream, int bytes) {
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    const int n = bytes / static_cast<int>(sizeof(Sint16));
+    int peak = 0;
+    for (int i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    const float fits = peak == 0 ? 1.0f : kCeiling / (static_cast<float>(peak) * kHeadroom);
+    limiter.gain = std::min({1.0f, fits, limiter.gain + (1 - limiter.gain) * kRelease});
+    const float scale = limiter.gain * kHeadroom;
+    for (int i = 0; i < n; ++i)
+        samples[i] = static_cast<Sint16>(std::lround(static_cast<float>(samples[i]) * scale));
+}
+
+// Whether the device mixes in 16-bit samples of this machine's order, the form the headroom
+// is made for; in any other the clips keep their level and SDL_mixer's sum is left as it is.
+bool mixesInS16() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS;
+}
+
+// A clip loaded in the device's format, taken down to its share of the headroom.
+void lowerForHeadroom(Mix_Chunk& chunk) {
+    auto* samples = reinterpret_cast<Sint16*>(chunk.abuf);
+    const Uint32 n = chunk.alen / sizeof(Sint16);
+    for (Uint32 i = 0; i < n; ++i) samples[i] = static_cast<Sint16>(samples[i] / kHeadroom);
+}
+
 // Opens the device and sets its channels up; the reason on failure. Runs on its own thread
-// while the main thread prepares the first frame; nothing else uses the mixer until then.
+// while the main thread prepares the first frame, or on the main thread where threads
+// cannot be made; nothing else uses the mixer until then.
 std::string openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -31,6 +76,10 @@ std::string openDevice() {
     Mix_AllocateChannels(MixerAudio::kChannels);
     Mix_ReserveChannels(MixerAudio::kReservedChannels);
     Mix_GroupChannels(MixerAudio::kReservedChannels, MixerAudio::kChannels - 1, kOneShotGroup);
+    if (mixesInS16()) {
+        limiter = Limiter{};
+        Mix_SetPostMix(bringBackUp, nullptr);
+    }
     return {};
 }
 
@@ -46,7 +95,8 @@ MixerAudio::MixerAudio() {
         },
         "audio open", this);
     if (!opening_) {
-        openingError_ = SDL_GetError();
+        // Where there are no threads (the browser page), the device opens here.
+        openingError_ = openDevice();
         SDL_AtomicSet(&openingDone_, 1);
     }
 }
@@ -56,6 +106,7 @@ MixerAudio::~MixerAudio() {
     finishOpening();
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [path, c] : chunks_)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
@@ -96,7 +147,10 @@ Mix_Chunk* MixerAudio::chunk(const SoundClip& clip) {
     Mix_Chunk* c = nullptr;
     if (const auto file = assets_->soundFile(clip.path)) {
         c = Mix_LoadWAV(file->string().c_str());
-        if (!c) log_->write("Cannot load sound " + clip.path + ": " + Mix_GetError());
+        if (!c)
+            log_->write("Cannot load sound " + clip.path + ": " + Mix_GetError());
+        else if (mixesInS16())
+            lowerForHeadroom(*c);
     } else {
         log_->write("Unknown sound " + clip.path);
     }

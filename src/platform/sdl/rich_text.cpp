@@ -1,7 +1,11 @@
 #include "platform/sdl/rich_text.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace plum::sdl {
 
@@ -28,10 +32,17 @@ std::optional<Color> parseColor(std::string_view v) {
                          static_cast<float>(channels[3]) / 255.0f);
 }
 
+// A decimal number as std::from_chars reads one (no leading space or plus sign, no hex
+// form), read with strtof: the browser build's C++ library has no from_chars for floats.
 std::optional<float> parseSize(std::string_view v) {
-    float value = 0;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (ec != std::errc() || ptr != v.data() + v.size() || !(value > 0)) return std::nullopt;
+    if (v.empty() || std::isspace(static_cast<unsigned char>(v[0])) || v[0] == '+' ||
+        v.find_first_of("xX") != std::string_view::npos)
+        return std::nullopt;
+    const std::string text(v);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !(value > 0)) return std::nullopt;
     return value;
 }
 

@@ -32,7 +32,8 @@ SDL_Rect sdlRect(const PixelRect& r) {
 }
 
 // Runs job(0) .. job(count - 1) on a few threads and waits for them all. The threads are
-// SDL's, so what SDL keeps per thread (its error text) is freed when each ends.
+// SDL's, so what SDL keeps per thread (its error text) is freed when each ends. Where no
+// thread can be made (the browser page), this thread does every job.
 void inParallel(std::size_t count, const std::function<void(std::size_t)>& job) {
     const std::size_t threads =
         std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});

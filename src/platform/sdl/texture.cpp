@@ -2,8 +2,9 @@
 
 namespace plum::sdl {
 
-namespace {
-std::uint64_t nextTextureId = 1;
+std::uint64_t nextTextureId() {
+    static std::uint64_t next = 1;
+    return next++;
 }
 
 bool isOpaque(const SDL_Surface& surface) {
@@ -39,7 +40,7 @@ Texture TextureInPlace::finish() {
     pixels_.reset();
     SDL_UnlockTexture(texture_.get());
     t.texture = std::move(texture_);
-    t.id = nextTextureId++;
+    t.id = nextTextureId();
     SDL_SetTextureBlendMode(t.texture.get(), t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
 }
@@ -48,7 +49,7 @@ Texture uploadTexture(SDL_Renderer& renderer, SDL_Surface& surface) {
     Texture t;
     t.texture.reset(SDL_CreateTextureFromSurface(&renderer, &surface));
     if (!t.texture) return t;
-    t.id = nextTextureId++;
+    t.id = nextTextureId();
     t.width = surface.w;
     t.height = surface.h;
     t.opaque = isOpaque(surface);

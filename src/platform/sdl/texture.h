@@ -17,6 +17,9 @@ struct Texture {
     bool opaque = false;  // every pixel has full alpha: drawn without blending
 };
 
+// A texture id never given before.
+std::uint64_t nextTextureId();
+
 // Uploads `surface` (ARGB8888, straight alpha) as a texture; empty `texture` on failure.
 Texture uploadTexture(SDL_Renderer& renderer, SDL_Surface& surface);
 

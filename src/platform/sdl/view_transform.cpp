@@ -30,9 +30,11 @@ Vec2 ViewTransform::toPixels(Vec2 design) const {
 
 PixelRect ViewTransform::toPixels(const Rect& design) const {
     const Vec2 topLeft = toPixels(Vec2{design.left, design.top});
+    // A whisker below a whole pixel is that pixel: float noise must not widen a rectangle.
+    constexpr float kWhisker = 1e-3f;
+    auto up = [](float pixels) { return static_cast<int>(std::ceil(pixels - kWhisker)); };
     return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-            static_cast<int>(std::lround(design.width() * ppu_)),
-            static_cast<int>(std::lround(design.height() * ppu_))};
+            up(design.width() * ppu_), up(design.height() * ppu_)};
 }
 
 Vec2 ViewTransform::toDesign(float px, float py) const {

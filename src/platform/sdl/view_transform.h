@@ -32,8 +32,10 @@ public:
 
     // A design point to output pixels (fractional).
     Vec2 toPixels(Vec2 design) const;
-    // A design rectangle to whole output pixels. The size is rounded on its own, so a
-    // moving rectangle keeps its size in pixels (and its texture) wherever it lies.
+    // A design rectangle to whole output pixels. The corner is rounded and the size rounded
+    // up on its own: a moving rectangle keeps its size in pixels (and its texture) wherever
+    // it lies, and two rectangles that meet in design units meet or overlap by a pixel in the
+    // output, never leaving a column of what lies beneath between them.
     PixelRect toPixels(const Rect& design) const;
     // An output pixel position back to design units.
     Vec2 toDesign(float px, float py) const;

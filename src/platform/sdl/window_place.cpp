@@ -18,8 +18,12 @@ std::optional<WindowPlace> parseWindowPlace(const std::string& text, std::string
             why = std::string("no whole number \"") + key + "\"";
             return std::nullopt;
         }
-        const auto value = it->get<long long>();
-        if (value < -kMaxWindowSide || value > kMaxWindowSide) {
+        // An unsigned number past the signed range would read as a small or negative one.
+        const bool past =
+            it->is_number_unsigned() &&
+            it->get<unsigned long long>() > static_cast<unsigned long long>(kMaxWindowSide);
+        const auto value = past ? 0LL : it->get<long long>();
+        if (past || value < -kMaxWindowSide || value > kMaxWindowSide) {
             why = std::string("\"") + key + "\" is out of range";
             return std::nullopt;
         }

@@ -4,10 +4,10 @@
 
 #include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
-#include "rewards/rewards_fixture.h"
 #include "runtime/assets.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {
@@ -27,7 +27,8 @@ const Element kPanel[] = {
     {"Images/bt_close", nullptr, {}, {263, 363}, nullptr},
     {nullptr, "Check your Achievements!", {500, 100}, {0, 275}, nullptr},
     {"Images/bt_blue", nullptr, {}, {0, 210}, "Achievements"},
-    {nullptr, "Check your Total Wins and Rank!", {500, 100}, {0, 125}, nullptr},
+    // One line: two lines at size 30 would reach its button.
+    {nullptr, "Check your Total Wins and Rank!", {500, 50}, {0, 125}, nullptr},
     {"Images/bt_blue", nullptr, {}, {0, 60}, "Leaderboard"},
     {nullptr,
      "Are you enjoying 'Plum Parade'? Please rate and review 'Plum Parade'!",

@@ -77,18 +77,29 @@ TEST(Reporting, EveryQualifyingWinReportsItsAchievementAgain) {
     EXPECT_EQ(made[2]["score"], 60);
 }
 
+// The service's answer, whatever it is, goes to the log: signed in it takes the score
+// unless told to fail; signed out it refuses it.
 TEST(Reporting, TheScoreAnswerIsLogged) {
     test::GameFixture f;
     Game& g = f.game();
-    for (bool succeeds : {true, false}) {
-        ASSERT_EQ(f.app->services().games.set({{"post_score_succeeds", succeeds}}), std::nullopt);
+    struct Case {
+        bool signedIn, succeeds;
+        const char* logged;
+    };
+    // Spelled as the game's log line is.
+    for (const Case c : {Case{true, true, "ReporotScore: Success"},
+                         Case{true, false, "ReporotScore: Fail"},
+                         Case{false, true, "ReporotScore: Fail"}}) {
+        const std::string expected = c.logged;
+        ASSERT_EQ(f.app->services().games.set(
+                      {{"signed_in", c.signedIn}, {"post_score_succeeds", c.succeeds}}),
+                  std::nullopt);
         f.app->log().takeNew();
         g.win = 10;
         g.win_type[0] = {8};
         g.UpdateResult();
         f.run(0.05);  // the answer arrives through the service pump
         const auto lines = f.app->log().takeNew();
-        const std::string expected = succeeds ? "ReporotScore: Success" : "ReporotScore: Fail";
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
     }
 }

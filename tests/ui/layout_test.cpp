@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                     78.889f,
                     -103.667f,
                     -312.333f,
-                    -414.667f}));
+                    -414.667f}),
+    test::caseName<MetricsCase>);
 
 TEST(GameView, ElementsSitWhereTheLayoutSays) {
     test::GameFixture f;

@@ -2,9 +2,9 @@
 // video row, and the close paths with and without an advert to show.
 #include <gtest/gtest.h>
 
-#include "rewards/rewards_fixture.h"
 #include "runtime/log.h"
 #include "support/case_name.h"
+#include "support/rewards_fixture.h"
 
 namespace plum {
 namespace {
@@ -86,7 +86,8 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
                        {400, 100},
                        {0, -230},
                        ""},
-             LabelCase{"WATCH AD & GET 30", common, 33, kWhite, {400, 100}, {0, 0}, "RewardAds"},
+             // Within its 316-unit button, drawn smaller where it is too wide for it.
+             LabelCase{"WATCH AD & GET 30", common, 33, kWhite, {296, 60}, {0, 0}, "RewardAds"},
              LabelCase{"01:00:00", Game::NUMBER_FONT, 40, kGrey, {400, 100}, {0, 5}, "DailyObject"},
          }) {
         Label* label = findLabel(*g.freeView, c.text);

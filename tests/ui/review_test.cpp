@@ -44,14 +44,17 @@ TEST(ConfirmDialog, BuildsTitleBodyAndTwoCaptionedButtons) {
         const char* text;
         int size;
         Vec2 pos;
+        Vec2 box;
     };
-    const Text texts[] = {{"Title", 40, {0, 100}}, {"Body", 30, {0, 10}}};
+    // The body's box is no taller than three lines, so a long first line is drawn smaller
+    // rather than wrapping its last word alone.
+    const Text texts[] = {{"Title", 40, {0, 100}, {500, 200}}, {"Body", 30, {0, 10}, {500, 110}}};
     for (int i = 0; i < 2; ++i) {
         Node& n = *panel.children()[static_cast<std::size_t>(i)];
         EXPECT_EQ(n.get<Label>()->text, texts[i].text);
         EXPECT_EQ(n.get<Label>()->fontSize, texts[i].size);
         EXPECT_EQ(n.position, texts[i].pos);
-        EXPECT_EQ(n.size, (Vec2{500, 200}));
+        EXPECT_EQ(n.size, texts[i].box);
     }
     const std::pair<Node*, std::pair<const char*, const char*>> buttons[] = {
         {&acceptOf(dialog), {"Images/bt_green", "Yes"}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/rules/machine.h"
 #include "reels/item.h"
 #include "runtime/ui.h"
@@ -122,7 +124,10 @@ TEST_P(ReelStop, ReportsRowsToGoAndRestsOnTheStop) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReelStop,
                          ::testing::Values(StopCase{0}, StopCase{1}, StopCase{2}, StopCase{3},
-                                           StopCase{12}));
+                                           StopCase{12}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::to_string(info.param.d) + "_rows_to_go";
+                         });
 
 TEST_F(LoneReel, WithoutAStopItRunsOnAndTheLastTwoRowsSlowDown) {
     reel->spinReel(0);

@@ -5,6 +5,7 @@
 #include "reels/item.h"
 #include "reels/number.h"
 #include "reels/reel.h"
+#include "support/case_name.h"
 #include "support/game_fixture.h"
 #include "support/test_stage.h"
 
@@ -90,7 +91,7 @@ void endSpinWith(Game& g, int bet, int win, int type, std::vector<int> rows) {
     g.StopSpin();
 }
 
-TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndBanner) {
+TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
     test::GameFixture f;
     Game& g = f.game();
     endSpinWith(g, 1, 80, 2, {2, 1, 1});
@@ -149,9 +150,10 @@ TEST(WinEffects, EveryFlashRepeatStartsTransparent) {
 }
 
 struct SmallWin {
+    const char* what;
     int bet, win, type;
     bool cover;
-    const char* banner;
+    const char* bigWin;  // the big-win sprite, or none
 };
 
 class WinEffectChoice : public ::testing::TestWithParam<SmallWin> {};
@@ -163,20 +165,22 @@ TEST_P(WinEffectChoice, FollowsTheWinTypeAndSize) {
     endSpinWith(g, c.bet, c.win, c.type, {1, -1, -1});
     EXPECT_TRUE(g.isRunLineEffect);
     EXPECT_EQ(g.gameView->find("ReelCover_0_0")->get<Effect>()->isRunningEffect, c.cover);
-    if (c.banner) {
+    if (c.bigWin) {
         ASSERT_NE(g.show, nullptr);
-        EXPECT_EQ(g.show->get<Image>()->sprite, c.banner);
+        EXPECT_EQ(g.show->get<Image>()->sprite, c.bigWin);
     } else {
         EXPECT_EQ(g.show, nullptr);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WinEffectChoice,
-                         ::testing::Values(SmallWin{1, 5, 8, false, nullptr},
-                                           SmallWin{3, 30, 6, true, "Images/txt_awesome"},
-                                           SmallWin{3, 27, 9, false, nullptr},
-                                           SmallWin{2, 120, 3, true, "Images/txt_seven"},
-                                           SmallWin{3, 5000, 1, true, "Images/txt_cherry"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinEffectChoice,
+    ::testing::Values(SmallWin{"type 8 under ten bets", 1, 5, 8, false, nullptr},
+                      SmallWin{"type 6 of ten bets", 3, 30, 6, true, "Images/txt_awesome"},
+                      SmallWin{"type 9 of nine bets", 3, 27, 9, false, nullptr},
+                      SmallWin{"type 3", 2, 120, 3, true, "Images/txt_seven"},
+                      SmallWin{"type 1", 3, 5000, 1, true, "Images/txt_cherry"}),
+    test::caseName<SmallWin>);
 
 }  // namespace
 }  // namespace plum

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <random>
 #include <thread>
 
-#include "store_test_support.h"
+#include "support/store_test_support.h"
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
         EXPECT_EQ(plum::testing::readBytes(file), foreign.bytes);
         EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite-wal"));
     }
+}
+
+// A FIFO in place of the file would hold the start forever (opening it waits for a writer);
+// it and a folder there are refused at once and left as they are.
+TEST(PreferencesOpen, WhatIsNotARegularFileIsRefusedAtOnce) {
+    TempFolder folder;
+    const auto fifo = folder / "fifo.sqlite";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto inner = folder / "folder.sqlite";
+    std::filesystem::create_directory(inner);
+    for (const auto& file : {fifo, inner}) {
+        Log log(false);
+        try {
+            Preferences::open(file, log);
+            ADD_FAILURE() << "opened " << file;
+        } catch (const PreferencesError& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(inner));
 }
 
 // A real preferences file with progress in it, then damaged: the check at start refuses it

@@ -1,0 +1,127 @@
+#include "app/web_run.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/automation.h"
+#include "app/game_app.h"
+#include "app/window_driver.h"
+#include "game/game.h"
+#include "platform/sdl/game_window.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/web/page_services.h"
+
+namespace plum {
+
+namespace {
+
+// Everything one page of the game is made of. It lives as long as the page: the browser
+// goes on calling frames after main() returned.
+struct Page {
+    sdl::MixerAudio audio;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<sdl::GameWindow> window;
+    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<Automation> automation;
+    bool shown = false;
+    bool hidden = false;
+    bool ended = false;  // "quit" or the page is being left: no more frames
+};
+
+Page* thePage = nullptr;
+
+void onFrame() {
+    Page& page = *thePage;
+    if (page.ended) return;
+    page.driver->step();
+    if (!page.shown) {
+        page.shown = true;
+        web::firstFrameShown();
+    }
+}
+
+// The tab going to the background is leaving the game, as on a phone: the stage pauses
+// (the reminders are scheduled, the store committed) and comes back when it shows again.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    Page& page = *thePage;
+    const bool hidden = event->hidden != 0;
+    if (page.ended || hidden == page.hidden) return EM_FALSE;
+    page.hidden = hidden;
+    page.app->stage().pause(hidden);
+    web::makeDurable();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+int runPage(const Options& options) {
+    if (auto error = sdl::GameWindow::startVideo()) {
+        web::showPageMessage("The game cannot draw in this page: " + *error);
+        return 2;
+    }
+    auto* page = new Page();  // kept for the page's life
+    thePage = page;
+    const bool byRequest = options.automation;
+    page->app = std::make_unique<GameApp>(options, page->audio, /*followGameTime=*/byRequest);
+    GameApp& app = *page->app;
+    page->audio.connect(app.assets(), app.log());
+    app.services().system.opener = [](const std::string& url) { web::openInNewTab(url); };
+    app.onCommitted([] { web::makeDurable(); });
+    web::makeDurable();  // the start's writes
+
+    // The page's style sizes the canvas to the browser window; this size is only the first.
+    const sdl::WindowSize size{options.screen.width / 2, options.screen.height / 2};
+    std::string error;
+    page->window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    if (!page->window) {
+        web::showPageMessage("The game cannot draw in this page: " + error);
+        return 2;
+    }
+    page->driver = std::make_unique<WindowDriver>(
+        app, *page->window, byRequest ? WindowDriver::Time::ByRequest : WindowDriver::Time::Real);
+    page->automation = std::make_unique<Automation>(app, *page->driver);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_main_loop(onFrame, 0, 0);
+    return 0;
+}
+
+}  // namespace plum
+
+// The page's script calls these.
+extern "C" {
+
+// One automation request (a JSON line), one answer (a JSON line), as on the desktop's
+// standard input and output. The answer stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* plum_automation(const char* line) {
+    static std::string answer;
+    plum::Page* page = plum::thePage;
+    if (!page || !page->app) {
+        answer = R"({"ok": false, "error": "the game has not started"})";
+        return answer.c_str();
+    }
+    bool quit = false;
+    answer = page->automation->handle(line, quit);
+    if (quit && !page->ended) {
+        page->ended = true;
+        emscripten_cancel_main_loop();
+        page->app->quit();
+    }
+    return answer.c_str();
+}
+
+// The page is being left (closed or reloaded): what is pending is committed and the copy to
+// the browser's storage started; the browser may end the page before it finishes, and the
+// last finished copy stands.
+EMSCRIPTEN_KEEPALIVE void plum_leave() {
+    plum::Page* page = plum::thePage;
+    if (!page || !page->app || page->ended) return;
+    page->ended = true;
+    page->app->stage().pause(true);
+    page->app->quit();
+    plum::web::makeDurable();
+}
+}

@@ -1,0 +1,80 @@
+#include "app/window_driver.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <thread>
+
+#include "app/game_app.h"
+#include "app/key_bindings.h"
+#include "game/game.h"
+#include "platform/sdl/game_window.h"
+
+namespace plum {
+
+namespace {
+
+// Start-up frees more than the game keeps (decoded pictures, scaled copies, the stores'
+// set-up); the allocator would hold those pages for good. Handing them back after the
+// first frame lowers the memory at rest and costs a few milliseconds once.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver(GameApp& app, sdl::GameWindow& window, Time time)
+    : app_(app), window_(window), time_(time) {}
+
+bool WindowDriver::step() {
+    const Clock::time_point start = Clock::now();
+    stepStart_ = start;
+    times_.begin();
+    Stage& stage = app_.stage();
+    open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
+    if (time_ == Time::Real)
+        stage.runFrame(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
+    last_ = start;
+    window_.present(stage);
+    times_.end(app_.game().reelsMoving());
+    if (!shown_) {
+        shown_ = true;
+        const sdl::WindowSize pixels = window_.outputSize();
+        app_.log().write("First frame shown with the " + window_.rendererName() +
+                         " renderer at " + std::to_string(pixels.width) + "x" +
+                         std::to_string(pixels.height));
+        returnFreedMemory();
+        app_.services().http.allowLoading();
+    }
+    return open_;
+}
+
+bool WindowDriver::frame() {
+    const bool open = step();
+    const auto period =
+        std::chrono::nanoseconds(Stage::kNsPerSecond / app_.stage().targetFrameRate());
+    std::this_thread::sleep_until(stepStart_ + period);
+    return open;
+}
+
+void WindowDriver::runFrames(long frames) {
+    if (time_ == Time::ByRequest) {
+        for (long i = 0; i < frames; ++i) app_.stage().runTargetFrame();
+        window_.present(app_.stage());
+        return;
+    }
+    const auto until = Clock::now() + std::chrono::nanoseconds(frames * Stage::kNsPerSecond /
+                                                               app_.stage().targetFrameRate());
+    while (open_ && Clock::now() < until) frame();
+}
+
+std::optional<std::string> WindowDriver::screenshot(const std::filesystem::path& file) {
+    if (time_ == Time::ByRequest) window_.present(app_.stage());  // what the state is now
+    return window_.screenshot(file);
+}
+
+}  // namespace plum
