@@ -62,13 +62,7 @@ AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const Wa
       http(pump, httpOptions),
       system(localeFromEnvironment()),
       pictures(pictureCodec()),
-#ifdef __EMSCRIPTEN__
-      // The page has no threads: the browser's cache does its work in the frame.
-      pictureCache(where.cacheFolder, *pictures) {
-    static_cast<void>(background);
-#else
       pictureCache(where.cacheFolder, *pictures, background) {
-#endif
 #ifndef __EMSCRIPTEN__
     if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
 #endif

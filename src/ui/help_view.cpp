@@ -28,6 +28,9 @@ namespace rules = plum::rules;
 constexpr float kPanelWidth = 600;
 constexpr float kPanelTallest = 1000;
 constexpr float kFrameMargin = 20;  // kept free above and below the panel
+// The close a little further in than on the other popups: this panel is nearly as wide as
+// the phone's frame and as tall as it allows, and at 7 units in the close ran a unit off it.
+constexpr Vec2 kCloseInset{9, 9};
 constexpr float kContentWidth = 540;
 constexpr float kSymbolScale = 0.34f;  // the reels' cells, small
 constexpr float kSymbolStep = 56;
@@ -98,7 +101,7 @@ void Game::OnHelp() {
 void Game::ShowHelpView() {
     const float height = std::min(kPanelTallest, W_HEIGHT - BANNER_HEIGHT - 2 * kFrameMargin);
     const PopupLayout layout{
-        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", {kPanelWidth, height}, {7, 7}};
+        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", {kPanelWidth, height}, kCloseInset};
     const Popup popup = addPopup(
         *infoView, layout,
         [this](const PopupParts& parts) {

@@ -132,6 +132,11 @@ protected:
         EXPECT_FALSE(texts.empty());
         // The popups' "Loading..." lies under their panel and is seen only without it.
         std::erase_if(texts, [](const DrawnText& d) { return d.text == "Loading..."; });
+        // Every button can be reached: it lies on the screen, within one pixel.
+        const PixelRect frame = t.viewport();
+        for (const Node* button : allButtons)
+            EXPECT_TRUE(within(t.toPixels(button->worldRect()), frame, px))
+                << button->path() << " runs off the screen";
         for (const DrawnText& d : texts) {
             EXPECT_TRUE(d.fits) << '"' << d.text << "\" runs outside its box";
             if (const Node* button = buttonOf(d.node)) {

@@ -76,6 +76,29 @@ TEST(Layout, WrapsAtSpacesAndBreaksAtNewlines) {
     EXPECT_EQ(l.height, 70);
 }
 
+// A word is not left alone on a paragraph's last line where the lines can share the words
+// out; where they cannot, and in the other paragraphs, the greedy wrap stands.
+TEST(Layout, LeavesNoWordAloneOnTheLastLineWhereItCanBeHelped) {
+    TextStyle style{20, false, 10, 40, TextAnchor::UpperLeft, 1};
+    auto lines = [&](const char* text, float width) {
+        std::vector<std::string> out;
+        for (const PlacedText& p : lay(plain(text, 20), style, width, 400).pieces)
+            out.push_back(p.text);
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    // 10 pixels a character. Greedy would leave "ee" alone under "aa bb cc dd" (110 pixels),
+    // and "hours!" under "Collect free 50 CREDITS every 4" (310).
+    EXPECT_EQ(lines("aa bb cc dd ee", 120), (Lines{"aa bb cc", "dd ee"}));
+    EXPECT_EQ(lines("Collect free 50 CREDITS every 4 hours!", 320),
+              (Lines{"Collect free 50", "CREDITS every 4 hours!"}));
+    // Two lines cannot end on two words here: "alpha"/"beta gamma" is wider than the box.
+    EXPECT_EQ(lines("alpha beta gamma", 120), (Lines{"alpha beta", "gamma"}));
+    // One word per line is what a narrow box holds; a forced break starts a new paragraph.
+    EXPECT_EQ(lines("one two", 40), (Lines{"one", "two"}));
+    EXPECT_EQ(lines("aa bb cc dd ee\nff", 120), (Lines{"aa bb cc", "dd ee", "ff"}));
+}
+
 TEST(Layout, LineSpacingScalesTheDistanceBetweenLines) {
     TextStyle style{20, false, 10, 40, TextAnchor::UpperLeft, 2};
     const TextLayout l = lay(plain("a\nb", 20), style, 100, 200);

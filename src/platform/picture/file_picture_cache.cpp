@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/background_work.h"
+#include "runtime/regular_file.h"
 
 namespace plum {
 
@@ -24,32 +25,15 @@ bool isReserved(const std::string& name) {
     return name.rfind(FilePictureCache::RESERVED_PREFIX, 0) == 0;
 }
 
-// The bytes of a regular file of at most `limit` bytes; none for anything else, so that a
-// pipe or a device under a picture's name cannot hold the work up.
-std::optional<std::vector<std::uint8_t>> readRegularFile(const fs::path& path,
+// The bytes of a regular file of at most `limit` bytes, never through a link; none for
+// anything else, so that a pipe or a device under a picture's name cannot hold the work up.
+std::optional<std::vector<std::uint8_t>> readPictureFile(const fs::path& path,
                                                          std::uintmax_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> bytes;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        if (static_cast<std::uintmax_t>(status.st_size) <= limit) {
-            bytes.emplace();
-            std::uint8_t buffer[1 << 16];
-            while (true) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > limit) {
-                    bytes.reset();
-                    break;
-                }
-                if (n == 0) break;
-                bytes->insert(bytes->end(), buffer, buffer + n);
-            }
-        }
-    }
-    ::close(fd);
-    return bytes;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return std::nullopt;
+    ReadFile read = readRegularFile(path, static_cast<std::size_t>(limit));
+    if (!read.bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(read.bytes->begin(), read.bytes->end());
 }
 
 // Writes `bytes` under a short temporary name in `folder` and renames it to `name`, so the
@@ -96,7 +80,7 @@ public:
             return nullptr;
         }
         if (!fs::is_regular_file(status)) return nullptr;  // not ours, whatever the record says
-        if (auto bytes = readRegularFile(path, LARGEST_FILE)) {
+        if (auto bytes = readPictureFile(path, LARGEST_FILE)) {
             DecodedPicture decoded = codec_.decode(*bytes);
             if (auto* picture = std::get_if<std::shared_ptr<const Picture>>(&decoded);
                 picture && *picture) {
@@ -136,7 +120,7 @@ private:
     void readRecord() {
         if (recordRead_) return;
         recordRead_ = true;
-        const auto bytes = readRegularFile(folder_ / RECORD_NAME, LARGEST_FILE);
+        const auto bytes = readPictureFile(folder_ / RECORD_NAME, LARGEST_FILE);
         if (!bytes) return;
         std::istringstream lines(std::string(bytes->begin(), bytes->end()));
         for (std::string line; std::getline(lines, line);)

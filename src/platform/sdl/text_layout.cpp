@@ -50,18 +50,12 @@ void trimTrailingSpaces(Line& line) {
     }
 }
 
-// Greedy wrapping: a word goes to the next line when it would cross the width, unless it
-// is the first word of its line.
-std::vector<Line> wrap(std::vector<Atom> atoms, float boxWidth) {
+// Greedy wrapping of one paragraph (no breaks in it): a word goes to the next line when it
+// would cross the width, unless it is the first word of its line.
+std::vector<Line> wrapGreedy(std::vector<Atom> atoms, float boxWidth) {
     std::vector<Line> lines(1);
     for (std::size_t i = 0; i < atoms.size();) {
         Atom& a = atoms[i];
-        if (a.kind == Atom::Kind::Break) {
-            trimTrailingSpaces(lines.back());
-            lines.emplace_back();
-            ++i;
-            continue;
-        }
         if (a.kind == Atom::Kind::Space) {
             if (!lines.back().atoms.empty()) {
                 lines.back().width += a.width;
@@ -85,6 +79,58 @@ std::vector<Line> wrap(std::vector<Atom> atoms, float boxWidth) {
         }
     }
     trimTrailingSpaces(lines.back());
+    return lines;
+}
+
+// The words of a line: runs of word atoms between spaces.
+int wordsOf(const Line& line) {
+    int words = 0;
+    bool inWord = false;
+    for (const Atom& a : line.atoms) {
+        const bool word = a.kind == Atom::Kind::Word;
+        if (word && !inWord) ++words;
+        inWord = word;
+    }
+    return words;
+}
+
+// A paragraph wrapped greedily, except that a last line of one word under a line of several
+// (a word left alone, such as "hours!" under "Collect free 50 CREDITS every 4") is avoided
+// where it can be: the paragraph is then wrapped at the narrowest width that keeps its
+// number of lines and ends on two words or more, which shares the words out evenly.
+std::vector<Line> wrapParagraph(const std::vector<Atom>& atoms, float boxWidth) {
+    std::vector<Line> lines = wrapGreedy(atoms, boxWidth);
+    const std::size_t n = lines.size();
+    if (n < 2 || wordsOf(lines[n - 1]) != 1 || wordsOf(lines[n - 2]) < 2) return lines;
+    int widest = 0;  // the widest word: no narrower width can hold it
+    for (std::size_t i = 0; i < atoms.size();) {
+        int word = 0;
+        for (; i < atoms.size() && atoms[i].kind == Atom::Kind::Word; ++i) word += atoms[i].width;
+        widest = std::max(widest, word);
+        while (i < atoms.size() && atoms[i].kind != Atom::Kind::Word) ++i;
+    }
+    for (int width = widest; static_cast<float>(width) < boxWidth; ++width) {
+        std::vector<Line> shared = wrapGreedy(atoms, static_cast<float>(width));
+        if (shared.size() == n && wordsOf(shared.back()) >= 2) return shared;
+    }
+    return lines;
+}
+
+// Lines of the whole text: its paragraphs, split at the forced breaks, wrapped each.
+std::vector<Line> wrap(std::vector<Atom> atoms, float boxWidth) {
+    std::vector<Line> lines;
+    std::vector<Atom> paragraph;
+    auto flush = [&] {
+        for (Line& line : wrapParagraph(paragraph, boxWidth)) lines.push_back(std::move(line));
+        paragraph.clear();
+    };
+    for (Atom& a : atoms) {
+        if (a.kind == Atom::Kind::Break)
+            flush();
+        else
+            paragraph.push_back(std::move(a));
+    }
+    flush();
     return lines;
 }
 
