@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <thread>
 
@@ -78,19 +79,30 @@ void BM_BareDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_BareDraws)->Unit(benchmark::kMillisecond);
 
+// CPU time of the whole process (all its threads) so far, seconds.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The whole simulation over threads, 500 players (about 30 ms of work) for each thread, so
 // that starting the threads stays a small part at every count; spins_per_s_per_thread
-// stays flat if it scales. On a loaded machine the threads wait for cores: compare with
-// the machine's load in mind.
+// stays flat if it scales. On a loaded machine the threads wait for cores, which lowers
+// that wall-clock rate but not spins_per_cpu_s, the spins per second of CPU the threads
+// were given: a shared line or counter between threads lowers both.
 void BM_SimulateCareers(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     const SimulationSettings s = settings(500 * threads, threads);
     std::uint64_t spins = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) spins += simulateCareers(s).spins();
+    const double cpu = processCpuSeconds() - cpuBefore;
     const auto total = static_cast<double>(spins);
     state.counters["spins_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
     state.counters["spins_per_s_per_thread"] =
         benchmark::Counter(total / s.threads, benchmark::Counter::kIsRate);
+    state.counters["spins_per_cpu_s"] = cpu > 0 ? total / cpu : 0;
 }
 BENCHMARK(BM_SimulateCareers)
     ->Apply([](benchmark::internal::Benchmark* b) {

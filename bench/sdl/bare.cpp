@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
         if (i == 0) {
             SDL_RendererInfo info;
             SDL_GetRendererInfo(renderer, &info);
-            std::fprintf(stderr, "First frame shown with the %s renderer\n", info.name);
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+            std::fprintf(stderr, "First frame shown with the %s renderer at %dx%d\n", info.name,
+                         w, h);
         }
         const double left = wall + periodMs - clockMs(CLOCK_MONOTONIC);
         if (left > 0) {

@@ -10,6 +10,11 @@
 //                                        libraries; then a later launch over the same data
 //   sdl_paired_bench frames PAIRS [WxH]  the whole frame as the window pays it while the
 //                                        reels spin, from each program's PLUM_FRAME_TIMES log
+//   sdl_paired_bench steps PAIRS NAME=BIN_DIR ...
+//                                        several builds of the game (each a bin folder) and
+//                                        the lean bare program in turn, first launches only
+//                                        and shorter (5 s): start, peak and at-rest memory,
+//                                        CPU at rest with the X server's, shared libraries
 //   sdl_paired_bench banner PAIRS [WxH]  every frame of a launch with no banner (the
 //                                        baseline), one that downloads, keeps and shows a
 //                                        banner of the window's size from the development
@@ -49,8 +54,10 @@ using Clock = std::chrono::steady_clock;
 // launch is measured for its start and peak only.
 constexpr const char* kStartFrames = "480";
 constexpr const char* kLaterFrames = "150";
-// The window of a start-up run in which the CPU at rest is sampled, seconds after spawning.
-constexpr double kRestFrom = 3.0, kRestTo = 7.0;
+constexpr const char* kStepFrames = "300";
+// The window of a start-up run in which the CPU at rest is sampled, seconds after spawning
+// (2.5 to 4.5 s in a steps run).
+double kRestFrom = 3.0, kRestTo = 7.0;
 // Frames the bare program presents in a frame run.
 constexpr const char* kBareFrames = "300";
 std::string gWidth = "1080", gHeight = "1920";
@@ -246,12 +253,20 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     // least what the process said while it ran.
     run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
     const std::string mark = "First frame shown with the ";
+    bool sized = false;
     if (const auto at = text.find(mark); at != std::string::npos) {
         const auto from = at + mark.size();
         run.renderer = text.substr(from, text.find(' ', from) - from);
+        // The figures are for the size asked for: a window the desktop made smaller, or one
+        // that took an earlier run's size, would be measured at another raster.
+        const std::string size = " renderer at " + gWidth + "x" + gHeight + "\n";
+        sized = text.compare(from + run.renderer.size(), size.size(), size) == 0;
     }
-    run.ok = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.ok) std::fprintf(stderr, "a run failed:\n%s\n", text.c_str());
+    run.ok = shown && sized && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok)
+        std::fprintf(stderr, "a run failed%s:\n%s\n",
+                     shown && !sized ? " (its window is not the size asked for)" : "",
+                     text.c_str());
     return run;
 }
 
@@ -298,6 +313,15 @@ std::string join(const std::set<std::string>& names) {
     return s.empty() ? "none" : s;
 }
 
+// The environment of a game run whose folders are `data`: its config folder (where the
+// window keeps its size and place) inside it, so no run takes the window of an earlier one
+// and nothing is written to the user's own config folder.
+std::map<std::string, std::string> gameEnv(const fs::path& data,
+                                           std::map<std::string, std::string> env = {}) {
+    env["XDG_CONFIG_HOME"] = (data / "config").string();
+    return env;
+}
+
 fs::path freshDataDir() {
     const fs::path data =
         fs::temp_directory_path() / ("plum_paired_bench_" + std::to_string(getpid()));
@@ -305,11 +329,12 @@ fs::path freshDataDir() {
     return data;
 }
 
-// The background the bare programs show: the one the game ships for this window, else the
-// largest raster of it.
+// The background the bare programs show: the file the game decodes for this window (the
+// raster made for its width where one is shipped), else the largest raster of it.
 fs::path backgroundPicture() {
     const fs::path images = binDir() / "assets" / "Images";
-    for (const char* name : {"bg@2x.png", "bg.png"})
+    for (const std::string& name : {"bg@" + gWidth + "w.png", std::string("bg@2x.png"),
+                                   std::string("bg.png")})
         if (fs::exists(images / name)) return images / name;
     return images / "bg@2x.png";
 }
@@ -345,11 +370,11 @@ int startRuns(int pairs) {
                                             frames, "--screen", screenArg(), "--data-dir",
                                             data.string()};
         };
-        lastGame = runOnce(gameArgs(kStartFrames), {});
+        lastGame = runOnce(gameArgs(kStartFrames), gameEnv(data));
         lastBare = runOnce(bareArgs(kStartFrames), {});
         const Run old = runOnce(bareArgs(kStartFrames, "rescale"), {});
         // A later launch: the same data folder, the stores already made.
-        const Run later = runOnce(gameArgs(kLaterFrames), {});
+        const Run later = runOnce(gameArgs(kLaterFrames), gameEnv(data));
         const Run leanAgain = runOnce(bareArgs(kLaterFrames), {});
         fs::remove_all(data);
         if (!lastGame.ok || !lastBare.ok || !old.ok || !later.ok || !leanAgain.ok) return 1;
@@ -383,6 +408,47 @@ int startRuns(int pairs) {
     report("resident memory at rest", "MB", game.rest, rescale.rest, "rescale");
     report("CPU at rest, program + X server", "%", sum(game.cpu, game.xCpu),
            sum(rescale.cpu, rescale.xCpu), "rescale");
+    return 0;
+}
+
+// Builds of the game in turn with the lean bare program, a first launch each.
+int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& steps) {
+    kRestFrom = 2.5;
+    kRestTo = 4.5;
+    std::vector<Series> series(steps.size());
+    Series lean;
+    std::vector<std::string> renderers(steps.size());
+    const std::string loadBefore = load();
+    gXServer = xServer();
+    for (int i = 0; i < pairs; ++i) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const fs::path data = freshDataDir();
+            const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames",
+                                     kStepFrames, "--screen", screenArg(), "--data-dir",
+                                     data.string()},
+                                    gameEnv(data));
+            fs::remove_all(data);
+            if (!run.ok) return 1;
+            series[s].add(run);
+            renderers[s] = run.renderer;
+        }
+        const Run bare = runOnce(bareArgs(kStepFrames), {});
+        if (!bare.ok) return 1;
+        lean.add(bare);
+    }
+    std::printf("steps: %dx%s; %d rounds; load %s before, %s after; median / minimum; lean "
+                "bare shows %s\n",
+                std::stoi(gWidth), gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str(),
+                backgroundPicture().filename().c_str());
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        std::printf("-- %s (%s renderer)\n", steps[s].first.c_str(), renderers[s].c_str());
+        report("start to first shown frame", "ms", series[s].first, lean.first, "lean");
+        report("peak resident memory", "MB", series[s].peak, lean.peak, "lean");
+        report("resident memory at rest", "MB", series[s].rest, lean.rest, "lean");
+        report("CPU at rest, program + X server", "%", sum(series[s].cpu, series[s].xCpu),
+               sum(lean.cpu, lean.xCpu), "lean");
+        report("shared libraries at rest", "", series[s].libraries, lean.libraries, "lean");
+    }
     return 0;
 }
 
@@ -425,7 +491,8 @@ int frameRuns(int pairs) {
         const fs::path data = freshDataDir();
         const Run game = runOnce({(binDir() / "plumparade").string(), "--automation", "--screen",
                                   screenArg(), "--data-dir", data.string()},
-                                 {{"PLUM_FRAME_TIMES", times.string()}}, spinRequests());
+                                 gameEnv(data, {{"PLUM_FRAME_TIMES", times.string()}}),
+                                 spinRequests());
         fs::remove_all(data);
         const FrameLog g = readFrames(times);
         const Run bare = runOnce(bareArgs(kBareFrames), {{"PLUM_FRAME_TIMES", times.string()}});
@@ -578,7 +645,8 @@ int bannerRuns(int pairs) {
                                      "--screen", screenArg(), "--data-dir", data.string(),
                                      "--cache-dir", cache.string(), "--settings",
                                      (folder / "settings.json").string()},
-                                    {{"PLUM_FRAME_TIMES", times.string()}}, requests, answers);
+                                    gameEnv(data, {{"PLUM_FRAME_TIMES", times.string()}}),
+                                    requests, answers);
             const bool banner = readText(answers).find("\"isBanner\":true") != std::string::npos;
             const bool kept = fs::exists(cache / picture.filename());
             const std::vector<double> wall = allFrames(times);
@@ -623,6 +691,21 @@ int bannerRuns(int pairs) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
+    signal(SIGPIPE, SIG_IGN);
+    if (mode == "steps") {
+        std::vector<std::pair<std::string, fs::path>> steps;
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const auto eq = arg.find('=');
+            if (eq == std::string::npos) return 2;
+            steps.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+        }
+        if (steps.empty() || pairs < 1) {
+            std::fprintf(stderr, "usage: sdl_paired_bench steps PAIRS NAME=BIN_DIR ...\n");
+            return 2;
+        }
+        return stepRuns(pairs, steps);
+    }
     if (argc > 3) {
         const std::string size = argv[3];
         const auto x = size.find('x');
@@ -634,7 +717,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sdl_paired_bench start|frames|banner [PAIRS] [WIDTHxHEIGHT]\n");
         return 2;
     }
-    signal(SIGPIPE, SIG_IGN);
     if (mode == "banner") return bannerRuns(pairs);
     return mode == "start" ? startRuns(pairs) : frameRuns(pairs);
 }

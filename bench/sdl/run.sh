@@ -16,7 +16,9 @@ export PLUM_BIN_DIR="$bin"
 pairs=${1:-15}
 
 if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
-    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 2200x3900x24" "$0" "$pairs"
+    # Large enough that a 2160x3840 window fits within the share of the desktop the game
+    # allows itself (0.9), so it opens at the size asked for.
+    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 2420x4300x24" "$0" "$pairs"
 fi
 
 software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }
@@ -39,12 +41,14 @@ echo "program $(mb "$(stat -c %s "$stripped")") stripped, assets $(mb "$(du -sb 
 rm -f "$stripped"
 for setup in software default; do
     data=$(mktemp -d)
-    # Started directly, so $! is the program itself.
+    # Started directly, so $! is the program itself; its config folder is the scratch one.
     if [[ $setup == software ]]; then
-        env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+        env XDG_CONFIG_HOME="$data/config" SDL_RENDER_DRIVER=software \
+            SDL_FRAMEBUFFER_ACCELERATION=0 \
             "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     else
-        "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+        env XDG_CONFIG_HOME="$data/config" \
+            "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     fi
     pid=$!
     sleep 1.5

@@ -43,7 +43,10 @@ bool WindowDriver::step() {
     times_.end(app_.game().reelsMoving());
     if (!shown_) {
         shown_ = true;
-        app_.log().write("First frame shown with the " + window_.rendererName() + " renderer");
+        const sdl::WindowSize pixels = window_.outputSize();
+        app_.log().write("First frame shown with the " + window_.rendererName() +
+                         " renderer at " + std::to_string(pixels.width) + "x" +
+                         std::to_string(pixels.height));
         returnFreedMemory();
         app_.services().http.allowLoading();
     }

@@ -41,6 +41,14 @@ Assets Assets::fromManifest(const std::filesystem::path& root, const nlohmann::j
             SpriteInfo info;
             info.file = root / entry.at("file").get<std::string>();
             info.file2x = root / entry.value("file2x", entry.at("file").get<std::string>());
+            if (const auto more = entry.find("rasters"); more != entry.end())
+                for (const auto& r : *more) {
+                    const float scale = r.at("scale").get<float>();
+                    if (!(scale > 0))
+                        throw AssetsError("the asset manifest gives " + path +
+                                          " a raster of no positive scale");
+                    info.rasters.push_back({root / r.at("file").get<std::string>(), scale});
+                }
             const auto& size = entry.at("size");
             info.size = {size.at(0).get<float>(), size.at(1).get<float>()};
             if (entry.contains("border")) {

@@ -25,9 +25,17 @@ struct SliceBorder {
     float left = 0, bottom = 0, right = 0, top = 0;
 };
 
+// A further raster of a sprite, drawn where one design unit covers `scale` pixels (a
+// full-window picture at the raster of a common window).
+struct SpriteRaster {
+    std::filesystem::path file;
+    float scale = 1;
+};
+
 struct SpriteInfo {
     std::filesystem::path file;    // 1x raster
     std::filesystem::path file2x;  // 2x raster
+    std::vector<SpriteRaster> rasters;
     Vec2 size;                     // native size: 1x pixels = design units
     std::optional<SliceBorder> border;
 };

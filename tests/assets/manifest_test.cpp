@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -114,6 +115,16 @@ TEST_F(ManifestTest, PngsHaveTheListedSizeAndTheir2xExactlyDouble) {
         ASSERT_TRUE(one && two) << path << ": not a readable PNG";
         EXPECT_EQ(*one, *size) << path;
         EXPECT_EQ(*two, Size(size->first * 2, size->second * 2)) << path << " @2x";
+        // Further rasters: their listed scale of the native size, rounded to whole pixels.
+        for (const auto& raster : entry.value("rasters", nlohmann::json::array())) {
+            const double scale = raster.value("scale", 0.0);
+            const auto file = raster.value("file", "");
+            const auto got = pngSize(assetsDir() / file);
+            ASSERT_TRUE(scale > 0 && got) << path << ": " << file;
+            EXPECT_EQ(*got, Size(static_cast<int>(std::lround(size->first * scale)),
+                                 static_cast<int>(std::lround(size->second * scale))))
+                << path << ": " << file;
+        }
     }
 }
 

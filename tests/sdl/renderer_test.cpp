@@ -35,6 +35,7 @@ struct Renderer : ::testing::Test {
         {"Images/twice", 10, 10, kRed, kBlue, std::nullopt},
         {"Images/pressed", 8, 8, kGreen, kGreen, std::nullopt},
         {"Images/frame", 16, 16, kGreen, kGreen, SliceBorder{4, 4, 4, 4}, kRed},
+        {"Images/fitted", 10, 10, kRed, kBlue, std::nullopt, {}, 1.5f, kGreen},
     }};
 };
 
@@ -107,6 +108,22 @@ TEST_F(Renderer, ScalesThroughTheParentChainAndTakesTheTwiceRasterWhenPixelsAreS
             << c.pixels << " " << c.scale;
         EXPECT_TRUE(colorIs(out.surface(), px(right) + 2, y, kBlack)) << c.pixels << " " << c.scale;
         EXPECT_TRUE(colorIs(out.surface(), px(left) - 2, y, kBlack)) << c.pixels << " " << c.scale;
+    }
+}
+
+TEST_F(Renderer, TakesAFurtherRasterOnlyAtTheScaleItWasMadeFor) {
+    struct Case {
+        int pixels;  // the frame is 100 units high
+        SDL_Color raster;
+    };
+    // 150 and 151 pixels are within 1 % of the further raster's 1.5; 140 and 160 are not.
+    for (const Case c : {Case{100, kRed}, Case{150, kGreen}, Case{151, kGreen},
+                         Case{140, kBlue}, Case{160, kBlue}, Case{200, kBlue}}) {
+        test::DrawnStage d(assets, c.pixels * 2, c.pixels, 100);
+        addImage(d.root(), "Images/fitted", {0, 0}, {40, 40});
+        sdl::Offscreen out(d.stage, d.assets, d.log);
+        out.draw();
+        EXPECT_TRUE(colorIs(out.surface(), c.pixels, c.pixels / 2, c.raster)) << c.pixels;
     }
 }
 

@@ -4,6 +4,7 @@
 // renderer, so drawing can be checked pixel by pixel without a display.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,8 @@ struct Sprite {
     SDL_Color color2x;  // of the 2x raster
     std::optional<SliceBorder> border;
     SDL_Color borderColor{0, 0, 0, 0};  // painted over the border band when set
+    float furtherScale = 0;             // when set, a further raster at this scale
+    SDL_Color furtherColor{0, 0, 0, 0};
 };
 
 inline bool sameColor(SDL_Color a, SDL_Color b) {
@@ -71,17 +74,18 @@ private:
         static int n = 0;
         return n;
     }
-    std::string write(const Sprite& s, int scale, SDL_Color color) {
-        SurfacePtr surface = makeSurface(s.width * scale, s.height * scale);
+    std::string write(const Sprite& s, float scale, SDL_Color color) {
+        SurfacePtr surface = makeSurface(static_cast<int>(std::lround(s.width * scale)),
+                                         static_cast<int>(std::lround(s.height * scale)));
         SDL_FillRect(surface.get(), nullptr,
                      SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
         if (s.border && s.borderColor.a) {
             const Uint32 c = SDL_MapRGBA(surface->format, s.borderColor.r, s.borderColor.g,
                                          s.borderColor.b, s.borderColor.a);
-            const int l = static_cast<int>(s.border->left) * scale,
-                      r = static_cast<int>(s.border->right) * scale;
-            const int t = static_cast<int>(s.border->top) * scale,
-                      b = static_cast<int>(s.border->bottom) * scale;
+            const int l = static_cast<int>(s.border->left * scale),
+                      r = static_cast<int>(s.border->right * scale);
+            const int t = static_cast<int>(s.border->top * scale),
+                      b = static_cast<int>(s.border->bottom * scale);
             const int w = surface->w, h = surface->h;
             for (SDL_Rect band : {SDL_Rect{0, 0, w, t}, SDL_Rect{0, h - b, w, b},
                                   SDL_Rect{0, 0, l, h}, SDL_Rect{w - r, 0, r, h}})
@@ -90,7 +94,9 @@ private:
         std::string name = s.path;
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        const auto file = dir_ / (name + (scale == 2 ? "@2x.png" : ".png"));
+        const auto file = dir_ / (name + (scale == 1   ? ".png"
+                                          : scale == 2 ? "@2x.png"
+                                                       : "@" + std::to_string(scale) + ".png"));
         savePng(*surface, file);
         return file.string();
     }
@@ -100,6 +106,9 @@ private:
                                 {"size", {s.width, s.height}}};
         if (s.border)
             entry["border"] = {s.border->left, s.border->bottom, s.border->right, s.border->top};
+        if (s.furtherScale > 0)
+            entry["rasters"] = {{{"file", write(s, s.furtherScale, s.furtherColor)},
+                                 {"scale", s.furtherScale}}};
         manifest_["sprites"][s.path] = entry;
     }
 

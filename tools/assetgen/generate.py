@@ -5,7 +5,8 @@ Also the development promotion server's banner picture, assets/Promo/ (see promo
 the game's icon in its desktop sizes, assets/Icons/ (see icon.py).
 
 Sprites are drawn as SVG by the modules next to this file and rasterised with rsvg-convert
-at their native size (Images/name.png) and at twice that (Images/name@2x.png). Sounds are
+at their native size (Images/name.png) and at twice that (Images/name@2x.png); a sprite that
+fills the window also at the default window's width (Images/name@1080w.png). Sounds are
 synthesised here. Fonts are copied from their installed Debian packages together with their
 licence. The output depends only on these sources, so a second run changes nothing.
 
@@ -42,6 +43,21 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # sliced, and the function that draws it into an Svg of the native size.
 Sprite = collections.namedtuple("Sprite", "name size border draw")
 
+# Sprites that fill the window are also shipped at the raster of the default window (1080
+# pixels across), so the game decodes no more pixels than it shows there and scales almost
+# nothing: name -> widths in pixels. Listed in the manifest as "rasters" with their scale.
+DISPLAY_WIDTHS = {"bg": (1080,)}
+
+
+def display_rasters(sprite):
+    """(file name, width, height, scale) of each extra raster of a sprite."""
+    width, height = sprite.size
+    out = []
+    for w in DISPLAY_WIDTHS.get(sprite.name, ()):
+        scale = w / width
+        out.append((f"{sprite.name}@{w}w.png", w, round(height * scale), scale))
+    return out
+
 
 def catalogue():
     out = []
@@ -61,11 +77,14 @@ def render(sprite, images_dir, svg_dir):
     source = os.path.join(svg_dir, sprite.name + ".svg")
     with open(source, "w", encoding="utf-8") as f:
         f.write(svg.text())
-    for suffix, scale in (("", 1), ("@2x", 2)):
-        target = os.path.join(images_dir, f"{sprite.name}{suffix}.png")
-        subprocess.run(["rsvg-convert", "-w", str(width * scale), "-h", str(height * scale),
-                        "-o", target, source], check=True)
-        if pngfile.size(target) != (width * scale, height * scale):
+    rasters = [(f"{sprite.name}{suffix}.png", width * scale, height * scale)
+               for suffix, scale in (("", 1), ("@2x", 2))]
+    rasters += [(name, w, h) for name, w, h, _ in display_rasters(sprite)]
+    for name, w, h in rasters:
+        target = os.path.join(images_dir, name)
+        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", target, source],
+                       check=True)
+        if pngfile.size(target) != (w, h):
             raise SystemExit(f"{target}: rendered at the wrong size")
 
 
@@ -86,6 +105,10 @@ def sprite_entry(sprite):
              "size": list(sprite.size)}
     if sprite.border:
         entry["border"] = list(sprite.border)
+    extra = display_rasters(sprite)
+    if extra:
+        entry["rasters"] = [{"file": f"Images/{name}", "scale": scale}
+                            for name, _, _, scale in extra]
     return entry
 
 
@@ -140,6 +163,7 @@ def remove_stale(out_dir, sprites, font_entries, sound_names):
     wanted = {"manifest.json"}
     for s in sprites:
         wanted.update({f"Images/{s.name}.png", f"Images/{s.name}@2x.png"})
+        wanted.update(f"Images/{name}" for name, _, _, _ in display_rasters(s))
     for entry in font_entries.values():
         wanted.update({entry["file"], entry["license"]})
     wanted.update(f"Sounds/{n}.wav" for n in sound_names)

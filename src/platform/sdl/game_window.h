@@ -81,10 +81,11 @@ public:
 
     SDL_Window* window() { return window_.get(); }
     std::string rendererName() const;
+    // The renderer's output in pixels now.
+    WindowSize outputSize() const;
 
 private:
     GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log);
-    WindowSize outputSize() const;
     // A window position in points to output pixels.
     Vec2 toOutput(float x, float y) const;
     void pointer(Stage& stage, Vec2 output, bool down);

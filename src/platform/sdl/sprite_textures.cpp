@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,18 +88,33 @@ void unpremultiply(SDL_Surface& s) {
 SpriteTextures::SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log& log)
     : renderer_(renderer), assets_(assets), log_(log) {
     IMG_Init(IMG_INIT_PNG);  // before any decoding thread: the loader is set up once
+    SDL_RendererInfo info;
+    inPlace_ = SDL_GetRendererInfo(&renderer, &info) == 0 && info.name &&
+               std::string_view(info.name) == "software";
 }
 
-SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twice,
+int SpriteTextures::rasterFor(const SpriteInfo* info, float unitPixels) {
+    if (info)
+        for (std::size_t i = 0; i < info->rasters.size(); ++i)
+            if (std::abs(info->rasters[i].scale - unitPixels) <= 0.01f * unitPixels)
+                return kFurtherRaster + static_cast<int>(i);
+    return unitPixels > 1 ? kTwiceRaster : kOnceRaster;
+}
+
+SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which,
                                               std::string& error) const {
     Raster r;
-    r.scale = twice ? 2 : 1;
     const SpriteInfo* info = assets_.sprite(path);
-    if (!info) {
+    const auto further = static_cast<std::size_t>(which - kFurtherRaster);
+    if (!info || (which >= kFurtherRaster && further >= info->rasters.size())) {
         error = "Unknown sprite " + path;
         return r;
     }
-    const auto& file = twice ? info->file2x : info->file;
+    const bool twice = which == kTwiceRaster;
+    r.scale = which >= kFurtherRaster ? info->rasters[further].scale : twice ? 2.0f : 1.0f;
+    const auto& file = which >= kFurtherRaster ? info->rasters[further].file
+                       : twice                 ? info->file2x
+                                               : info->file;
     SurfacePtr loaded(IMG_Load(file.string().c_str()));
     if (!loaded) {
         error = "Cannot load sprite " + path + ": " + IMG_GetError();
@@ -104,24 +122,25 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, bool twic
     }
     r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     r.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
     // The 2x file may be the 1x one when the manifest names no other.
     if (twice && loaded->w < static_cast<int>(info->size.x * 1.5f)) r.scale = 1;
+    loaded.reset();  // before premultiplying: the decoded copy is not needed any more
+    if (r.premultiplied && !r.opaque) premultiply(*r.premultiplied);
     return r;
 }
 
-const SpriteTextures::Raster& SpriteTextures::raster(const std::string& path, bool twice) {
-    const auto key = std::make_pair(path, twice ? 2 : 1);
+const SpriteTextures::Raster& SpriteTextures::raster(const std::string& path, int which) {
+    const auto key = std::make_pair(path, which);
     auto it = rasters_.find(key);
     if (it != rasters_.end()) return it->second;
     std::string error;
-    Raster r = decode(path, twice, error);
+    Raster r = decode(path, which, error);
     if (!error.empty()) log_.write(error);
     return rasters_.emplace(key, std::move(r)).first->second;
 }
 
-void SpriteTextures::dropIfLarge(const std::string& path, bool twice) {
-    const auto it = rasters_.find({path, twice ? 2 : 1});
+void SpriteTextures::dropIfLarge(const std::string& path, int which) {
+    const auto it = rasters_.find({path, which});
     if (it == rasters_.end() || !it->second.premultiplied) return;
     const SDL_Surface& s = *it->second.premultiplied;
     if (static_cast<std::size_t>(s.pitch) * static_cast<std::size_t>(s.h) > kKeptRasterBytes)
@@ -131,49 +150,66 @@ void SpriteTextures::dropIfLarge(const std::string& path, bool twice) {
 SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, bool sliced,
                                  int width, int height, float unitPixels) const {
     SurfacePtr out = makeSurface(width, height);
-    if (!out) return out;
+    if (out) scaleInto(raster, path, sliced, *out, unitPixels);
+    return out;
+}
+
+Texture SpriteTextures::scaledTexture(const Raster& raster, const std::string& path, bool sliced,
+                                      int width, int height, float unitPixels) {
+    if (inPlace_) {
+        TextureInPlace texture(renderer_, width, height);
+        if (texture.pixels()) {
+            scaleInto(raster, path, sliced, *texture.pixels(), unitPixels);
+            return texture.finish();
+        }
+    }
+    SurfacePtr surface = scale(raster, path, sliced, width, height, unitPixels);
+    return surface ? uploadTexture(renderer_, *surface) : Texture{};
+}
+
+void SpriteTextures::scaleInto(const Raster& raster, const std::string& path, bool sliced,
+                               SDL_Surface& target, float unitPixels) const {
+    SDL_Surface* out = &target;
+    const int width = target.w, height = target.h;
     SDL_Surface& src = *raster.premultiplied;
     const SpriteInfo* info = assets_.sprite(path);
     if (sliced && info && info->border) {
         const float borderPixels = unitPixels;
         for (const SlicePart& part :
-             nineSlice(src.w, src.h, *info->border, static_cast<float>(raster.scale),
+             nineSlice(src.w, src.h, *info->border, raster.scale,
                        {0, 0, width, height}, borderPixels)) {
             SDL_Rect s = sdlRect(part.src);
             SDL_Rect d = sdlRect(part.dst);
-            SDL_SoftStretchLinear(&src, &s, out.get(), &d);
+            SDL_SoftStretchLinear(&src, &s, out, &d);
         }
     } else {
-        SDL_SoftStretchLinear(&src, nullptr, out.get(), nullptr);
+        SDL_SoftStretchLinear(&src, nullptr, out, nullptr);
     }
     if (!raster.opaque) unpremultiply(*out);
-    return out;
 }
 
 const Texture* SpriteTextures::get(const std::string& path, bool sliced, int width, int height,
                                    float unitPixels) {
     if (width <= 0 || height <= 0) return nullptr;
-    const bool twice = unitPixels > 1;
-    const Key key{path, sliced, width, height, twice ? 2 : 1};
+    const int which = rasterFor(assets_.sprite(path), unitPixels);
+    const Key key{path, sliced, width, height, which};
     usedThisFrame_.insert(path);
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture.texture ? &it->second.texture : nullptr;
     }
-    if (batching_ && !rasters_.count({path, twice ? 2 : 1})) {
+    if (batching_ && !rasters_.count({path, which})) {
         if (std::none_of(requests_.begin(), requests_.end(),
                          [&](const Request& q) { return q.key == key; }))
             requests_.push_back({key, unitPixels});
         return nullptr;
     }
-    const Raster& r = raster(path, twice);
+    const Raster& r = raster(path, which);
     Entry entry;
     entry.lastUsed = frame_;
     if (r.premultiplied) {
-        if (SurfacePtr surface = scale(r, path, sliced, width, height, unitPixels)) {
-            dropIfLarge(path, twice);
-            entry.texture = uploadTexture(renderer_, *surface);
-        }
+        entry.texture = scaledTexture(r, path, sliced, width, height, unitPixels);
+        dropIfLarge(path, which);
     }
     auto& stored = scaled_.emplace(key, std::move(entry)).first->second;
     return stored.texture.texture ? &stored.texture : nullptr;
@@ -185,9 +221,9 @@ bool SpriteTextures::endBatch() {
     std::vector<Request> requests = std::move(requests_);
     requests_.clear();
     // Each raster once, decoded in parallel.
-    std::vector<std::pair<std::string, bool>> wanted;
+    std::vector<std::pair<std::string, int>> wanted;
     for (const Request& q : requests) {
-        const std::pair<std::string, bool> raster{std::get<0>(q.key), std::get<4>(q.key) == 2};
+        const std::pair<std::string, int> raster{std::get<0>(q.key), std::get<4>(q.key)};
         if (std::find(wanted.begin(), wanted.end(), raster) == wanted.end())
             wanted.push_back(raster);
     }
@@ -198,22 +234,37 @@ bool SpriteTextures::endBatch() {
     });
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (!errors[i].empty()) log_.write(errors[i]);
-        rasters_.emplace(std::make_pair(wanted[i].first, wanted[i].second ? 2 : 1),
-                         std::move(decoded[i]));
+        rasters_.emplace(wanted[i], std::move(decoded[i]));
     }
-    // Then every size asked for, scaled in parallel from the rasters, now only read.
+    // Then every size asked for, scaled in parallel from the rasters, now only read: into
+    // the textures' own pixels where they are in main memory (made and locked on this
+    // thread, as the renderer is not shared), else into surfaces uploaded afterwards.
     std::vector<SurfacePtr> scaled(requests.size());
+    std::vector<std::unique_ptr<TextureInPlace>> inPlace(requests.size());
+    for (std::size_t i = 0; inPlace_ && i < requests.size(); ++i) {
+        const auto& [path, sliced, w, h, which] = requests[i].key;
+        if (!rasters_.at({path, which}).premultiplied) continue;
+        inPlace[i] = std::make_unique<TextureInPlace>(renderer_, w, h);
+        if (!inPlace[i]->pixels()) inPlace[i].reset();
+    }
     inParallel(requests.size(), [&](std::size_t i) {
-        const auto& [path, sliced, w, h, rasterScale] = requests[i].key;
-        const Raster& r = rasters_.at({path, rasterScale});
-        if (r.premultiplied) scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
+        const auto& [path, sliced, w, h, which] = requests[i].key;
+        const Raster& r = rasters_.at({path, which});
+        if (!r.premultiplied) return;
+        if (inPlace[i])
+            scaleInto(r, path, sliced, *inPlace[i]->pixels(), requests[i].unitPixels);
+        else
+            scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
     });
-    for (const auto& [path, twice] : wanted) dropIfLarge(path, twice);
-    // Uploads on this thread only: the renderer is not shared.
+    for (const auto& [path, which] : wanted) dropIfLarge(path, which);
     for (std::size_t i = 0; i < requests.size(); ++i) {
         Entry entry;
         entry.lastUsed = frame_;
-        if (scaled[i]) entry.texture = uploadTexture(renderer_, *scaled[i]);
+        if (inPlace[i])
+            entry.texture = inPlace[i]->finish();
+        else if (scaled[i])
+            entry.texture = uploadTexture(renderer_, *scaled[i]);
+        inPlace[i].reset();
         scaled[i].reset();
         scaled_.emplace(requests[i].key, std::move(entry));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Sprites by resource path, ready to draw at the size they are drawn at. Each raster (1x,
-// or 2x where one design unit covers more than one pixel) is decoded once per path; from it
+// 2x where one design unit covers more than one pixel, or one the manifest ships for the
+// scale drawn at, such as the background at the default window's) is decoded once; from it
 // a texture of exactly the output size is made, plain or nine-sliced, and kept while it is
 // drawn, so every frame copies pixels one to one instead of scaling them again (the
 // software renderer scales slowly and without filtering). Scaling works on premultiplied
@@ -24,6 +25,7 @@
 namespace plum {
 class Assets;
 class Log;
+struct SpriteInfo;
 }  // namespace plum
 
 namespace plum::sdl {
@@ -56,10 +58,10 @@ public:
 private:
     struct Raster {
         SurfacePtr premultiplied;  // null: could not be loaded
-        int scale = 1;             // raster pixels per 1x pixel
+        float scale = 1;           // raster pixels per 1x pixel
         bool opaque = false;       // the file has no alpha: premultiplying changes nothing
     };
-    using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, raster
+    using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, which
     struct Entry {
         Texture texture;
         std::int64_t lastUsed = 0;
@@ -70,14 +72,27 @@ private:
         float unitPixels;
     };
 
-    const Raster& raster(const std::string& path, bool twice);
+    // Which raster a sprite is drawn from where one design unit covers `unitPixels` output
+    // pixels: a further raster of the manifest made for that scale (within 1 %), else the
+    // 2x one where a unit covers more than one pixel, else the 1x one.
+    static constexpr int kOnceRaster = 1, kTwiceRaster = 2, kFurtherRaster = 3;  // + index
+    static int rasterFor(const SpriteInfo* info, float unitPixels);
+    const Raster& raster(const std::string& path, int which);
     // Decodes a raster; thread-safe. `error` says why it is empty.
-    Raster decode(const std::string& path, bool twice, std::string& error) const;
-    void dropIfLarge(const std::string& path, bool twice);
+    Raster decode(const std::string& path, int which, std::string& error) const;
+    void dropIfLarge(const std::string& path, int which);
     SurfacePtr scale(const Raster& raster, const std::string& path, bool sliced, int width,
                      int height, float unitPixels) const;
+    // Scales the raster to fill `out` (ARGB8888, straight alpha); thread-safe.
+    void scaleInto(const Raster& raster, const std::string& path, bool sliced, SDL_Surface& out,
+                   float unitPixels) const;
+    // The sprite scaled and made a texture: straight into the texture's pixels where the
+    // renderer keeps them in main memory, else through a surface that is then uploaded.
+    Texture scaledTexture(const Raster& raster, const std::string& path, bool sliced, int width,
+                          int height, float unitPixels);
 
     SDL_Renderer& renderer_;
+    bool inPlace_ = false;  // the software renderer: textures are in main memory
     const Assets& assets_;
     Log& log_;
     std::map<std::pair<std::string, int>, Raster> rasters_;

@@ -23,6 +23,20 @@ std::uint64_t nextTextureId();
 // Uploads `surface` (ARGB8888, straight alpha) as a texture; empty `texture` on failure.
 Texture uploadTexture(SDL_Renderer& renderer, SDL_Surface& surface);
 
+// A texture written in place: `pixels` views its locked pixels (ARGB8888, straight alpha)
+// until finish() unlocks it. Where the renderer keeps textures in main memory (the
+// software renderer) a sprite scaled into it needs no second copy on the way.
+class TextureInPlace {
+public:
+    TextureInPlace(SDL_Renderer& renderer, int width, int height);
+    SDL_Surface* pixels() const { return pixels_.get(); }  // null on failure
+    Texture finish();
+
+private:
+    TexturePtr texture_;
+    SurfacePtr pixels_;
+};
+
 // Whether every pixel of an ARGB8888 surface has full alpha.
 bool isOpaque(const SDL_Surface& surface);
 
