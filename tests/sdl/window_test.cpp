@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,20 @@ bool anyReelSpinning(const json& state) {
     for (const auto& reel : state["reels"])
         if (reel["isSpinning"].get<bool>()) return true;
     return false;
+}
+
+// Runs the game in short steps until `done` holds, for ten seconds of real time at most, and
+// says whether it came to hold. The window takes its input from the X server, which on a busy
+// machine may hand an event over late: a fixed wait would then judge too early, or blame the
+// late event on whatever the test does next.
+template <class Done>
+bool waitFor(test::Program& game, Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        game.request({{"op", "run"}, {"seconds", 0.05}});
+    }
+    return true;
 }
 
 std::vector<std::string> windowArgs(const test::TempDir& dir) {
@@ -125,11 +140,17 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
     ASSERT_FALSE(window.empty());
     const std::string id = window.substr(0, window.find('\n'));
     // Landscape: the portrait frame gets bars left and right.
-    std::system(("xdotool windowsize " + id + " 800 600").c_str());
-    game.request({{"op", "run"}, {"seconds", 0.5}});
+    std::system(("xdotool windowsize --sync " + id + " 800 600").c_str());
+    waitFor(game, [&] {
+        const Geometry now = geometryOf(id);
+        return now.width == 800 && now.height == 600;
+    });
     const Geometry g = geometryOf(id);
     ASSERT_EQ(g.width, 800);
     ASSERT_EQ(g.height, 600);
+    // The window takes keys too: one marks when the X server has handed over what came
+    // before it.
+    std::system(("xdotool windowfocus --sync " + id).c_str());
 
     json state = game.request({{"op", "state"}});
     const float designW = state["game"]["W_WIDTH"].get<float>();
@@ -144,19 +165,26 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
                      std::to_string(static_cast<int>(px)) + " " +
                      std::to_string(static_cast<int>(py)) + " click 1")
                         .c_str());
-        game.request({{"op", "run"}, {"seconds", 0.3}});
+    };
+    auto spinning = [&] {
+        state = game.request({{"op", "state"}});
+        return state["game"]["isSpinning"].get<bool>();
     };
 
     // Where SPIN would be if the frame were stretched over the window: in the bar, nothing.
+    // M (sound off) follows the click: once the sound is off, the click has been handled.
+    const json soundBefore = state["game"]["isSound"];
     click(400 + x * 800 / designW, 300 - y * 600 / designH);
-    state = game.request({{"op", "state"}});
-    EXPECT_FALSE(state["game"]["isSpinning"].get<bool>());
+    std::system("xdotool key m");
+    ASSERT_TRUE(waitFor(game, [&] {
+        return game.request({{"op", "state"}})["game"]["isSound"] != soundBefore;
+    })) << "the key after the click never arrived";
+    EXPECT_FALSE(spinning());
 
     // Where the letterboxed frame shows it.
     const float ppu = std::min(800 / designW, 600 / designH);
     click(400 + x * ppu, 300 - y * ppu);
-    state = game.request({{"op", "state"}});
-    EXPECT_TRUE(state["game"]["isSpinning"].get<bool>()) << state.dump();
+    EXPECT_TRUE(waitFor(game, spinning)) << state.dump();
     bool sawSpinning = anyReelSpinning(state);
     for (int i = 0; i < 100 && state["game"]["isSpinning"].get<bool>(); ++i) {
         game.request({{"op", "run"}, {"seconds", 0.1}});
@@ -212,9 +240,14 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
     auto infoOpen = [&] {
         return findSprite(game.request({{"op", "tree"}})["root"], "Images/popup_empty") != nullptr;
     };
-    // Runs the game in short steps until `done` holds, for three seconds at most.
-    auto settle = [&](auto done) {
-        for (int i = 0; i < 30 && !done(); ++i) game.request({{"op", "run"}, {"seconds", 0.1}});
+    auto freeOpen = [&] { return state()["isFreeView"].get<bool>(); };
+    // The log since the row's key, and how many fullscreen switches it says.
+    std::vector<std::string> lines;
+    auto switches = [&] {
+        const json answer = game.request({{"op", "log"}});
+        for (const auto& l : answer["lines"]) lines.push_back(l.get<std::string>());
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("Window ", 0) == 0; });
     };
 
     enum class Front { Main, Info, FreeCredits };
@@ -246,17 +279,30 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
                                   : row.front == Front::Info ? "the info screen"
                                                              : "free credits") +
                                  " in front";
-        if (row.front == Front::Info) ASSERT_TRUE(tap("Images/bt_setting")) << what;
-        if (row.front == Front::FreeCredits) ASSERT_TRUE(tap("Images/bt_free")) << what;
+        if (row.front == Front::Info) {
+            ASSERT_TRUE(tap("Images/bt_setting")) << what;
+            ASSERT_TRUE(waitFor(game, infoOpen)) << what;
+        }
+        if (row.front == Front::FreeCredits) {
+            ASSERT_TRUE(tap("Images/bt_free")) << what;
+            ASSERT_TRUE(waitFor(game, freeOpen)) << what;
+        }
         const json before = state();
         game.request({{"op", "log"}});  // only this row's lines below
-        std::system(("xdotool key --clearmodifiers " + std::string(row.key)).c_str());
-        game.request({{"op", "run"}, {"seconds", 0.4}});
-        // On a busy machine the X server may hand the key over late: a row that expects
-        // something waits for it a while longer before judging.
+        lines.clear();
+        // A row where nothing may happen ends with F11 twice, fullscreen and back, which acts
+        // whatever is in front: X hands keys over in order, so once both switches are seen
+        // the row's own key has been handled too, and cannot act later on another row.
+        const std::string keys =
+            std::string(row.key) + (row.then == Then::Nothing ? " F11 F11" : "");
+        const long switchesWanted =
+            row.then == Then::Nothing ? 2 : row.then == Then::Fullscreen ? 1 : 0;
+        std::system(("xdotool key --clearmodifiers " + keys).c_str());
+        // Each row waits until its key has been seen to act before judging.
         auto happened = [&](const json& now) {
             switch (row.then) {
-                case Then::Nothing: return true;
+                case Then::Nothing:
+                case Then::Fullscreen: return switches() >= switchesWanted;
                 case Then::BetOne: return now["bet"] != before["bet"];
                 case Then::Spin: return now["isSpinning"].get<bool>();
                 case Then::InfoOpens: return infoOpen();
@@ -265,11 +311,12 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
                 case Then::Closes:
                     return row.front == Front::Info ? !infoOpen()
                                                     : !now["isFreeView"].get<bool>();
-                case Then::Fullscreen: return true;
             }
             return true;
         };
-        settle([&] { return happened(state()); });
+        const bool arrived = waitFor(game, [&] { return happened(state()); });
+        ASSERT_TRUE(arrived || row.then != Then::Nothing)
+            << what << ": the keys after it never arrived: " << testing::PrintToString(lines);
         const json after = state();
         EXPECT_EQ(after["isSpinning"].get<bool>(), row.then == Then::Spin) << what;
         EXPECT_EQ(after["credit"].get<int>() == before["credit"].get<int>(), row.then != Then::Spin)
@@ -285,19 +332,18 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
             EXPECT_EQ(open, row.then != Then::Closes) << what;
         }
         // The window says when it switched: the first switch goes fullscreen, the next back.
-        const json lines = game.request({{"op", "log"}})["lines"];
-        const bool switched = std::any_of(lines.begin(), lines.end(), [](const json& l) {
-            return l.get<std::string>().rfind("Window ", 0) == 0;
-        });
-        EXPECT_EQ(switched, row.then == Then::Fullscreen) << what << ": " << lines.dump();
-        // Back to the main screen alone for the next row.
-        if (infoOpen() || state()["isFreeView"].get<bool>()) {
+        // Only the switches the row asked for (its key or the two after it) are there.
+        EXPECT_EQ(switches(), switchesWanted) << what << ": " << testing::PrintToString(lines);
+        // Back to the main screen alone for the next row, and the restoring key seen to act
+        // before the next row's key goes out.
+        if (infoOpen() || freeOpen()) {
             std::system("xdotool key Escape");
-            settle([&] { return !infoOpen() && !state()["isFreeView"].get<bool>(); });
+            ASSERT_TRUE(waitFor(game, [&] { return !infoOpen() && !freeOpen(); })) << what;
         }
         if (row.then == Then::SoundOff) {
             std::system("xdotool key m");
-            settle([&] { return state()["isSound"] == before["isSound"]; });
+            ASSERT_TRUE(waitFor(game, [&] { return state()["isSound"] == before["isSound"]; }))
+                << what << ": the sound did not come back";
         }
     }
     game.request({{"op", "quit"}});
@@ -324,15 +370,27 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         game.request({{"op", "run"}, {"seconds", 0.3}});
         const std::string id = windowId();
         std::system(("xdotool windowsize --sync " + id + " 600 820").c_str());
-        game.request({{"op", "run"}, {"seconds", 0.3}});
+        // The place kept is the one the program knows at the end: it draws at the new size
+        // (the frame letterboxed to the window's height) once it has taken the resize in.
+        const auto shot = dir.path / "resized.png";
+        EXPECT_TRUE(waitFor(game, [&] {
+            game.request({{"op", "screenshot"}, {"file", shot.string()}});
+            sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
+            return image && image->h == 820;
+        })) << "the window never drew at 600x820";
         game.request({{"op", "quit"}});
         EXPECT_EQ(game.finish(), 0);
     }
     ASSERT_TRUE(std::filesystem::exists(file));
     {
         test::Program game(windowArgs(dir));
-        game.request({{"op", "run"}, {"seconds", 0.5}});
-        const Geometry g = geometryOf(windowId());
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string id = windowId();
+        waitFor(game, [&] {
+            const Geometry now = geometryOf(id);
+            return now.width == 600 && now.height == 820;
+        });
+        const Geometry g = geometryOf(id);
         EXPECT_EQ(g.width, 600);
         EXPECT_EQ(g.height, 820);
         // The phone shape still comes from --screen.
