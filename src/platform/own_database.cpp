@@ -9,48 +9,19 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/sqlite_schema.h"
+
 namespace plum {
 namespace {
+
+using sqlite_schema::collectRows;
 
 // How long the checks at opening wait for another connection's lock, in milliseconds:
 // once, at start.
 constexpr int OPEN_BUSY_TIMEOUT_MS = 2000;
 
-// The first column of each row of a query into `rows`; SQLite's result code.
-int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
-    return sqlite3_exec(
-        db, sql,
-        [](void* out, int, char** values, char**) {
-            static_cast<std::vector<std::string>*>(out)->emplace_back(values[0] ? values[0] : "");
-            return 0;
-        },
-        &rows, nullptr);
-}
-
-// The objects of a database's schema, one text each, by name.
-std::vector<std::string> schemaObjects(sqlite3* db) {
-    std::vector<std::string> objects;
-    collectRows(db,
-                "SELECT type || ' ' || name || ' on ' || tbl_name || ': ' || coalesce(sql, '') "
-                "FROM sqlite_master ORDER BY name",
-                objects);
-    return objects;
-}
-
-// What `schema` makes in an empty database.
-std::vector<std::string> schemaMadeBy(const char* schema) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
-    auto objects = schemaObjects(db);
-    sqlite3_close(db);
-    return objects;
-}
-
-// Whether this process may write the path (its effective user; a read-only mount refuses
-// even the superuser).
 bool writable(const std::filesystem::path& path) {
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return sqlite_schema::writable(path.c_str());
 }
 
 // SQLite takes a file shorter than its header as a new database and would write over it.
@@ -78,8 +49,8 @@ std::string checkExisting(sqlite3* db, const char* schema) {
                (problems.empty() ? std::string(sqlite3_errmsg(db)) : problems[0]) + ")";
     }
     if (names.empty()) return {};  // a new database
-    const auto objects = schemaObjects(db);
-    const auto own = schemaMadeBy(schema);
+    const auto objects = sqlite_schema::objectsOf(db);
+    const auto own = sqlite_schema::madeBy(schema);
     for (const std::string& object : objects) {
         if (std::find(own.begin(), own.end(), object) == own.end()) {
             return "is another program's database or damaged, left unchanged (its schema "

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "runtime/regular_file.h"
+#include "runtime/sqlite_schema.h"
 
 namespace plum {
 namespace {
+
+using sqlite_schema::collectRows;
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
@@ -33,17 +36,6 @@ std::string quoted(const std::filesystem::path& file) {
                        std::string_view reason) {
     throw PreferencesError("preferences file " + quoted(file) + ": " + std::string(what) + " (" +
                            std::string(reason) + ")");
-}
-
-// The first column of each row of a query into `rows`; SQLite's result code.
-int collectRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
-    return sqlite3_exec(
-        db, sql,
-        [](void* out, int, char** values, char**) {
-            static_cast<std::vector<std::string>*>(out)->emplace_back(values[0] ? values[0] : "");
-            return 0;
-        },
-        &rows, nullptr);
 }
 
 // Whether a failed SQLite call ran out of room: SQLite's own code, or the system's error of
@@ -107,33 +99,14 @@ void requireHeader(const std::filesystem::path& file) {
     }
 }
 
-// The objects of a database's schema, one text each, by name.
-std::vector<std::string> schemaObjects(sqlite3* db) {
-    std::vector<std::string> objects;
-    collectRows(db,
-                "SELECT type || ' ' || name || ' on ' || tbl_name || ': ' || coalesce(sql, '') "
-                "FROM sqlite_master ORDER BY name",
-                objects);
-    return objects;
-}
-
 // What the game's own schema statement makes in an empty database.
 const std::vector<std::string>& ownSchema() {
-    static const std::vector<std::string> objects = [] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr);
-        auto made = schemaObjects(db);
-        sqlite3_close(db);
-        return made;
-    }();
+    static const std::vector<std::string> objects = sqlite_schema::madeBy(SCHEMA);
     return objects;
 }
 
-// Whether this process may write the file or folder (its effective user; a read-only mount
-// refuses even the superuser).
 bool writable(const std::filesystem::path& path) {
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return sqlite_schema::writable(path.c_str());
 }
 
 // The URI that opens the file read-only without any lock or journal file. Immutable is sound
@@ -191,7 +164,7 @@ bool requireDatabase(sqlite3* db, const std::filesystem::path& file) {
     }
     // Anything beyond the game's own table, such as a trigger, would run its SQL on every
     // save: a schema that is not exactly the game's is taken as damage.
-    const std::vector<std::string> objects = schemaObjects(db);
+    const std::vector<std::string> objects = sqlite_schema::objectsOf(db);
     if (objects != ownSchema()) {
         const auto& own = ownSchema();
         for (const std::string& object : objects) {
