@@ -22,7 +22,10 @@ namespace {
 // Everything one page of the game is made of. It lives as long as the page: the browser
 // goes on calling frames after main() returned.
 struct Page {
-    sdl::MixerAudio audio;
+    // Opened on the frame after the first one shown: opening takes a few tens of
+    // milliseconds on the page's only thread, and a browser lets sound start only at the
+    // first press anyway.
+    sdl::MixerAudio audio{sdl::MixerAudio::Opening::Later};
     std::unique_ptr<GameApp> app;
     std::unique_ptr<sdl::GameWindow> window;
     std::unique_ptr<WindowDriver> driver;
@@ -37,6 +40,7 @@ Page* thePage = nullptr;
 void onFrame() {
     Page& page = *thePage;
     if (page.ended) return;
+    if (page.shown) page.audio.open();  // the first frame is on the screen by now
     page.driver->step();
     if (!page.shown) {
         page.shown = true;

@@ -81,6 +81,25 @@ TEST_F(Audio, EachSourcePlaysItsClipOnItsOwnChannelAndOneShotsTakeTheRest) {
     EXPECT_TRUE(Mix_Playing(second));
 }
 
+// The page opens the device only after its first frame: before that nothing is opened or
+// played and nothing is said; once opened, sounds play as usual.
+TEST_F(Audio, AnOpeningLeftForLaterStartsOnlyWhenAskedFor) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(MixerAudio::Opening::Later);
+    audio.connect(assets, log);
+    audio.playClip(0, beep, 1, true);
+    audio.playOneShot(1, beep, 1);
+    audio.stopAll();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device was opened before open()";
+    EXPECT_TRUE(log.all().empty());
+
+    audio.open();
+    ASSERT_TRUE(audio.hasDevice());
+    audio.playClip(0, beep, 1, true);
+    EXPECT_TRUE(Mix_Playing(audio.channelOf(0)));
+    EXPECT_TRUE(log.all().empty());
+}
+
 TEST_F(Audio, WithoutADeviceItIsSilentAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     MixerAudio audio;

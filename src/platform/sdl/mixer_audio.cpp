@@ -85,7 +85,13 @@ std::string openDevice() {
 
 }  // namespace
 
-MixerAudio::MixerAudio() {
+MixerAudio::MixerAudio(Opening opening) {
+    if (opening == Opening::Now) open();
+}
+
+void MixerAudio::open() {
+    if (openingStarted_) return;
+    openingStarted_ = true;
     opening_ = SDL_CreateThread(
         [](void* self) {
             auto* audio = static_cast<MixerAudio*>(self);
@@ -103,6 +109,7 @@ MixerAudio::MixerAudio() {
 
 MixerAudio::~MixerAudio() {
     log_ = nullptr;  // the log may be gone already; nothing more is said
+    if (!openingStarted_) return;
     finishOpening();
     if (!open_) return;
     Mix_HaltChannel(-1);
@@ -124,11 +131,13 @@ void MixerAudio::finishOpening() {
 }
 
 bool MixerAudio::ready() {
+    if (!openingStarted_) return false;
     if (SDL_AtomicGet(&openingDone_) == 1) finishOpening();
     return open_;
 }
 
 bool MixerAudio::hasDevice() {
+    open();
     finishOpening();
     return open_;
 }

@@ -5,7 +5,9 @@
 // is loaded once per resource path. Without an audio device everything is silent and the
 // game goes on. The device is opened on a thread of its own, since opening it takes from a
 // few to over a hundred milliseconds, more when there is no device: the first frame never
-// waits for it, and sounds asked for before it is open are not played.
+// waits for it, and sounds asked for before it is open are not played. The browser page,
+// which has no threads, opens it only once its first frame is shown (a browser lets sound
+// start at the first press anyway), so the opening does not delay that frame.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -26,8 +28,10 @@ public:
     static constexpr int kChannels = 24;
     static constexpr int kReservedChannels = 8;  // sources beyond this share reserved ones
 
-    // Starts opening the default audio device.
-    MixerAudio();
+    enum class Opening { Now, Later };
+
+    // Starts opening the default audio device, or with Opening::Later leaves that to open().
+    explicit MixerAudio(Opening opening = Opening::Now);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -35,7 +39,9 @@ public:
     // Where clips are found and where the one line about a missing device goes. Until
     // this is called nothing plays.
     void connect(const Assets& assets, Log& log);
-    // Waits for the device to be opened; whether it was.
+    // Starts opening the device if that has not started (Opening::Later).
+    void open();
+    // Waits for the device to be opened (starting that if need be); whether it was.
     bool hasDevice();
 
     void playOneShot(int source, const SoundClip& clip, float volume) override;
@@ -52,8 +58,10 @@ private:
     bool ready();
     void finishOpening();
 
-    // The thread opening the device (an SDL thread, so what SDL keeps per thread is freed
-    // when it ends), whether it is done, and the reason it could not open the device.
+    // Whether the opening has started; the thread opening the device (an SDL thread, so
+    // what SDL keeps per thread is freed when it ends), whether it is done, and the reason
+    // it could not open the device.
+    bool openingStarted_ = false;
     SDL_Thread* opening_ = nullptr;
     SDL_atomic_t openingDone_{0};
     std::string openingError_;
