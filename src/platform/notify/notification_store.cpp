@@ -241,7 +241,9 @@ void NotificationStore::markDelivered(const std::string& localNow) {
     if (s.step() != SQLITE_DONE) {
         logFailure("mark notifications delivered");
         outage_ = true;
+        return;
     }
+    outage_ = false;  // the file takes writes again: the next ones go in at once
 }
 
 }  // namespace plum
