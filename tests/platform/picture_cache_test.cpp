@@ -390,7 +390,7 @@ TEST_F(FileCache, TheRecordOutlivesTheCacheThatWroteIt) {
 TEST_F(FileCache, KeepsNothingUnderItsOwnReservedNames) {
     store("promo.png", picture(1, 1, 7));
     const std::string record = contents(FilePictureCache::RECORD_NAME);
-    for (const std::string name : {std::string(FilePictureCache::RECORD_NAME),
+    for (const std::string& name : {std::string(FilePictureCache::RECORD_NAME),
                                    std::string(FilePictureCache::RESERVED_PREFIX) + "abc123"}) {
         store(name, picture(1, 1, 1));
         EXPECT_EQ(load(name).picture, nullptr) << name;
