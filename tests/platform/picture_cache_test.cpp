@@ -282,6 +282,23 @@ TEST_F(FileCache, DropsAFileOfItsOwnThatNoLongerDecodesSoItIsDownloadedAgain) {
     EXPECT_EQ(load("promo.png").picture->rgba, picture(1, 1, 8)->rgba);
 }
 
+// A replacement that cannot be written leaves the picture there as the cache's own: once it
+// no longer decodes, it is dropped as any other of its files would be.
+TEST_F(FileCache, APictureWhoseReplacementFailedStaysItsOwn) {
+    store("promo.png", picture(1, 1, 7));
+    const auto away = dir.path / "away";
+    std::filesystem::rename(folder(), away);
+    std::ofstream(folder()) << "a file where the folder was";  // every write in it fails
+    store("promo.png", picture(1, 1, 8));
+    std::filesystem::remove(folder());
+    std::filesystem::rename(away, folder());
+    EXPECT_EQ(contents("promo.png").substr(0, 3), "PNG");
+
+    put("promo.png", "torn");
+    EXPECT_EQ(load("promo.png").picture, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "promo.png"));
+}
+
 // The folder is shared: whatever the cache did not write is another program's, and only a
 // regular file is ever read. Each is neither read, nor replaced, nor removed, and nothing is
 // kept under its name.
@@ -373,7 +390,7 @@ TEST_F(FileCache, TheRecordOutlivesTheCacheThatWroteIt) {
 TEST_F(FileCache, KeepsNothingUnderItsOwnReservedNames) {
     store("promo.png", picture(1, 1, 7));
     const std::string record = contents(FilePictureCache::RECORD_NAME);
-    for (const std::string name : {std::string(FilePictureCache::RECORD_NAME),
+    for (const std::string& name : {std::string(FilePictureCache::RECORD_NAME),
                                    std::string(FilePictureCache::RESERVED_PREFIX) + "abc123"}) {
         store(name, picture(1, 1, 1));
         EXPECT_EQ(load(name).picture, nullptr) << name;

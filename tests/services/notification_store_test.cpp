@@ -97,6 +97,34 @@ TEST_F(StoreTest, ALockedFileKeepsWritesForARetry) {
     EXPECT_EQ(entries[0].status, NotificationStatus::Delivered);
 }
 
+// An outage that only the delivery marking met ends with the marking that goes through:
+// the next write lands at once, and a later outage is said again.
+TEST_F(StoreTest, AnOutageOfTheMarkingEndsWhenAMarkingLands) {
+    Log log(false);
+    auto store = NotificationStore::open(file, &log);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    const auto lock = [&] {
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    const auto unlock = [&] {
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    lock();
+    store->markDelivered("2026-06-01T12:00:00");
+    ASSERT_EQ(log.all().size(), 1u);
+    unlock();
+    store->markDelivered("2026-06-01T12:00:01");
+
+    store->put(1, NotificationStatus::Scheduled, reminder("2026-06-04T12:00:00"));
+    EXPECT_FALSE(store->hasPending());
+    lock();
+    store->markDelivered("2026-06-01T12:00:02");
+    EXPECT_EQ(log.all().size(), 2u);
+    unlock();
+    sqlite3_close(other);
+}
+
 // An unusable file costs the keeping across runs, not the game: it starts, says so in the
 // log, keeps the reminders in memory and leaves the file alone.
 TEST(NotificationFile, AnUnusableOneLeavesTheGameRunningWithRemindersInMemory) {

@@ -174,7 +174,9 @@ TEST_P(SdlPictureSizes, DecodesScalesDownOrRefusesByTheDeclaredSize) {
         const auto& picture = std::get<std::shared_ptr<const Picture>>(decoded);
         EXPECT_EQ(picture->width, c.keptWidth);
         EXPECT_EQ(picture->height, c.keptHeight);
-        if (format == PictureFormat::Png) EXPECT_EQ(picture->rgba.front(), 0x80);
+        if (format == PictureFormat::Png) {
+            EXPECT_EQ(picture->rgba.front(), 0x80);
+        }
     }
 }
 

@@ -1,8 +1,6 @@
 #include "platform/notify/notification_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 
 #include "platform/own_database.h"
 #include "runtime/log.h"
+#include "runtime/sqlite_schema.h"
 
 namespace plum {
 namespace {
@@ -115,8 +114,7 @@ std::unique_ptr<NotificationStore> NotificationStore::open(const std::filesystem
 
 std::unique_ptr<NotificationStore> NotificationStore::openToList(
     const std::filesystem::path& file) {
-    const bool canWrite = faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
-    if (canWrite) return open(file, nullptr);
+    if (sqlite_schema::writable(file.c_str())) return open(file, nullptr);
     std::string refusal;
     DatabaseHandle db = openOwnDatabase(file, SCHEMA, refusal, /*onlyRead=*/true);
     if (!db) throw NotificationStoreError("notifications file \"" + file.string() + "\" " + refusal);
@@ -241,7 +239,9 @@ void NotificationStore::markDelivered(const std::string& localNow) {
     if (s.step() != SQLITE_DONE) {
         logFailure("mark notifications delivered");
         outage_ = true;
+        return;
     }
+    outage_ = false;  // the file takes writes again: the next ones go in at once
 }
 
 }  // namespace plum

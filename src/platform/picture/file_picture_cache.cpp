@@ -1,12 +1,9 @@
 #include "platform/picture/file_picture_cache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -109,9 +106,11 @@ public:
         const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&encoded);
         if (!bytes) return;
         // Recorded before the picture lands: a record naming a missing file costs nothing,
-        // a picture file without its record line would be anyone's.
-        if (!recorded_.count(name) && !remember(name)) return;
-        if (!writeAtomically(folder_, name, *bytes)) forget(name);
+        // a picture file without its record line would be anyone's. A failed write forgets
+        // only a name it recorded: a picture it failed to replace is still the cache's own.
+        const bool known = recorded_.count(name) > 0;
+        if (!known && !remember(name)) return;
+        if (!writeAtomically(folder_, name, *bytes) && !known) forget(name);
     }
 
     const fs::path& folder() const { return folder_; }

@@ -7,11 +7,8 @@ namespace plum::sdl {
 const Texture* PictureTextures::get(const std::shared_ptr<const Picture>& picture) {
     auto it = entries_.find(picture.get());
     // A dead entry at the same address belongs to a picture freed since.
-    if (it == entries_.end() || it->second.picture.lock() != picture) {
-        Entry& entry = entries_[picture.get()];
-        entry = Entry{picture, create(*picture), 0};
-        it = entries_.find(picture.get());
-    }
+    if (it == entries_.end() || it->second.picture.lock() != picture)
+        it = entries_.insert_or_assign(picture.get(), Entry{picture, create(*picture), 0}).first;
     Entry& entry = it->second;
     if (entry.texture.texture && entry.rowsDone < picture->height) uploadRows(entry, *picture);
     return entry.texture.texture && entry.rowsDone == picture->height ? &entry.texture : nullptr;
