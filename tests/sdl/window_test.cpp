@@ -117,6 +117,14 @@ protected:
         }
         // The window keeps its place in the config folder: a scratch one, not the user's.
         setenv("XDG_CONFIG_HOME", (configHome_.path / "config").string().c_str(), 1);
+        // SDL loads and unloads the X11, GL and D-Bus libraries itself; what they keep at exit
+        // could not be traced to a library once it is unloaded. In the sanitizer build the
+        // program therefore runs with a shim that keeps libraries mapped, so the leak check
+        // stays on and names each library (the suppressions list the few that leak).
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
+            setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
+        }
     }
     test::TempDir configHome_;
     bool skipBody_ = false;
@@ -124,14 +132,6 @@ protected:
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
-    // SDL loads and unloads the X11, GL and D-Bus libraries itself; what they keep at exit
-    // could not be traced to a library once it is unloaded. In the sanitizer build the
-    // program therefore runs with a shim that keeps libraries mapped, so the leak check
-    // stays on and names each library (the suppressions list the few that leak).
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
-    }
     test::TempDir dir;
     test::Program game(windowArgs(dir));
     const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
@@ -220,10 +220,6 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
 // front, Alt+Enter and F11 switch fullscreen instead of spinning.
 TEST_F(InWindow, KeysActOnWhatIsInFront) {
     if (skipBody_) return;
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
-    }
     test::TempDir dir;
     test::Program game(windowArgs(dir));
     game.request({{"op", "run"}, {"seconds", 0.3}});
@@ -354,10 +350,6 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
 // and a file that is not one of ours is passed by with one log line.
 TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
     if (skipBody_) return;
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
-    }
     test::TempDir dir;
     setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
     const auto file = dir.path / "config" / "plumparade" / "window.json";
