@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/picture/picture_header.h"
 #include "platform/picture/sdl_picture_codec.h"
 
 namespace {
@@ -24,7 +25,7 @@ const plum::Picture* pictureOf(const plum::DecodedPicture& decoded) {
     const auto& picture = std::get<std::shared_ptr<const plum::Picture>>(decoded);
     if (!picture || picture->width <= 0 || picture->height <= 0) abort();
     // No picture larger than the codec allows, whatever its header declared.
-    const auto largest = static_cast<int>(plum::SdlPictureCodec::kLargestSide);
+    const auto largest = static_cast<int>(plum::kLargestKeptSide);
     if (picture->width > largest || picture->height > largest) abort();
     if (picture->rgba.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
         abort();
