@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -210,6 +211,20 @@ std::string foreignDatabase(const TempFolder& folder) {
     return plum::testing::readBytes(file);
 }
 
+// Writes `bytes` as the store `file` and opens it: the refusal's message, or none when the
+// file was opened.
+std::optional<std::string> refusalOpening(const std::filesystem::path& file,
+                                          const std::string& bytes) {
+    plum::testing::writeBytes(file, bytes);
+    Log log(false);
+    try {
+        Preferences::open(file, log);
+    } catch (const PreferencesError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
 TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
     TempFolder folder;
     const std::vector<ForeignFile> files{
@@ -222,15 +237,11 @@ TEST(PreferencesOpen, RefusesFilesThatAreNotPreferencesAndLeavesThemAlone) {
     for (const auto& foreign : files) {
         SCOPED_TRACE(foreign.what);
         const auto file = folder / "prefs.sqlite";
-        plum::testing::writeBytes(file, foreign.bytes);
-        Log log(false);
-        try {
-            Preferences::open(file, log);
+        if (const auto message = refusalOpening(file, foreign.bytes)) {
+            EXPECT_NE(message->find(file.string()), std::string::npos) << *message;
+            EXPECT_NE(message->find("not a preferences database"), std::string::npos) << *message;
+        } else {
             ADD_FAILURE() << "opened";
-        } catch (const PreferencesError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find("not a preferences database"), std::string::npos) << message;
         }
         EXPECT_EQ(plum::testing::readBytes(file), foreign.bytes);
         EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite-wal"));
@@ -337,16 +348,12 @@ TEST(PreferencesOpen, RefusesDamagedAndForeignDatabasesAndLeavesThemAlone) {
     for (const auto& [foreign, says] : files) {
         SCOPED_TRACE(foreign.what);
         const auto file = folder / "prefs.sqlite";
-        plum::testing::writeBytes(file, foreign.bytes);
-        Log log(false);
-        try {
-            Preferences::open(file, log);
+        if (const auto message = refusalOpening(file, foreign.bytes)) {
+            EXPECT_NE(message->find(file.string()), std::string::npos) << *message;
+            EXPECT_NE(message->find(says), std::string::npos) << *message;
+            EXPECT_NE(message->find("left unchanged"), std::string::npos) << *message;
+        } else {
             ADD_FAILURE() << "opened";
-        } catch (const PreferencesError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(says), std::string::npos) << message;
-            EXPECT_NE(message.find("left unchanged"), std::string::npos) << message;
         }
         EXPECT_TRUE(plum::testing::readBytes(file) == foreign.bytes) << "the file was changed";
     }
@@ -384,7 +391,9 @@ TEST(PreferencesOpen, AFullDiskAtStartSaysTheDiskIsFull) {
 
         EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
         EXPECT_EQ(message.find("cannot be read"), std::string::npos) << message;
-        if (c.existing) EXPECT_TRUE(plum::testing::readBytes(file) == before) << "changed";
+        if (c.existing) {
+            EXPECT_TRUE(plum::testing::readBytes(file) == before) << "changed";
+        }
     }
 }
 
