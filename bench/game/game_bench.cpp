@@ -25,23 +25,22 @@ void BM_GetWin(benchmark::State& state) {
         std::vector<int>{0, 1, 0}, std::vector<int>{0, 2, 0}, std::vector<int>{0, 2, 0}};
     std::vector<Slot<std::vector<int>>> rows(1);
     std::vector<int> types(1);
-    for (auto _ : state) {
-        g.win = 0;
-        benchmark::DoNotOptimize(g.GetWin(window, rows, types, 1, 3));
-    }
+    // The win it adds to saturates, which costs the same as any other sum.
+    for (auto _ : state) benchmark::DoNotOptimize(g.spin().GetWin(window, rows, types, 1, 3));
 }
 BENCHMARK(BM_GetWin);
 
 void BM_FixedStepThreeReelsSpinning(benchmark::State& state) {
     BenchGame b;
     Game& g = b.fixture->game();
-    for (Reel* r : g._reels[0]) {
+    std::vector<Reel*> reels{g.reelAt(0), g.reelAt(1), g.reelAt(2)};
+    for (Reel* r : reels) {
         r->isSpinning = true;
         r->speed = Reel::FULL_SPEED;
         r->_stop = -1;
     }
     for (auto _ : state)
-        for (Reel* r : g._reels[0]) r->onFixedStep(0.005f);
+        for (Reel* r : reels) r->onFixedStep(0.005f);
 }
 BENCHMARK(BM_FixedStepThreeReelsSpinning);
 
@@ -51,7 +50,7 @@ void BM_WholeSpinTapToRest(benchmark::State& state) {
     for (auto _ : state) {
         if (f.game().credit < 3) {
             state.PauseTiming();
-            f.game().credit = 100000;
+            f.game().spin().addCredits(100000);
             state.ResumeTiming();
         }
         f.tapSprite("Images/bt_spin");

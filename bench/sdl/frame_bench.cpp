@@ -23,8 +23,9 @@ double threadCpuMs() {
 }
 
 bool reelsSpinning(const Game& g) {
-    return std::any_of(g._reels[0].begin(), g._reels[0].end(),
-                       [](const Reel* r) { return r->isSpinning; });
+    for (int i = 0; i < 3; ++i)
+        if (g.reelAt(i)->isSpinning) return true;
+    return false;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -48,7 +49,7 @@ void BM_FrameWhileReelsSpin(benchmark::State& state) {
             // Between spins: start the next one; these frames are not counted.
             state.PauseTiming();
             if (!g.isSpinning) {
-                g.credit = std::max(g.credit, 1000);
+                if (g.credit < 1000) g.spin().addCredits(1000 - g.credit);
                 g.StartSpin();
             }
             f.stage().runTargetFrame();

@@ -40,7 +40,7 @@ bool WindowDriver::step() {
             std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
     last_ = start;
     window_.present(stage);
-    times_.end(app_.game().reelsMoving());
+    times_.end(app_.game().spin().reelsMoving());
     if (!shown_) {
         shown_ = true;
         const sdl::WindowSize pixels = window_.outputSize();

@@ -1,9 +1,8 @@
 #include "game/game.h"
 
-#include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
-#include "game/saved_values.h"
 #include "reels/number.h"
+#include "reels/reel_set.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "services/ads_controller.h"
@@ -13,13 +12,26 @@ namespace plum {
 
 Game* Game::theGame = nullptr;
 
-namespace {
-constexpr Ticks kMinute = 60 * TICKS_PER_SECOND;
-constexpr Ticks kHour = 60 * kMinute;
-}  // namespace
-
 // Construction: the content values, and the achievement identifiers by win type - 1.
-Game::Game(GameContext context) : context_(context) {
+Game::Game(GameContext context)
+    : context_(context),
+      saved_(context.prefs),
+      spin_(saved_),
+      isSpinning(spin_.record().isSpinning),
+      spin_count(spin_.record().spinCount),
+      lucky_timer(spin_.record().luckyTimer),
+      credit(spin_.record().credit),
+      bet(spin_.record().bet),
+      win(spin_.record().win),
+      reel(spin_.reel()),
+      paylines(spin_.paylines()),
+      reel_index(spin_.reelIndex()),
+      reel_item(spin_.reelItem()),
+      win_type(spin_.winType()),
+      payline_win(spin_.paylineWin()),
+      reel_status(spin_.reelStatus()),
+      machine_status(spin_.machineStatus()),
+      machine_win(spin_.machineWin()) {
     const GameContent& c = context.content;
     buttonSound = c.buttonSound;
     stopSound = c.stopSound;
@@ -46,6 +58,16 @@ Game::~Game() {
     Utilities::useBridge(nullptr);
 }
 
+ReelSet* Game::reelSet() const {
+    Node* node = reelSet_.get();
+    return node ? node->get<ReelSet>() : nullptr;
+}
+
+Reel* Game::reelAt(int index) const {
+    ReelSet* set = reelSet();
+    return set ? set->reel(index) : nullptr;
+}
+
 int Game::R(int lo, int hi) {
     return stage()->random().range(lo, hi);
 }
@@ -59,11 +81,12 @@ void Game::onCreate() {
     stage()->setTargetFrameRate(60);
     stage()->setFixedStep(0.005);
 
-    audioSource = &node().add<AudioSource>();
-    reelSource = &node().add<AudioSource>();
-    reelSource->volume = 1;
-    reelSource->loop = true;
-    reelSource->clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+    sound_.attach(node().add<AudioSource>());
+    auto& reelLoop = node().add<AudioSource>();
+    reelLoop.volume = 1;
+    reelLoop.loop = true;
+    reelLoop.clip = reelSound.empty() ? SoundClip{} : reelSound[0];
+    reelLoop_.attach(reelLoop);
     signInWithoutPrompt();
     RegisterNotificationChannel();
 }
@@ -72,56 +95,17 @@ void Game::onCreate() {
 void Game::onStart() {
     theGame = this;
     adsController = node().get<AdsController>();
-    EncryptedPrefs& prefs = context_.prefs;
-    WallClock& clock = stage()->clock();
-
-    isSound = parseBool(prefs.GetString("isSound", "True"), true);
-    isReview = parseBool(prefs.GetString(reviewKey(), "False"), false);
-
-    // Each default is the text of its instant, so a first start and a later one read the
-    // same whole-second form; an unreadable text falls back to that same default.
-    auto dueTime = [&](const char* key, Ticks fromNow) {
-        const std::string fallback = formatGeneralDateTime(clock.now() + fromNow);
-        const std::string text = prefs.GetString(key, fallback);
-        if (auto parsed = parseGeneralDateTime(text)) return *parsed;
-        return *parseGeneralDateTime(fallback);
-    };
-    hourly = dueTime("hourly", 10 * kMinute);
-    daily = dueTime("daily", kHour);
-    video = dueTime("ad", 0);
-    prefs.SetString("hourly", formatGeneralDateTime(hourly));
-    prefs.SetString("daily", formatGeneralDateTime(daily));
-    prefs.SetString("ad", formatGeneralDateTime(video));
-
-    spin_count = prefs.GetInt("SpinCount", 0);
-    credit = prefs.GetInt("Credit", CREDITS);
-    bet = prefs.GetInt("Bet", MAXBET);
-    // Only this game writes the bet, always 1 to MAXBET; any other value came from elsewhere
-    // and would take and pay amounts the game never offers.
-    if (bet < 1 || bet > MAXBET) bet = MAXBET;
-
-    win = 0;
-    lucky_timer = 0;
+    const std::array<int, REEL_COUNT> lengths{rules::STRIP_LENGTH, rules::STRIP_LENGTH,
+                                              rules::STRIP_LENGTH};
+    const SavedGame::Loaded loaded = saved_.load(stage()->clock().now(), lengths, MAXBET);
+    isSound = loaded.sound;
+    isReview = loaded.review;
+    hourly = loaded.hourly;
+    daily = loaded.daily;
+    video = loaded.ad;
+    spin_.restore(loaded);
     isRunEffect = false;
     timerEffect = 0;
-
-    reel.clear();
-    for (const auto& strip : rules::kStrips) reel.emplace_back(strip.begin(), strip.end());
-    paylines = {{1, 1, 1}};
-    reel_item.assign(MACHINE, {});
-    reel_index.assign(MACHINE, std::vector<int>(REEL_COUNT, 0));
-    reel_status.assign(MACHINE, std::vector<int>(REEL_COUNT, 0));
-    win_type.assign(MACHINE, std::vector<int>(1, 0));
-    payline_win.assign(MACHINE, std::vector<Slot<std::vector<int>>>(1));
-    machine_status.assign(MACHINE, 0);
-    machine_win.assign(MACHINE, 0);
-    enterSpinPhase(SpinPhase::Idle);
-
-    const std::array<int, 3> lengths{static_cast<int>(reel[0].size()),
-                                     static_cast<int>(reel[1].size()),
-                                     static_cast<int>(reel[2].size())};
-    const auto stops = parseReelEntry(prefs.GetString(reelKey(), "0|0|0"), lengths);
-    reel_index[0].assign(stops.begin(), stops.end());
 
     Node& root = stage()->root();
     gameView = root.find("GameView");

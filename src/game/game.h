@@ -4,7 +4,6 @@
 // member functions live with the subsystem they belong to:
 //
 //   game/game.cpp            construction, creation and start hooks, frame and pause hooks
-//   game/pay_evaluation.cpp  GetWin
 //   game/spin_cycle.cpp      StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
 //   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
@@ -41,6 +40,8 @@
 
 #include "game/game_context.h"
 #include "game/rules/machine.h"
+#include "game/saved_game.h"
+#include "game/spin.h"
 #include "platform/rewarded/rewarded_service.h"
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
@@ -48,6 +49,7 @@
 #include "runtime/node_handle.h"
 #include "runtime/picture.h"
 #include "runtime/routine.h"
+#include "runtime/sound_player.h"
 #include "runtime/state_sections.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
@@ -61,13 +63,15 @@ class GamesService;
 class Number;
 struct PopupParts;
 class Reel;
+class ReelSet;
 struct RewardRule;
 
-// An array slot that may be empty (shown as null in the automation state).
-template <class T>
-using Slot = std::optional<T>;
-
 class Game : public Component, public RewardedListener {
+    // First, so that the record's views below can refer to them.
+    GameContext context_;
+    SavedGame saved_;
+    Spin spin_;
+
 public:
     // --- Constants ---
     static constexpr const char* PROJECT_NAME = "Plum Parade";
@@ -89,11 +93,6 @@ public:
     static constexpr int MAXBET = rules::MAXBET;
     static constexpr int MULTIPLE = rules::MULTIPLE;
 
-    // Saved keys whose names carry the version or the machine number.
-    static std::string reviewKey() { return std::string("isReview") + PROJECT_VERSION; }
-    static std::string bannerKey() { return std::string("banner") + PROJECT_VERSION; }
-    static std::string reelKey() { return "Reel" + std::to_string(MACHINE); }
-
     // The single instance, set as the first step of the start hook.
     static Game* theGame;
 
@@ -106,25 +105,22 @@ public:
     void onFrame(float dt) override;
     void onPause(bool paused) override;
 
-    // --- Rules ---
-    int GetWin(const std::array<Slot<std::vector<int>>, 3>& reel_item_of_machine,
-               std::vector<Slot<std::vector<int>>>& payline_win_of_machine,
-               std::vector<int>& win_type_of_machine, int payline, int bet);
+    // The spin and the wallet: every spin field of the record is read from it.
+    const Spin& spin() const { return spin_; }
+    // Its operations, for what drives a spin from outside the main screen (tests set up a
+    // result with beginAt).
+    Spin& spin() { return spin_; }
+    SavedGame& saved() { return saved_; }
 
     // --- Spin cycle and bet controls ---
     void StartSpin();
     void OnMaxBet();
     void OnBetOne();
     void SpinReels();
-    void OnReelBroke(int value);
-    void OnReelStopped(int value);
     void StopSpin();
     void UpdateResult();
     void OnNumberAnimationEnded();
     void PlaySound(const SoundClip& clip, float volumn, float delay);
-    // From the bet taken until the last reel is at rest and the spin saved (the count-up
-    // not included): while it holds, the store's "Credit" still holds the bet.
-    bool reelsMoving() const;
 
     // --- Screens ---
     void InitGameView();
@@ -208,8 +204,9 @@ public:
     float S_WIDTH = 0, S_HEIGHT = 0, W_WIDTH = 0, W_HEIGHT = 0, BANNER_HEIGHT = 0;
     SoundClip buttonSound, stopSound, winSound, loseSound, creditSound;
     std::vector<SoundClip> reelSound;
-    AudioSource* audioSource = nullptr;
-    AudioSource* reelSource = nullptr;
+    // The one-shot source and the reel loop's source, both on the controller's node.
+    AudioSource* audioSource() const { return sound_.source(); }
+    AudioSource* reelSource() const { return reelLoop_.source(); }
     Node* gameView = nullptr;
     Node* freeView = nullptr;
     Node* infoView = nullptr;
@@ -217,15 +214,18 @@ public:
     Node* show = nullptr;        // the big-win sprite while it animates
     bool isSound = true;
     bool isReview = false;
-    bool isSpinning = false;
+    // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
+    const bool& isSpinning;
     bool isFreeView = false;
     bool isWatchAd = false;
     bool isRunLineEffect = false;
     bool isRunEffect = false;
     float timerEffect = 0;
-    int spin_count = 0;
-    int lucky_timer = 0;
-    std::vector<std::vector<Reel*>> _reels;
+    const int& spin_count;
+    const int& lucky_timer;
+    // The reel set on the main screen and its reels, left to right.
+    ReelSet* reelSet() const;
+    Reel* reelAt(int index) const;
     Number* creditNumber = nullptr;
     Label* winNumber = nullptr;
     Label* betNumber = nullptr;
@@ -245,18 +245,18 @@ public:
     Label* videoWatchText = nullptr;
     Number* creditNumber_free = nullptr;
     AdsController* adsController = nullptr;
-    int credit = 0;
-    int bet = 0;
-    int win = 0;
-    std::vector<std::vector<int>> reel;  // the strips
-    std::vector<std::vector<int>> paylines;
-    std::vector<std::vector<int>> reel_index;
-    std::vector<std::array<Slot<std::vector<int>>, 3>> reel_item;
-    std::vector<std::vector<int>> win_type;
-    std::vector<std::vector<Slot<std::vector<int>>>> payline_win;
-    std::vector<std::vector<int>> reel_status;
-    std::vector<int> machine_status;
-    std::vector<int> machine_win;
+    const int& credit;
+    const int& bet;
+    const int& win;
+    const std::vector<std::vector<int>>& reel;  // the strips
+    const std::vector<std::vector<int>>& paylines;
+    const std::vector<std::vector<int>>& reel_index;
+    const std::vector<std::array<Slot<std::vector<int>>, 3>>& reel_item;
+    const std::vector<std::vector<int>>& win_type;
+    const std::vector<std::vector<Slot<std::vector<int>>>>& payline_win;
+    const std::vector<std::vector<int>>& reel_status;
+    const std::vector<int>& machine_status;
+    const std::vector<int>& machine_win;
     // The promotion service's address: the deployment's host, "/cross/?title=plumparade";
     // empty when the deployment names no host.
     std::string CROSS_URL;
@@ -267,11 +267,8 @@ public:
     bool enableTestMode = false;
 
 private:
-    // The spin's one owner (game/spin_cycle.cpp): its phase and which reels still move, from
-    // which alone isSpinning, reel_status and machine_status are written.
-    enum class SpinPhase { Idle, ReelsMoving, CountingIn };
-    void enterSpinPhase(SpinPhase phase);
-    void writeSpinFlags();
+    void showSpinStart();
+    void onReelRest(int reel);
 
     void computeScreenMetrics();
     // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
@@ -305,11 +302,11 @@ private:
     // R(lo, hi) of the game's generator.
     int R(int lo, int hi);
 
-    GameContext context_;
+    SoundPlayer sound_;
+    SoundPlayer reelLoop_;
+    NodeHandle reelSet_;
     // Picture addresses whose header declared a picture too large to decode, this run.
     std::set<std::string> refusedPictures_;
-    SpinPhase spinPhase_ = SpinPhase::Idle;
-    std::array<bool, REEL_COUNT> reelMoving_{};
     bool listening_ = false;      // registered as the rewarded-video listener
     NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
     std::vector<NodeHandle> closesUnderBanner_;  // hidden while the banner is shown

@@ -63,8 +63,7 @@ Routine Reel::breakReel(float delay, int index) {
     _stop = index;
     const int length = static_cast<int>(items.size());
     const int d = (index - items[2]->index + length) % length;
-    const int value = d * 100 + _machine * 10 + _index;
-    if (onBroke) onBroke(value);
+    if (onBroke) onBroke(d);
 }
 
 void Reel::runEffect(int adjust) {
@@ -95,8 +94,7 @@ void Reel::snapToRest() {
     placeCells();
     isSpinning = false;
     _stop = -1;
-    const int value = _machine * 10 + _index;
-    if (onStopped) onStopped(value);
+    if (onStopped) onStopped();
 }
 
 void Reel::onFixedStep(float dt) {

@@ -2,7 +2,7 @@
 // One reel: a column of symbol cells that scrolls down behind its clipping panel on the
 // fixed step, stops on a commanded strip position and reports twice, through the callbacks
 // its owner binds: when its stop is fixed (with the rows still to run) and when it is at
-// rest. The main screen binds them to the controller's OnReelBroke and OnReelStopped.
+// rest. The machine's reel set (reels/reel_set.h) binds them to run the stop schedule.
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -45,10 +45,10 @@ public:
     // What automation's "state" shows of it.
     nlohmann::json describe() const;
 
-    // Where the two reports go: machine x 10 + reel index, plus 100 x the rows still to run
-    // for onBroke. A report with nothing bound goes nowhere.
-    std::function<void(int)> onBroke;
-    std::function<void(int)> onStopped;
+    // Where the two reports go: onBroke gets the rows still to run to the stop. A report with
+    // nothing bound goes nowhere.
+    std::function<void(int rowsToRun)> onBroke;
+    std::function<void()> onStopped;
 
 private:
     Routine startReel(float delay);

@@ -14,11 +14,12 @@ namespace plum {
 
 Routine Game::RunLineEffect(int machine, int payline) {
     if (!isRunLineEffect) co_return;
-    const auto& rows = payline_win[machine][payline];
+    const auto& rows = spin_.paylineWin()[static_cast<std::size_t>(machine)][static_cast<std::size_t>(payline)];
     if (rows) {
         for (int i = 0; i < REEL_COUNT; ++i) {
             if ((*rows)[i] >= 0)
-                _reels[machine][i]->runEffect(paylines[payline][i] + (*rows)[i] - 2);
+                if (Reel* r = reelAt(i))
+                    r->runEffect(spin_.paylines()[static_cast<std::size_t>(payline)][i] + (*rows)[i] - 2);
         }
     }
     co_await WaitSeconds{0.5};

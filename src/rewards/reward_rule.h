@@ -3,6 +3,7 @@
 // and refreshes them all alike. Fields are members of Game.
 #include <string>
 
+#include "game/saved_game.h"
 #include "runtime/date_time.h"
 
 namespace plum {
@@ -19,7 +20,7 @@ struct RewardRule {
     Label* Game::*getText;
     int amount;        // credits paid
     Ticks interval;    // from collection to the next due instant
-    const char* key;   // the saved key of the due instant
+    SavedInstant key;  // the saved due instant
     bool buttonSound;  // the hourly and daily buttons click as well
     bool isVideo;      // the video row counts down minutes and seconds only
 

@@ -1,9 +1,7 @@
 // The three timed rewards: the per-frame check that refreshes their countdowns once per
 // wall-clock second, UpdateTimer, and collecting the hourly, daily and video rewards. Due
 // instants and the refresh time are UTC ticks of 100 ns.
-#include "game/encrypted_prefs.h"
 #include "game/game.h"
-#include "game/saturating.h"
 #include "reels/blink.h"
 #include "reels/number.h"
 #include "rewards/reward_rule.h"
@@ -35,7 +33,7 @@ const RewardRule RewardRule::hourly{&Game::isHourly,
                                     &Game::hourlyGetText,
                                     Game::HOURLY_REWARD,
                                     4 * kHour,
-                                    "hourly",
+                                    SavedInstant::Hourly,
                                     true,
                                     false};
 const RewardRule RewardRule::daily{&Game::isDaily,
@@ -45,7 +43,7 @@ const RewardRule RewardRule::daily{&Game::isDaily,
                                    &Game::dailyGetText,
                                    Game::DAILY_REWARD,
                                    24 * kHour,
-                                   "daily",
+                                   SavedInstant::Daily,
                                    true,
                                    false};
 const RewardRule RewardRule::video{&Game::isVideoReady,
@@ -55,7 +53,7 @@ const RewardRule RewardRule::video{&Game::isVideoReady,
                                    &Game::videoWatchText,
                                    Game::AD_REWARD,
                                    5 * kMinute,
-                                   "ad",
+                                   SavedInstant::Ad,
                                    false,
                                    true};
 
@@ -105,22 +103,22 @@ void Game::GetVideoReward() {
 }
 
 // Pays an available reward, restarts its interval from now and saves both; the writes land
-// in the frame's single commit. The credits saved leave out the bet of a spin that has not
-// ended, so a program killed before that spin's end keeps the reward and the bet.
+// in the frame's single commit. The spin saves the credits (game/spin.h), leaving out the
+// bet of a spin whose reels still move, so a program killed before that spin's end keeps
+// the reward and the bet.
 void Game::collectReward(const RewardRule& rule) {
     if (!(this->*rule.available)) return;
     PlaySound(creditSound, 1, 0.1f);
     if (rule.buttonSound) PlaySound(buttonSound, 1, 0);
 
-    EncryptedPrefs& prefs = context_.prefs;
     this->*rule.due = stage()->clock().now() + rule.interval;
-    prefs.SetString(rule.key, formatGeneralDateTime(this->*rule.due));
-    credit = saturatingAdd(credit, rule.amount);
-    // A win still counting in ends with the reward shown, and with it the spin.
-    if (creditNumber) creditNumber->arriveAt(credit);
-    if (creditNumber_free) creditNumber_free->SetNumber(credit);
-    // A spin whose reels still move has taken its bet, but only its end saves it.
-    prefs.SetInt("Credit", saturatingAdd(credit, reelsMoving() ? bet : 0));
+    saved_.set(rule.key, this->*rule.due);
+    spin_.addCredits(rule.amount);
+    // A win still counting in ends with the reward shown: the display jumps to the credits
+    // and the spin is asked to finish, as if the count-up had arrived.
+    if (creditNumber) creditNumber->SetNumber(spin_.credit());
+    if (spin_.phase() == Spin::Phase::CountingIn) OnNumberAnimationEnded();
+    if (creditNumber_free) creditNumber_free->SetNumber(spin_.credit());
 
     this->*rule.available = false;
     setEnabled(this->*rule.timerText, true);

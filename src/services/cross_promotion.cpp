@@ -4,7 +4,6 @@
 // services/promotion_view.cpp.
 #include <vector>
 
-#include "game/encrypted_prefs.h"
 #include "game/game.h"
 #include "platform/http/http_client.h"
 #include "platform/picture/picture_cache.h"
@@ -88,23 +87,21 @@ std::string Game::Language() const {
 }
 
 void Game::CheckBannerOnStart() {
-    EncryptedPrefs& prefs = context_.prefs;
-    const int openCount = prefs.GetInt("OpenCount", 0);
+    const int openCount = saved_.get(SavedInt::OpenCount);
     if (openCount > 0) startRoutine(wwwBannerInfo());
-    prefs.SetInt("OpenCount", openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
+    saved_.set(SavedInt::OpenCount, openCount >= INT32_MAX ? INT32_MAX : openCount + 1);
 }
 
 void Game::CheckBannerOnResume() {
-    EncryptedPrefs& prefs = context_.prefs;
     const Ticks now = stage()->clock().now();
-    const std::string stored = prefs.GetString(bannerKey(), "");
+    const std::string stored = saved_.bannerShownText();
     stage()->log().write(stored);
     std::optional<Ticks> shown = parseGeneralDateTime(stored);
     // Nothing stored starts the four-hour period. So does a text that is not a time: it
     // cannot say when a banner was shown, and would otherwise never be replaced.
     if (!shown) {
         shown = *parseGeneralDateTime(formatGeneralDateTime(now));
-        prefs.SetString(bannerKey(), formatGeneralDateTime(*shown));
+        saved_.setBannerShown(*shown);
     }
     if (*shown + kBannerPeriod < now) startRoutine(wwwBannerInfo());
 }

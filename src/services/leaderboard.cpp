@@ -1,7 +1,6 @@
 // The games service from the game's side: a silent sign-in at creation, the leaderboard and
 // achievement screens from their buttons, and after every winning spin the all-time
 // winnings as the leaderboard score and the achievement of the line's win type.
-#include "game/encrypted_prefs.h"
 #include "game/game.h"
 #include "platform/games/games_service.h"
 #include "runtime/log.h"
@@ -35,9 +34,10 @@ void Game::openGamesScreen(const char* logLine, const std::function<void(GamesSe
 
 // The score is the saved total read back, so it is exactly what the store now holds.
 void Game::reportResult() {
+    const int win = spin_.win();
     if (win < 1) return;
     GamesService& games = context_.services.games;
-    const std::int64_t score = context_.prefs.GetInt("WinAll", win);
+    const std::int64_t score = saved_.get(SavedInt::WinAll);
     Log& log = stage()->log();  // outlives the stage and so any late answer
     games.postScore(score, context_.serviceIds.leaderboard_total_wins, [&log](bool success) {
         // "ReporotScore" is the log line's own spelling, which readers of the log match.
@@ -45,7 +45,7 @@ void Game::reportResult() {
     });
     const int achievements = static_cast<int>(achievementID.size());
     for (int p = 0; p < PAYLINES; ++p) {
-        const int type = win_type[0][static_cast<std::size_t>(p)];
+        const int type = spin_.winType()[0][static_cast<std::size_t>(p)];
         if (type >= 1 && type <= achievements)
             games.reportProgress(achievementID[static_cast<std::size_t>(type - 1)], 100, {});
     }

@@ -84,7 +84,7 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
     popups.add(close);
     promotionScreen_ = NodeHandle(blackScreen);
 
-    context_.prefs.SetString(bannerKey(), formatGeneralDateTime(stage()->clock().now()));
+    saved_.setBannerShown(stage()->clock().now());
 }
 
 void Game::closePromotion() {

@@ -70,8 +70,8 @@ void Game::InitFreeView() {
                               {210, 100}, TextAnchor::MiddleCenter, {0, 5});
     counter.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
     creditNumber_free = &counter.node().add<Number>();
-    creditNumber_free->SetNumber(credit);
-    creditNumber_free->SetAudio(audioSource, creditSound);
+    creditNumber_free->SetNumber(spin_.credit());
+    creditNumber_free->SetAudio(audioSource(), creditSound);
     // 300 units wide rather than 200: the caption must stay on one line in this font.
     addGreyText(creditBox, "CURRENT CREDITS", 25, {300, 100}, {0, 42});
 
@@ -134,7 +134,7 @@ void Game::InitFreeView() {
 void Game::OnFreeCredits() {
     stage()->log().write("OnFreeCredits");
     PlaySound(buttonSound, 1, 0);
-    if (creditNumber_free) creditNumber_free->SetNumber(credit);
+    if (creditNumber_free) creditNumber_free->SetNumber(spin_.credit());
     isFreeView = true;
     if (freeView) freeView->active = true;
 }
@@ -155,7 +155,7 @@ void Game::closeFreeView(const PopupParts& popup) {
 // The end of a close: the review roll, then the view hidden with its panel ready again.
 void Game::afterFreeInterstitial(const NodeHandle& panel) {
     const int r = R(0, 100);
-    ShowReviewAlert(r <= 4 && !isReview && spin_count > 50);
+    ShowReviewAlert(r <= 4 && !isReview && spin_.spinCount() > 50);
     freeView->active = false;
     if (panel) panel->active = true;
     isFreeView = false;

@@ -7,6 +7,7 @@
 #include "reels/effect.h"
 #include "reels/number.h"
 #include "reels/reel.h"
+#include "reels/reel_set.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
@@ -55,18 +56,16 @@ void Game::InitGameView() {
         NodeHandle(addButton(panel, "Images/bt_setting", {}, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
                              [this] { OnSetting(); }));
 
-    _reels.assign(MACHINE, {});
+    auto& reels = panel.add<ReelSet>();
+    reels.setStopSound(&sound_, stopSound);
+    reelSet_ = NodeHandle(panel);
     for (int i = 0; i < REEL_COUNT; ++i) {
         Node& window = addImage(panel, "Images/reel", Image::Kind::Sliced, {170, 280},
                                 {190.0f * static_cast<float>(i) - 190, yR}, "Panel");
         window.add<ClipRect>();
         Node& reelNode = window.addChild("Reel_0_" + std::to_string(i));
-        auto& r = reelNode.add<Reel>();
-        r.initReel(0, i, reel[i], reel_index[0][i]);
-        r.onBroke = [this](int value) { OnReelBroke(value); };
-        r.onStopped = [this](int value) { OnReelStopped(value); };
+        reels.addReel(reelNode, i, spin_.reel()[i], spin_.reelIndex()[0][i]);
         reelNode.size = {200, 200};
-        _reels[0].push_back(&r);
     }
     for (int k = 0; k < REEL_COUNT; ++k) {
         Node& cover = addImage(panel, "Images/reel_cover", Image::Kind::Sliced, {190, 280},
@@ -99,22 +98,20 @@ void Game::InitGameView() {
     freeCredit = &free;
     mainButtons.freeCredits = NodeHandle(free);
 
-    betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(bet), "BET");
-    winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(win),
+    betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(spin_.bet()), "BET");
+    winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(spin_.win()),
                                   "WINNINGS");
     Label& credits =
         addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "", "CREDITS");
     creditNumber = &credits.node().add<Number>();
-    creditNumber->SetNumber(credit);
-    creditNumber->SetAudio(audioSource, creditSound);
+    creditNumber->SetNumber(spin_.credit());
+    creditNumber->SetAudio(audioSource(), creditSound);
     InitSoundSwitch(panel);
 }
 
 nlohmann::json Game::describeReels() const {
-    nlohmann::json reels = nlohmann::json::array();
-    for (const auto& machine : _reels)
-        for (const Reel* r : machine) reels.push_back(r->describe());
-    return reels;
+    const ReelSet* reels = reelSet();
+    return reels ? reels->describe() : nlohmann::json::array();
 }
 
 void Game::OnSetting() {

@@ -74,7 +74,7 @@ void Game::closeInfoView(const PopupParts& popup) {
 // has not reviewed), then the whole info view goes.
 void Game::endInfoView(const NodeHandle& dim) {
     const int roll = R(0, 100);
-    ShowReviewAlert(roll <= 4 && !isReview && spin_count > 50);
+    ShowReviewAlert(roll <= 4 && !isReview && spin_.spinCount() > 50);
     if (dim) dim->destroy();
 }
 

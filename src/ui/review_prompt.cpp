@@ -1,8 +1,6 @@
 // The review prompt and the store's review page. Accepting is remembered under
-// "isReview1.3.3", so the prompt is never offered again, and opens the page.
-#include "game/encrypted_prefs.h"
+// the review answer (game/saved_game.h), so the prompt is never offered again, and opens the page.
 #include "game/game.h"
-#include "game/saved_values.h"
 #include "platform/system/system_services.h"
 
 namespace plum {
@@ -18,7 +16,7 @@ void Game::ShowReviewAlert(bool show) {
 // Saved before the page opens: leaving the game for the store must not lose it.
 void Game::acceptReview() {
     isReview = true;
-    context_.prefs.SetString(reviewKey(), formatBool(isReview));
+    saved_.set(SavedBool::Review, isReview);
     OnReview();
 }
 

@@ -1,9 +1,7 @@
 // The sound switch of the main screen: a speaker button at the top-left (crossed out while
-// the sound is off), mirroring the info button at the top-right. The choice is saved under
-// "isSound" in the form the start hook reads, so the next start keeps it.
-#include "game/encrypted_prefs.h"
+// the sound is off), mirroring the info button at the top-right. The choice is saved
+// (game/saved_game.h), so the next start keeps it.
 #include "game/game.h"
-#include "game/saved_values.h"
 #include "runtime/stage.h"
 #include "ui/view_kit.h"
 
@@ -25,7 +23,7 @@ void Game::InitSoundSwitch(Node& panel) {
 
 void Game::OnSound() {
     isSound = !isSound;
-    context_.prefs.SetString("isSound", formatBool(isSound));
+    saved_.set(SavedBool::Sound, isSound);
     applySoundSetting();
     if (isSound) PlaySound(buttonSound, 1, 0);
 }
@@ -33,7 +31,9 @@ void Game::OnSound() {
 // Off silences both sources and whatever they already play (the reel loop, one-shots, the
 // count-up's steps); on lets them play again from the next sound on.
 void Game::applySoundSetting() {
-    for (AudioSource* source : {audioSource, reelSource}) {
+    sound_.setOn(isSound);
+    reelLoop_.setOn(isSound);
+    for (AudioSource* source : {audioSource(), reelSource()}) {
         if (!source) continue;
         if (!isSound) source->stop();
         source->muted = !isSound;

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysInFront, ::testing::ValuesIn(kCases), test::
 
 TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
     const KeyCase& c = GetParam();
-    g.bet = 1;
+    while (g.bet != 1) g.spin().betOne();
     g.betNumber->text = "1";
     putInFront(c.front);
     ASSERT_TRUE(stillInFront(c.front)) << "the test could not put it in front";
@@ -232,8 +232,11 @@ TEST(Keys, EnterOnADialogCoveredByAnAdvertPressesNothing) {
 
 TEST(Keys, MaxBetKeyWithTooFewCreditsOpensFreeCreditsAsTheButtonDoes) {
     test::GameFixture f;
+    f.app->store().SetInt("Credit", 0);
+    f.app->quit();
+    f.start();
     Game& g = f.game();
-    g.credit = 0;
+    ASSERT_EQ(g.credit, 0);
     pressKey(*f.app, Key::X);
     EXPECT_TRUE(g.isFreeView);
     EXPECT_FALSE(g.isSpinning);

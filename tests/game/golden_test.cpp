@@ -49,7 +49,7 @@ std::string playSession(test::GameFixture& f, RunFrame frame) {
                   "," + std::to_string(g.reel_index[0][2]) + ":" +
                   std::to_string(g.win_type[0][0]) + ":" + std::to_string(g.win) + ":" +
                   std::to_string(g.credit) + ":" + std::to_string(g.lucky_timer) + ";";
-        for (const auto& r : g._reels[0]) EXPECT_EQ(r->items[2]->index, g.reel_index[0][r->_index]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.reelAt(i)->items[2]->index, g.reel_index[0][i]);
     }
     EncryptedPrefs& store = f.app->store();
     for (const char* key : {"Credit", "Bet", "WinAll", "SpinCount", "OpenCount"})

@@ -125,7 +125,7 @@ TEST(SpinCycle, EverySpinEndsOnItsDrawAndSavesIt) {
         // Reels at rest, then the count-up.
         while (g.machine_status[0] == 1) f.stage().runTargetFrame();
         const double restedAt = f.stage().time();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(g._reels[0][i]->items[2]->index, drawn[i]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g.reelAt(i)->items[2]->index, drawn[i]);
         EXPECT_EQ(f.audio->countOneShots("Sounds/stop"), 3);
         ASSERT_TRUE(f.runUntilIdle());
 

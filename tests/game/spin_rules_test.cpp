@@ -13,6 +13,7 @@
 #include "reels/reel.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/spin_results.h"
 
 namespace plum {
 namespace {
@@ -113,25 +114,35 @@ TEST(PayAsShown, CreditsFollowTheSymbolsOnTheScreen) {
 struct SpinTimes {
     std::int64_t tapNs = 0;
     std::array<std::int64_t, 3> startNs{-1, -1, -1};
-    std::vector<std::pair<std::int64_t, int>> broke;  // time, reported value
+    struct Fixed {
+        std::int64_t ns;
+        int reel;
+        int rowsToRun;  // what the reel reported
+    };
+    std::vector<Fixed> broke;
 };
 
 SpinTimes timeOneSpin(test::GameFixture& f) {
     Game& g = f.game();
     SpinTimes t;
-    for (Reel* r : g._reels[0])
-        r->onBroke = [&](int value) {
-            t.broke.emplace_back(f.stage().timeNs(), value);
-            g.OnReelBroke(value);
+    // Each reel's report goes on to the reel set's schedule as before.
+    std::array<std::function<void(int)>, 3> schedule;
+    for (int i = 0; i < 3; ++i) {
+        Reel* r = g.reelAt(i);
+        schedule[i] = r->onBroke;
+        r->onBroke = [&, i](int rowsToRun) {
+            t.broke.push_back({f.stage().timeNs(), i, rowsToRun});
+            schedule[i](rowsToRun);
         };
+    }
     t.tapNs = f.stage().timeNs();
     f.tapSprite(kSpin);
     while (g.machine_status[0] == 1) {
         for (int i = 0; i < 3; ++i)
-            if (t.startNs[i] < 0 && g._reels[0][i]->isSpinning) t.startNs[i] = f.stage().timeNs();
+            if (t.startNs[i] < 0 && g.reelAt(i)->isSpinning) t.startNs[i] = f.stage().timeNs();
         f.stage().runFrame(kMs);
     }
-    for (Reel* r : g._reels[0]) r->onBroke = nullptr;
+    for (int i = 0; i < 3; ++i) g.reelAt(i)->onBroke = schedule[i];
     EXPECT_TRUE(f.runUntilIdle());
     return t;
 }
@@ -146,15 +157,15 @@ TEST(SpinTiming, StartsStaggeredAndStopsChained) {
                 << "reel " << i;
         ASSERT_EQ(t.broke.size(), 3u);
         // The first stop is fixed a whole number of rows of 30 ms after the tap.
-        const double firstRows = static_cast<double>(t.broke[0].first - t.tapNs) / (30 * kMs);
+        const double firstRows = static_cast<double>(t.broke[0].ns - t.tapNs) / (30 * kMs);
         EXPECT_NEAR(firstRows, std::round(firstRows), 0.05);
         firstWaits.insert(static_cast<int>(std::lround(firstRows)));
         // Each next stop follows the rows the last reel still had to run plus a few more.
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(t.broke[i].second % 100, i);
-            const int d = t.broke[i].second / 100;
+            EXPECT_EQ(t.broke[i].reel, i);
+            const int d = t.broke[i].rowsToRun;
             const double rows =
-                static_cast<double>(t.broke[i + 1].first - t.broke[i].first) / (30 * kMs) - d;
+                static_cast<double>(t.broke[i + 1].ns - t.broke[i].ns) / (30 * kMs) - d;
             EXPECT_NEAR(rows, std::round(rows), 0.05);
             extraRows.insert(static_cast<int>(std::lround(rows)));
         }
@@ -281,7 +292,7 @@ TEST(CountUp, NoSpinOrBetChangeStartsWhileTheWinIsCountedIn) {
         EXPECT_TRUE(g.isSpinning) << button;
         EXPECT_EQ(g.credit, credit) << button;
         EXPECT_EQ(g.reel_index[0], stops) << button;
-        EXPECT_FALSE(g._reels[0][0]->isSpinning) << button;
+        EXPECT_FALSE(g.reelAt(0)->isSpinning) << button;
     }
     EXPECT_EQ(g.bet, 3);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 0);
@@ -296,7 +307,7 @@ struct GetWinCase {
     rules::Window window;
     int paylines;
     int bet;
-    int winBefore;
+    int calls;  // evaluations in a row: each adds its total to the win
     int total;
     std::vector<int> types;
     std::vector<int> rows;  // the rows of every evaluated payline
@@ -312,9 +323,10 @@ TEST_P(GetWinBookkeeping, AddsToWinAndReportsEveryPayline) {
     for (int r = 0; r < 3; ++r) items[r] = std::vector<int>(c.window[r].begin(), c.window[r].end());
     std::vector<Slot<std::vector<int>>> rows(static_cast<std::size_t>(c.paylines));
     std::vector<int> types(1, 0);
-    g.win = c.winBefore;
-    EXPECT_EQ(g.GetWin(items, rows, types, c.paylines, c.bet), c.total);
-    EXPECT_EQ(g.win, c.winBefore + c.total);
+    ASSERT_EQ(g.win, 0);
+    for (int call = 0; call < c.calls; ++call)
+        EXPECT_EQ(g.spin().GetWin(items, rows, types, c.paylines, c.bet), c.total);
+    EXPECT_EQ(g.win, c.calls * c.total);
     EXPECT_EQ(types, c.types);
     ASSERT_EQ(rows.size(), c.types.size());
     for (const auto& slot : rows) {
@@ -328,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWinBookkeeping,
                                                       {{{0, 1, 0}, {0, 2, 0}, {0, 3, 0}}},
                                                       1,
                                                       3,
-                                                      7,
+                                                      2,
                                                       6,
                                                       {9},
                                                       {1, -1, -1}},
@@ -336,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWinBookkeeping,
                                                       {{{0, 2, 0}, {0, 2, 0}, {0, 2, 0}}},
                                                       2,
                                                       1,
-                                                      0,
+                                                      1,
                                                       120,
                                                       {3, 3},
                                                       {1, 1, 1}},
@@ -344,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWinBookkeeping,
                                                       {{{0, 0, 1}, {0, 2, 0}, {1, 0, 0}}},
                                                       1,
                                                       2,
-                                                      0,
+                                                      1,
                                                       10,
                                                       {8},
                                                       {2, -1, 0}},
@@ -352,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWinBookkeeping,
                                                       {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
                                                       1,
                                                       1,
-                                                      0,
+                                                      1,
                                                       80,
                                                       {2},
                                                       {0, 1, 2}},
@@ -360,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetWinBookkeeping,
                                                       {{{0, 2, 0}, {0, 3, 0}, {0, 4, 0}}},
                                                       1,
                                                       3,
-                                                      5,
+                                                      1,
                                                       0,
                                                       {100},
                                                       {-1, -1, -1}}),
@@ -382,11 +394,8 @@ TEST_P(EndSound, PlaysAtItsVolume) {
     const EndSoundCase& c = GetParam();
     test::GameFixture f;
     Game& g = f.game();
-    g.credit -= 3;
-    g.isSpinning = true;
-    g.win = c.win;
-    g.win_type[0] = {c.win > 0 ? 9 : 100};
-    g.payline_win[0] = {std::vector<int>{c.win > 0 ? 1 : -1, -1, -1}};
+    ASSERT_TRUE(test::beginSpinOn(g.spin(), c.win > 0 ? 9 : 100, 3));
+    ASSERT_EQ(g.win, c.win);
     f.audio->clear();
     g.StopSpin();
     int played = 0;

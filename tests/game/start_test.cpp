@@ -26,7 +26,7 @@ TEST(Start, FirstStartOnAnEmptyStore) {
     EXPECT_EQ(g.video, start);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(g.reel_index[0][i], 0);
-        EXPECT_EQ(g._reels[0][i]->items[2]->index, 0);  // the cherry on the payline
+        EXPECT_EQ(g.reelAt(i)->items[2]->index, 0);  // the cherry on the payline
         EXPECT_FALSE(g.reel_item[0][i].has_value());
     }
     EXPECT_EQ(g.creditNumber->_current, 300);
@@ -65,9 +65,9 @@ TEST(Start, SavedReelPositionsShowOnThePayline) {
     f.start();
     const Game& g = f.game();
     EXPECT_EQ(g.reel_index[0], (std::vector<int>{3, 7, 12}));
-    EXPECT_EQ(g._reels[0][0]->items[2]->index, 3);
-    EXPECT_EQ(g._reels[0][1]->items[2]->index, 7);
-    EXPECT_EQ(g._reels[0][2]->items[2]->index, 12);
+    EXPECT_EQ(g.reelAt(0)->items[2]->index, 3);
+    EXPECT_EQ(g.reelAt(1)->items[2]->index, 7);
+    EXPECT_EQ(g.reelAt(2)->items[2]->index, 12);
     EXPECT_FALSE(g.isSound);
 }
 

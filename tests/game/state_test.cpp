@@ -29,7 +29,7 @@ TEST(StateSections, TheGameShowsItsRecordReelsCreditsAndEffects) {
     const json state = f.game().stateSections.describe();
     EXPECT_EQ(state["game"], json::parse(f.game().stateJson()));
     ASSERT_EQ(state["reels"].size(), 3u);
-    EXPECT_EQ(state["reels"][0]["items"].size(), f.game()._reels[0][0]->items.size());
+    EXPECT_EQ(state["reels"][0]["items"].size(), f.game().reelAt(0)->items.size());
     EXPECT_EQ(state["credits"]["_number"], f.game().credit);
     EXPECT_EQ(state["effects"]["covers"].size(), 3u);
     EXPECT_TRUE(state["effects"]["covers"][0].contains("isRunningEffect"));

@@ -7,6 +7,7 @@
 #include "reels/reel.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/spin_results.h"
 #include "support/test_stage.h"
 
 namespace plum {
@@ -80,21 +81,18 @@ TEST(Blink, PulsesWithTheClockAndPressingHoldsItOff) {
     EXPECT_GT(blink.cover->get<Image>()->color.a, 0);
 }
 
-// Ends a spin as if the reels had just come to rest on this result.
-void endSpinWith(Game& g, int bet, int win, int type, std::vector<int> rows) {
-    g.bet = bet;
-    g.credit -= bet;
-    g.isSpinning = true;
-    g.win = win;
-    g.win_type[0] = {type};
-    g.payline_win[0] = {rows};
+// Ends a spin on this result as if its reels had just come to rest: the spin begins on
+// stops that give it, and stops.
+void endSpinWith(Game& g, int bet, int win, int type, std::optional<std::array<int, 3>> rows = {}) {
+    ASSERT_TRUE(test::beginSpinOn(g.spin(), type, bet, {win, rows}));
+    ASSERT_EQ(g.win, win);
     g.StopSpin();
 }
 
 TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
     test::GameFixture f;
     Game& g = f.game();
-    endSpinWith(g, 1, 80, 2, {2, 1, 1});
+    endSpinWith(g, 1, 80, 2, std::array<int, 3>{2, 1, 1});
     EXPECT_TRUE(g.isRunLineEffect);
     ASSERT_NE(g.show, nullptr);
     EXPECT_EQ(g.show->get<Image>()->sprite, "Images/txt_cherry");
@@ -104,20 +102,20 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
         EXPECT_TRUE(
             g.gameView->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
     // Reel 0 takes part with the row above the payline, the others with the payline.
-    EXPECT_TRUE(g._reels[0][0]->items[3]->isRunningEffect);
-    EXPECT_TRUE(g._reels[0][1]->items[2]->isRunningEffect);
+    EXPECT_TRUE(g.reelAt(0)->items[3]->isRunningEffect);
+    EXPECT_TRUE(g.reelAt(1)->items[2]->isRunningEffect);
 
     f.run(1.0);
     EXPECT_FLOAT_EQ(g.show->scale.x, 1.0f);
     f.run(1.1);
     EXPECT_EQ(g.show, nullptr);
     EXPECT_FALSE(g.isRunEffect);
-    EXPECT_TRUE(g._reels[0][1]->items[2]->isRunningEffect);  // still flashing: still counting
+    EXPECT_TRUE(g.reelAt(1)->items[2]->isRunningEffect);  // still flashing: still counting
 
     ASSERT_TRUE(f.runUntilIdle());
     EXPECT_FALSE(g.isRunLineEffect);
     f.run(1.0);
-    EXPECT_FALSE(g._reels[0][1]->items[2]->isRunningEffect);
+    EXPECT_FALSE(g.reelAt(1)->items[2]->isRunningEffect);
     EXPECT_EQ(f.stage().routines().count(), 0u);
 }
 
@@ -126,9 +124,9 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
 TEST(WinEffects, EveryFlashRepeatStartsTransparent) {
     test::GameFixture f;
     Game& g = f.game();
-    endSpinWith(g, 1, 80, 2, {2, 1, 0});
-    std::vector<Item*> cells{g._reels[0][0]->items[3], g._reels[0][1]->items[2],
-                             g._reels[0][2]->items[1]};
+    endSpinWith(g, 1, 80, 2, std::array<int, 3>{2, 1, 0});
+    std::vector<Item*> cells{g.reelAt(0)->items[3], g.reelAt(1)->items[2],
+                             g.reelAt(2)->items[1]};
     std::vector<Node*> seen(cells.size(), nullptr);
     int repeats = 0;
     auto check = [&] {
@@ -162,7 +160,7 @@ TEST_P(WinEffectChoice, FollowsTheWinTypeAndSize) {
     const SmallWin c = GetParam();
     test::GameFixture f;
     Game& g = f.game();
-    endSpinWith(g, c.bet, c.win, c.type, {1, -1, -1});
+    endSpinWith(g, c.bet, c.win, c.type);
     EXPECT_TRUE(g.isRunLineEffect);
     EXPECT_EQ(g.gameView->find("ReelCover_0_0")->get<Effect>()->isRunningEffect, c.cover);
     if (c.bigWin) {
@@ -177,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WinEffectChoice,
     ::testing::Values(SmallWin{"type 8 under ten bets", 1, 5, 8, false, nullptr},
                       SmallWin{"type 6 of ten bets", 3, 30, 6, true, "Images/txt_awesome"},
-                      SmallWin{"type 9 of nine bets", 3, 27, 9, false, nullptr},
+                      // The largest pay under ten bets that the pay table has: five bets.
+                      SmallWin{"type 7 of five bets", 3, 15, 7, false, nullptr},
                       SmallWin{"type 3", 2, 120, 3, true, "Images/txt_seven"},
                       SmallWin{"type 1", 3, 5000, 1, true, "Images/txt_cherry"}),
     test::caseName<SmallWin>);

@@ -19,7 +19,7 @@ std::vector<int> strip(int r) {
 struct LoneReel : ::testing::Test {
     test::TestStage t;
     Reel* reel = nullptr;
-    std::vector<int> broke, stopped;
+    std::vector<int> broke, stopped;  // rows still to run; one 1 per rest
     std::vector<std::int64_t> stoppedAtStep;
     std::int64_t steps = 0;
 
@@ -28,9 +28,9 @@ struct LoneReel : ::testing::Test {
         Node& n = t.stage->root().addChild("Reel_0_1");
         reel = &n.add<Reel>();
         reel->initReel(0, 1, strip(1), 0);
-        reel->onBroke = [this](int v) { broke.push_back(v); };
-        reel->onStopped = [this](int v) {
-            stopped.push_back(v);
+        reel->onBroke = [this](int rowsToRun) { broke.push_back(rowsToRun); };
+        reel->onStopped = [this] {
+            stopped.push_back(1);
             stoppedAtStep.push_back(steps + 1);  // the step under way counts
         };
         t.stage->startPending();
@@ -104,7 +104,7 @@ TEST_P(ReelStop, ReportsRowsToGoAndRestsOnTheStop) {
     const int target = (centreIndex() + d) % 26;
     reel->stopReel(0, target);
     t.stage->routines().resumeDue();
-    ASSERT_EQ(broke, std::vector<int>{d * 100 + 1});
+    ASSERT_EQ(broke, std::vector<int>{d});
     const std::int64_t fixedAt = steps;
     for (int i = 0; i < 500 && stopped.empty(); ++i) step();
     ASSERT_EQ(stopped, std::vector<int>{1});
@@ -147,7 +147,7 @@ TEST_F(LoneReel, FromLowSpeedTheLastTwoRowsRunAtTheApproachSpeed) {
     t.stage->routines().resumeDue();
     reel->stopReel(0, (centreIndex() + 2) % 26);
     t.stage->routines().resumeDue();
-    ASSERT_EQ(broke, std::vector<int>{201});
+    ASSERT_EQ(broke, std::vector<int>{2});
     float fastest = reel->speed;
     for (int i = 0; i < 2000 && stopped.empty(); ++i) {
         step();

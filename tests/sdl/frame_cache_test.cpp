@@ -14,8 +14,9 @@ namespace plum {
 namespace {
 
 bool reelsSpinning(const Game& g) {
-    return std::any_of(g._reels[0].begin(), g._reels[0].end(),
-                       [](const Reel* r) { return r->isSpinning; });
+    for (int i = 0; i < 3; ++i)
+        if (g.reelAt(i)->isSpinning) return true;
+    return false;
 }
 
 TEST(FrameCache, EveryFrameOfPlayEqualsTheWholeRedraw) {

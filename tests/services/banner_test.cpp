@@ -23,6 +23,9 @@
 namespace plum::test {
 namespace {
 
+// The saved key of the banner's last showing, as the store keeps it.
+constexpr const char* kBannerKey = "banner1.3.3";
+
 using namespace std::chrono_literals;
 constexpr Ticks kMinute = 60 * TICKS_PER_SECOND;
 
@@ -243,7 +246,7 @@ class BannerResume : public Banner, public ::testing::WithParamInterface<ResumeC
 TEST_P(BannerResume, AsksOnlyFourHoursAfterTheLastBanner) {
     firstLaunch();
     const std::string stored = bannerTimeAt(now() - GetParam().sinceShown);
-    app->app->store().SetString(Game::bannerKey(), stored);
+    app->app->store().SetString(kBannerKey, stored);
     app->stage().pause(true);
     app->stage().pause(false);
     EXPECT_EQ(count(http().take(), "get"), GetParam().asks ? 1 : 0);
@@ -261,7 +264,7 @@ TEST_F(Banner, AResumeWithNothingStoredStartsThePeriodInsteadOfAsking) {
     app->stage().pause(false);
     EXPECT_EQ(http().take(), nlohmann::json::array());
     EXPECT_EQ(app->app->log().all().back(), "");
-    EXPECT_EQ(app->app->store().GetString(Game::bannerKey(), "unset"), bannerTimeAt(now()));
+    EXPECT_EQ(app->app->store().GetString(kBannerKey, "unset"), bannerTimeAt(now()));
     // Four hours and a minute on, the period is over.
     app->stage().clock().set(now() + (4 * 60 + 1) * kMinute);
     app->stage().pause(false);
@@ -270,11 +273,11 @@ TEST_F(Banner, AResumeWithNothingStoredStartsThePeriodInsteadOfAsking) {
 
 TEST_F(Banner, AStoredTextThatIsNoTimeStartsThePeriodAgain) {
     firstLaunch();
-    app->app->store().SetString(Game::bannerKey(), "not a time");
+    app->app->store().SetString(kBannerKey, "not a time");
     app->stage().pause(false);
     EXPECT_EQ(http().take(), nlohmann::json::array());
     EXPECT_EQ(app->app->log().all().back(), "not a time");
-    EXPECT_EQ(app->app->store().GetString(Game::bannerKey(), ""), bannerTimeAt(now()));
+    EXPECT_EQ(app->app->store().GetString(kBannerKey, ""), bannerTimeAt(now()));
 }
 
 TEST_F(Banner, EscapeClosesTheBannerAsItsCloseButtonDoes) {
@@ -304,7 +307,7 @@ TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
     ASSERT_TRUE(banner->picture);
     EXPECT_EQ(banner->picture->width, 300);
     // Saved when it was shown, a few frames ago.
-    const auto shownAt = parseGeneralDateTime(app->app->store().GetString(Game::bannerKey(), ""));
+    const auto shownAt = parseGeneralDateTime(app->app->store().GetString(kBannerKey, ""));
     ASSERT_TRUE(shownAt);
     EXPECT_LE(*shownAt, now());
     EXPECT_GE(*shownAt, now() - 2 * TICKS_PER_SECOND);

@@ -5,6 +5,7 @@
 #include "game/encrypted_prefs.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/spin_results.h"
 
 namespace plum {
 namespace {
@@ -22,59 +23,65 @@ TEST(GamesSignIn, CreationSignsInWithoutAPrompt) {
 
 struct ReportCase {
     const char* what;
-    int win;
     int winType;
-    json posted;  // the calls after the result, in order
+    const char* achievement;  // reported after the score, or none
 };
 
 struct Reporting : ::testing::TestWithParam<ReportCase> {};
 
-const json kScore = {{"call", "post_score"}, {"score", 1280}, {"leaderboard", "lb_total"}};
+json score(int total) {
+    return {{"call", "post_score"}, {"score", total}, {"leaderboard", "lb_total"}};
+}
 json progress(const char* achievement) {
     return {{"call", "report_progress"}, {"achievement", achievement}, {"progress", 100.0}};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, Reporting,
-    ::testing::Values(ReportCase{"no_win", 0, 100, json::array()},
-                      ReportCase{"type_1", 80, 1, {kScore, progress("ach_super")}},
-                      ReportCase{"type_2", 80, 2, {kScore, progress("ach_cherry")}},
-                      ReportCase{"type_3", 80, 3, {kScore, progress("ach_7")}},
-                      ReportCase{"type_4", 80, 4, {kScore, progress("ach_3bar")}},
-                      ReportCase{"type_5", 80, 5, {kScore, progress("ach_2bar")}},
-                      ReportCase{"type_6", 80, 6, {kScore, progress("ach_1bar")}},
-                      ReportCase{"type_7", 80, 7, {kScore}}, ReportCase{"type_8", 80, 8, {kScore}},
-                      ReportCase{"type_9", 80, 9, {kScore}}),
-    test::caseName<ReportCase>);
+// A spin at bet 1 that ends on this win type: begun on stops that give it, then settled.
+void settleOn(Game& g, int winType) {
+    ASSERT_TRUE(test::beginSpinOn(g.spin(), winType, 1));
+    g.UpdateResult();
+    g.spin().finish();
+}
 
-// With 1200 won before, a win of 80 posts the stored total 1280, then the achievement.
+INSTANTIATE_TEST_SUITE_P(Results, Reporting,
+                         ::testing::Values(ReportCase{"no_win", 100, nullptr},
+                                           ReportCase{"type_1", 1, "ach_super"},
+                                           ReportCase{"type_2", 2, "ach_cherry"},
+                                           ReportCase{"type_3", 3, "ach_7"},
+                                           ReportCase{"type_4", 4, "ach_3bar"},
+                                           ReportCase{"type_5", 5, "ach_2bar"},
+                                           ReportCase{"type_6", 6, "ach_1bar"},
+                                           ReportCase{"type_7", 7, nullptr},
+                                           ReportCase{"type_8", 8, nullptr},
+                                           ReportCase{"type_9", 9, nullptr}),
+                         test::caseName<ReportCase>);
+
+// With 1200 won before, a win posts the stored total, 1200 and the win, then the achievement.
 TEST_P(Reporting, PostsTheStoredTotalThenTheAchievementOfTheWinType) {
     const ReportCase& c = GetParam();
     test::GameFixture f;
     Game& g = f.game();
     f.app->store().SetInt("WinAll", 1200);
     calls(f);
-    g.win = c.win;
-    g.win_type[0] = {c.winType};
-    g.UpdateResult();
-    EXPECT_EQ(calls(f), c.posted.is_array() ? c.posted : json::array());
-    EXPECT_EQ(f.app->store().GetInt("WinAll", -1), 1200 + c.win);
+    settleOn(g, c.winType);
+    json posted = json::array();
+    if (g.win > 0) posted.push_back(score(1200 + g.win));
+    if (c.achievement) posted.push_back(progress(c.achievement));
+    EXPECT_EQ(g.win > 0, c.winType != 100);
+    EXPECT_EQ(calls(f), posted);
+    EXPECT_EQ(f.app->store().GetInt("WinAll", -1), 1200 + g.win);
 }
 
 TEST(Reporting, EveryQualifyingWinReportsItsAchievementAgain) {
     test::GameFixture f;
     Game& g = f.game();
     calls(f);
-    for (int i = 0; i < 2; ++i) {
-        g.win = 30;
-        g.win_type[0] = {3};
-        g.UpdateResult();
-    }
+    for (int i = 0; i < 2; ++i) settleOn(g, 3);
     const json made = calls(f);
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[1], progress("ach_7"));
     EXPECT_EQ(made[3], progress("ach_7"));
-    EXPECT_EQ(made[2]["score"], 60);
+    EXPECT_EQ(made[2]["score"], 2 * g.win);
 }
 
 // The service's answer, whatever it is, goes to the log: signed in it takes the score
@@ -95,9 +102,7 @@ TEST(Reporting, TheScoreAnswerIsLogged) {
                       {{"signed_in", c.signedIn}, {"post_score_succeeds", c.succeeds}}),
                   std::nullopt);
         f.app->log().takeNew();
-        g.win = 10;
-        g.win_type[0] = {8};
-        g.UpdateResult();
+        settleOn(g, 8);
         f.run(0.05);  // the answer arrives through the service pump
         const auto lines = f.app->log().takeNew();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;

@@ -115,12 +115,14 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
 TEST(FreeView, TheFreeCreditsButtonOpensItWithTheCreditsOfNow) {
     test::RewardsFixture f;
     Game& g = f.game();
-    g.credit = 123;  // as a spin in progress leaves it
+    f.tapSprite("Images/bt_spin");  // the bet taken, the win not yet paid
+    ASSERT_TRUE(g.isSpinning);
+    ASSERT_EQ(g.credit, 297);
     f.audio->clear();
     f.tapSprite("Images/bt_free");
     EXPECT_TRUE(g.isFreeView);
     EXPECT_TRUE(g.freeView->active);
-    EXPECT_EQ(g.creditNumber_free->_current, 123);
+    EXPECT_EQ(g.creditNumber_free->_current, 297);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
     EXPECT_TRUE(f.app->log().contains("OnFreeCredits"));
 }

@@ -221,7 +221,7 @@ TEST_P(ReviewRoll, OffersThePromptOnFiveRollsInAHundred) {
     f.start();
     Game& g = f.game();
     ASSERT_EQ(g.isReview, c.reviewed);
-    g.spin_count = c.spinCount;
+    ASSERT_EQ(g.spin_count, c.spinCount);
     int low = 0, offers = 0;
     for (int close = 0; close < 400 && low < 3; ++close) {
         f.tapSprite("Images/bt_setting");

@@ -161,7 +161,7 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
         EXPECT_EQ(window->size, (Vec2{170, 280}));
         EXPECT_FLOAT_EQ(window->position.x, 190.0f * i - 190);
         EXPECT_EQ(reelNode->size, (Vec2{200, 200}));
-        EXPECT_EQ(g._reels[0][i], reelNode->get<Reel>());
+        EXPECT_EQ(g.reelAt(i), reelNode->get<Reel>());
         Node* cover = panel.find("ReelCover_0_" + std::to_string(i));
         ASSERT_NE(cover, nullptr);
         EXPECT_EQ(cover->size, (Vec2{190, 280}));
