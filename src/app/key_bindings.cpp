@@ -28,14 +28,14 @@ void pressKey(Game& game, Key key) {
         case Key::Enter:
             // A dialog's default button, or nothing while the dialog is there (even when
             // something covers it): Enter never reaches past a dialog to SPIN.
-            if (Node* accept = game.popups.topmostDefault()) {
+            if (Node* accept = game.stage()->modals().topmostDefault()) {
                 pressIfInFront(accept);
                 break;
             }
             pressIfInFront(main.spin.get());
             break;
         case Key::Escape:
-            game.popups.closeTopmost();
+            game.stage()->modals().closeTopmost();
             break;
         case Key::B:
             pressIfInFront(main.betOne.get());
@@ -56,11 +56,6 @@ void pressKey(Game& game, Key key) {
 }
 
 void pressKey(GameApp& app, Key key) {
-    if (key == Key::Escape) {
-        AppServices& services = app.services();
-        if (services.advertScreen && services.advertScreen->pressBack()) return;
-        if (services.games.closeTopScreen()) return;
-    }
     pressKey(app.game(), key);
 }
 

@@ -3,8 +3,8 @@
 //   Space          presses SPIN, when the main screen is in front
 //   Enter          presses the default button of the dialog in front (its accept button);
 //                  with no dialog, SPIN when the main screen is in front
-//   Escape         closes the one in front: an advert (as its close or SKIP button does), a
-//                  games-service screen, else the topmost popup
+//   Escape         closes the screen in front, whoever made it (the stage's modal stack): a
+//                  popup, a dialog, the banner, an advert, a games-service screen
 //   B, X, F, I, M  BET ONE, MAX BET, FREE CREDITS, the info button and the sound button
 // A button is pressed by a key only when a click at its centre would reach it, so nothing
 // behind a popup, an advert or a banner is ever pressed, and the key does exactly what a
@@ -20,8 +20,7 @@ class Node;
 
 // The keys of the game's own screens (popups and the main screen).
 void pressKey(Game& game, Key key);
-// The keys of a whole run: the advert stand-ins and the games service's screens lie over
-// the game's screens, so Escape closes them first.
+// The keys of a whole run; the stand-ins' screens are in the same modal stack.
 void pressKey(GameApp& app, Key key);
 
 // Clicks `button` if a click at its centre would reach it now; whether it did.

@@ -54,13 +54,13 @@
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
 #include "ui/fonts.h"
-#include "ui/popup_stack.h"
 
 namespace plum {
 
 class AdsController;
 class GamesService;
 class Number;
+struct PopupCloseRule;
 struct PopupParts;
 class Reel;
 class ReelSet;
@@ -190,8 +190,6 @@ public:
     std::string stateJson() const;
     nlohmann::json describe() const;
 
-    // The close buttons of the popups, for the desktop's Escape (addPopup registers them).
-    PopupStack popups;
     // The main screen's buttons, which the desktop's shortcut keys press.
     struct MainButtons {
         NodeHandle spin, maxBet, betOne, leaderboard, freeCredits, info, sound, help;
@@ -284,13 +282,14 @@ private:
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
     void refreshReward(const RewardRule& rule);
+    // The one close of the popups (ui/popup_close.cpp), by their rule; `ended` runs last.
+    void closePopup(const PopupParts& popup, const PopupCloseRule& rule,
+                    std::function<void()> ended);
     void closeFreeView(const PopupParts& popup);
-    void afterFreeInterstitial(const NodeHandle& panel);
     // What the free-credits screen adds to automation's "state".
     nlohmann::json describeFreeView() const;
     // The info view of one opening: its close handler, and what follows the advert.
     void closeInfoView(const PopupParts& popup);
-    void endInfoView(const NodeHandle& dim);
     void acceptReview();
     // The games service's part of the creation hook and of UpdateResult.
     void signInWithoutPrompt();

@@ -108,18 +108,8 @@ void AdvertScreen::showInterstitial(std::function<void()> onClose) {
                              std::move(onClose))
         .setName("AdvertCorner");
     interstitial_ = NodeHandle(page);
-}
-
-bool AdvertScreen::pressBack() {
-    for (const NodeHandle* page : {&video_, &interstitial_}) {
-        if (!*page) continue;
-        Node* button = (*page)->find(page == &video_ ? "AdvertSKIP" : "AdvertCLOSE");
-        if (auto* b = button ? button->get<Button>() : nullptr) {
-            b->click();
-            return true;
-        }
-    }
-    return false;
+    // Escape closes it as its CLOSE button does, while it is the topmost screen.
+    layer_.stage()->modals().add(*page.find("AdvertCLOSE"));
 }
 
 void AdvertScreen::hideInterstitial() {
@@ -139,6 +129,7 @@ void AdvertScreen::showVideo(double seconds, std::function<void()> onSkip,
     addRect(page, kDimText, {frame_.x, 16}, {0, barY}).get<Image>()->color.a = 0.3f;
     Node& played = addRect(page, kMarkColor, {0, 16}, {-frame_.x / 2, barY});
     video_ = NodeHandle(page);
+    layer_.stage()->modals().add(*page.find("AdvertSKIP"));  // Escape skips it
 
     const double end = layer_.stage()->time() + seconds;
     auto* timers = layer_.get<AdvertTimers>();

@@ -3,7 +3,8 @@
 // area the game keeps free at the bottom of the frame, and full-frame adverts (an
 // interstitial with a close button, a rewarded video with a countdown and a skip button)
 // drawn above the game on a layer node of their own. A full-frame advert takes every
-// pointer press while it is up; the game keeps running under it. Times are seconds of game
+// pointer press while it is up; the game keeps running under it. Each joins the stage's
+// modal stack with the button Escape presses (CLOSE, or a video's SKIP). Times are seconds of game
 // time, which in the window follows real time.
 #include <functional>
 #include <string>
@@ -37,9 +38,6 @@ public:
     // `onEnd` when the countdown reaches 0.
     void showVideo(double seconds, std::function<void()> onSkip, std::function<void()> onEnd);
     void hideVideo();
-    // The desktop's Escape: presses SKIP on a video that is up, else the interstitial's
-    // close button, as a click would. False when no full-frame advert is up.
-    bool pressBack();
 
     static constexpr double kLoadSeconds = 1.5;
     static constexpr double kVideoSeconds = 5;

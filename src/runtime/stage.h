@@ -18,6 +18,7 @@
 
 #include "runtime/background_work.h"
 #include "runtime/geometry.h"
+#include "runtime/modal_stack.h"
 #include "runtime/node.h"
 #include "runtime/pointer_input.h"
 #include "runtime/routine.h"
@@ -69,6 +70,8 @@ public:
     Random& random() { return services_.random; }
     const Screen& screen() const { return services_.screen; }
     PointerInput& pointer() { return pointer_; }
+    // The screens over the game that a close (Escape) reaches, the topmost first.
+    ModalStack& modals() { return modals_; }
     ServicePump& servicePump() { return pump_; }
     // Slow work off the main thread, answered through the service pump.
     BackgroundWork& background() { return background_; }
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<Node> root_;
     RoutineScheduler routines_;
     PointerInput pointer_;
+    ModalStack modals_;
     ServicePump pump_;
     BackgroundWork background_{pump_};  // after the pump: stopped before it goes
 

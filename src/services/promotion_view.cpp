@@ -79,9 +79,9 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
     label.outline = Label::Outline{colors::kBlack, {1, -1}};
     // The screens under the banner keep their look, but not their close buttons: the info
     // screen's would peek out beside the banner's own.
-    PopupStack::showAgain(closesUnderBanner_);
-    closesUnderBanner_ = popups.hideOpen();
-    popups.add(close);
+    ModalStack::showAgain(closesUnderBanner_);
+    closesUnderBanner_ = stage()->modals().hideOpenUnder(blackScreen);
+    stage()->modals().add(close);
     promotionScreen_ = NodeHandle(blackScreen);
 
     saved_.setBannerShown(stage()->clock().now());
@@ -90,7 +90,7 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
 void Game::closePromotion() {
     if (Node* screen = promotionScreen_.get()) screen->destroy();
     promotionScreen_.reset();
-    PopupStack::showAgain(closesUnderBanner_);
+    ModalStack::showAgain(closesUnderBanner_);
     isBanner = false;
 }
 

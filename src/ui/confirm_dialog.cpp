@@ -1,6 +1,7 @@
 // The generic two-button confirm dialog. Each call builds its own dialog under gameView, so
 // several can be open at once; each goes when one of its buttons is pressed.
 #include "game/game.h"
+#include "runtime/stage.h"
 #include "ui/colors.h"
 #include "ui/popup_labels.h"
 #include "ui/view_kit.h"
@@ -47,7 +48,7 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
         closeDialog(dialog);
     });
     makeCloseButton(cancelButton, parts, closeDialog);
-    popups.add(cancelButton, &okButton);
+    stage()->modals().add(cancelButton, &okButton);
 }
 
 }  // namespace plum

@@ -61,7 +61,7 @@ void Game::InitFreeView() {
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, popups);
+        *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, stage()->modals());
     Node& panel = popup.panel;
 
     Node& creditBox =
@@ -139,26 +139,12 @@ void Game::OnFreeCredits() {
     if (freeView) freeView->active = true;
 }
 
-// The close button: the panel goes at once, the dim "Loading..." stays while an advert may
-// play. A rewarded video started in this visit is advert enough.
-void Game::closeFreeView(const PopupParts& popup) {
-    PlaySound(buttonSound, 1, 0);
-    if (popup.panel) popup.panel->active = false;
-    std::function<void()> next = [this, panel = popup.panel] { afterFreeInterstitial(panel); };
-    if (isWatchAd)
-        next();
-    else
-        ShowCloseAdvert(std::move(next));
-    isWatchAd = false;
-}
+// Built once and hidden again on closing; a rewarded video started in this visit is advert
+// enough.
+constexpr PopupCloseRule kFreeViewClose{PopupCloseRule::Ending::HideView, true, true};
 
-// The end of a close: the review roll, then the view hidden with its panel ready again.
-void Game::afterFreeInterstitial(const NodeHandle& panel) {
-    const int r = R(0, 100);
-    ShowReviewAlert(r <= 4 && !isReview && spin_.spinCount() > 50);
-    freeView->active = false;
-    if (panel) panel->active = true;
-    isFreeView = false;
+void Game::closeFreeView(const PopupParts& popup) {
+    closePopup(popup, kFreeViewClose, [this] { isFreeView = false; });
 }
 
 nlohmann::json Game::describeFreeView() const {

@@ -109,7 +109,7 @@ void Game::ShowHelpView() {
             PlaySound(buttonSound, 1, 0);
             parts.backdrop->destroy();
         },
-        popups);
+        stage()->modals());
     popup.backdrop.setName("HelpView");
     Node& panel = popup.panel;
 

@@ -2,6 +2,7 @@
 // leaderboard, the store's review page and the other games, over a dim backdrop. Closing it
 // may show an advert and may offer the review prompt.
 #include "game/game.h"
+#include "runtime/stage.h"
 #include "ui/popup_labels.h"
 #include "ui/sizes.h"
 #include "ui/view_kit.h"
@@ -35,7 +36,7 @@ void Game::ShowInfoView() {
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *infoView, layout, [this](const PopupParts& parts) { closeInfoView(parts); }, popups);
+        *infoView, layout, [this](const PopupParts& parts) { closeInfoView(parts); }, stage()->modals());
     Node& panel = popup.panel;
 
     addGreyText(panel, "Check your Achievements!", kCaptionSize, kCaptionBox, {0, 275});
@@ -60,22 +61,11 @@ void Game::ShowInfoView() {
     addButtonCaption(more, "More Games");
 }
 
-// The panel goes first, so while an advert loads only the backdrop's "Loading..." shows.
-void Game::closeInfoView(const PopupParts& popup) {
-    if (!popup.backdrop) return;  // a second press in the frame of the first
-    PlaySound(buttonSound, 1, 0);
-    if (popup.panel) popup.panel->destroy();
-    // A loaded interstitial takes over and ends the view when it closes; otherwise the view
-    // ends now, under the "video" advert if one was shown.
-    ShowCloseAdvert([this, dim = popup.backdrop] { endInfoView(dim); });
-}
+// Built per opening and gone whole on closing, after the advert.
+constexpr PopupCloseRule kInfoViewClose{PopupCloseRule::Ending::Destroy, false, true};
 
-// After the advert: maybe the review prompt (5 chances in 100 for a player past 50 spins who
-// has not reviewed), then the whole info view goes.
-void Game::endInfoView(const NodeHandle& dim) {
-    const int roll = R(0, 100);
-    ShowReviewAlert(roll <= 4 && !isReview && spin_.spinCount() > 50);
-    if (dim) dim->destroy();
+void Game::closeInfoView(const PopupParts& popup) {
+    closePopup(popup, kInfoViewClose, {});
 }
 
 }  // namespace plum

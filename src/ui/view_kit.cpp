@@ -3,7 +3,7 @@
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/label_factory.h"
-#include "ui/popup_stack.h"
+#include "runtime/modal_stack.h"
 
 namespace plum {
 
@@ -67,7 +67,7 @@ Label& addLabel(Node& parent, const std::string& font, const std::string& text, 
     return *parent.attach(std::move(owned)).get<Label>();
 }
 
-Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, PopupStack& closes) {
+Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, ModalStack& closes) {
     Node& backdrop = addColorImage(parent, colors::kBackdrop, layout.frame, {0, 0});
     Label& waiting = addLabel(backdrop, COMMON_FONT, "Loading...", kWaitingFontSize, colors::kWhite,
                               kWaitingSize, TextAnchor::MiddleCenter, kWaitingPos);

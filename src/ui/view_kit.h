@@ -13,7 +13,7 @@
 
 namespace plum {
 
-class PopupStack;
+class ModalStack;
 
 // An image of `size` at `pos`; an empty sprite draws a rectangle of the image's colour.
 Node& addImage(Node& parent, const std::string& sprite, Image::Kind kind, Vec2 size, Vec2 pos,
@@ -61,11 +61,26 @@ struct PopupParts {
 };
 using PopupClose = std::function<void(const PopupParts& popup)>;
 
+// How a popup closes, written as data so that every popup closes by the one rule: the click
+// sound, the panel gone at once (the backdrop's "Loading..." shows while an advert may
+// play), the advert a close shows, then the review prompt's roll and the popup's end.
+struct PopupCloseRule {
+    enum class Ending {
+        HideView,  // the popup is built once: its view is hidden and its panel made ready again
+        Destroy,   // the popup is built per opening: it goes whole
+    };
+    Ending ending;
+    // A rewarded video watched during this visit is advert enough: none on closing.
+    bool noAdvertAfterVideo;
+    // 5 chances in 100 of the review prompt, for a player past 50 spins who has not reviewed.
+    bool reviewRoll;
+};
+
 // Builds the popup pattern under `parent`: the backdrop with its waiting label, the sliced
 // panel and the native-size close button, in that drawing order. The close button runs
 // `onClose` with the popup's parts and is registered on `closes`, so Escape presses it while
 // it is the topmost.
-Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, PopupStack& closes);
+Popup addPopup(Node& parent, const PopupLayout& layout, PopupClose onClose, ModalStack& closes);
 
 // Makes the image on `node` a button that runs `onClose` with `parts`: for a popup built
 // apart from addPopup (the confirm dialog's two buttons).

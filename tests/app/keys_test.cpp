@@ -110,7 +110,7 @@ protected:
             case Front::FreeCredits:
                 return g.isFreeView;
             case Front::ReviewPrompt:
-                return g.popups.topmostDefault() != nullptr;
+                return g.stage()->modals().topmostDefault() != nullptr;
             case Front::Interstitial:
                 return !interstitialClosed;
             case Front::RewardedVideo:

@@ -283,12 +283,12 @@ TEST_F(Banner, AStoredTextThatIsNoTimeStartsThePeriodAgain) {
 TEST_F(Banner, EscapeClosesTheBannerAsItsCloseButtonDoes) {
     firstLaunch();
     game().ShowBanner(solidPicture(64, 64));
-    ASSERT_EQ(game().popups.topmost(), find("BannerClose"));
-    EXPECT_TRUE(game().popups.closeTopmost());
+    ASSERT_EQ(game().stage()->modals().topmost(), find("BannerClose"));
+    EXPECT_TRUE(game().stage()->modals().closeTopmost());
     app->stage().runTargetFrame();
     EXPECT_FALSE(game().isBanner);
     EXPECT_EQ(blackScreens(), 0);
-    EXPECT_EQ(game().popups.topmost(), nullptr);
+    EXPECT_EQ(game().stage()->modals().topmost(), nullptr);
 }
 
 TEST_F(Banner, DownloadsCachesAndShowsThenShowsFromTheCacheWithoutDownloading) {
@@ -441,7 +441,7 @@ TEST_F(Banner, OverTheInfoScreenOnlyTheBannersCloseIsShown) {
     tap("BannerClose");
     EXPECT_FALSE(g.isBanner);
     EXPECT_EQ(shownCloses(), infoCloses);
-    EXPECT_EQ(g.popups.topmost(), infoCloses[0]);
+    EXPECT_EQ(g.stage()->modals().topmost(), infoCloses[0]);
 }
 
 struct ReachCase {

@@ -248,17 +248,18 @@ TEST(LocalGamesScreens, AchievementsListSixRowsUnlockedOnlyWhenSignedIn) {
 
 TEST(LocalGamesScreens, EscapeClosesTheScreenOnTop) {
     LocalService s(true);
-    EXPECT_FALSE(s.games.closeTopScreen());
+    ModalStack& modals = s.stage.stage->modals();
+    EXPECT_FALSE(modals.closeTopmost());
     s.games.showAchievements();
     s.games.signIn(SignInMode::PromptOnce, s.note());
-    EXPECT_TRUE(s.games.closeTopScreen());  // the sign-in screen: "Not Now"
+    EXPECT_TRUE(modals.closeTopmost());  // the sign-in screen: "Not Now"
     s.stage.run(0.05);
     EXPECT_EQ(s.screen("GamesSignIn"), nullptr);
     EXPECT_EQ(s.answers, std::vector<bool>{false});
-    EXPECT_TRUE(s.games.closeTopScreen());
+    EXPECT_TRUE(modals.closeTopmost());
     s.stage.run(0.05);
     EXPECT_EQ(s.screen("GamesAchievements"), nullptr);
-    EXPECT_FALSE(s.games.closeTopScreen());
+    EXPECT_FALSE(modals.closeTopmost());
 }
 
 TEST(GroupedDigits, PutsACommaBetweenThousands) {

@@ -269,9 +269,9 @@ TEST(Closing, EscapeClosesTheOpenScreen) {
     test::RewardsFixture f;
     Game& g = f.game();
     g.OnFreeCredits();
-    ASSERT_TRUE(g.popups.closeTopmost());
+    ASSERT_TRUE(g.stage()->modals().closeTopmost());
     EXPECT_FALSE(g.isFreeView);
-    EXPECT_FALSE(g.popups.closeTopmost());
+    EXPECT_FALSE(g.stage()->modals().closeTopmost());
 }
 
 // A player without credits presses SPIN, collects on the screen that opens, and plays on.

@@ -42,7 +42,7 @@ TEST_P(PopupPattern, BuildsBackdropWaitingLabelRaisedPanelAndCloseInOrder) {
             ++closes;
             handed = parts;
         },
-        g.popups);
+        g.stage()->modals());
 
     ASSERT_EQ(g.infoView->children().back().get(), &p.backdrop);
     const Image* dim = p.backdrop.get<Image>();
@@ -85,7 +85,7 @@ TEST_P(PopupPattern, BuildsBackdropWaitingLabelRaisedPanelAndCloseInOrder) {
     EXPECT_EQ(handed.waiting.get(), &p.waiting);
     EXPECT_EQ(handed.panel.get(), &p.panel);
     EXPECT_EQ(handed.closeButton.get(), &p.closeButton);
-    EXPECT_EQ(g.popups.topmost(), &p.closeButton);
+    EXPECT_EQ(g.stage()->modals().topmost(), &p.closeButton);
 
     // Once the popup is gone its parts read empty, for a close that outlives it.
     p.backdrop.destroy();
@@ -110,7 +110,7 @@ struct Escape : ::testing::Test {
                 closed.push_back(name);
                 if (popup.backdrop) popup.backdrop->destroy();
             },
-            g.popups);
+            g.stage()->modals());
     }
 };
 

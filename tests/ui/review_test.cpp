@@ -86,7 +86,7 @@ TEST(ConfirmDialog, TwoOpenAtOnceEachCloseOnTheirOwn) {
     EXPECT_EQ(second, 1);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(dialogs(g), (std::vector<Node*>{open[0]}));
-    EXPECT_EQ(g.popups.topmost(), &cancelOf(open[0]));  // Escape now reaches the first
+    EXPECT_EQ(g.stage()->modals().topmost(), &cancelOf(open[0]));  // Escape now reaches the first
 
     f.tap(cancelOf(open[0]));
     EXPECT_EQ(first, 0);

@@ -4,6 +4,7 @@
 
 #include "platform/games/games_screens.h"
 #include "runtime/service_pump.h"
+#include "runtime/stage.h"
 #include "runtime/ui.h"
 
 namespace plum {
@@ -55,6 +56,7 @@ void StandInGames::promptSignIn(Outcome done) {
         for (auto& show : waiting) show();
     });
     signInScreen_ = NodeHandle(screen);
+    joinModals(screen);
 }
 
 bool StandInGames::isSignedIn() {
@@ -82,10 +84,10 @@ void StandInGames::reportProgress(const std::string& achievement, double progres
 void StandInGames::showScreen(std::function<Node&(Node& host)> build) {
     if (!host_) return;
     if (signInScreen_) {
-        afterSignIn_.push_back([this, build] { build(*host_); });
+        afterSignIn_.push_back([this, build] { joinModals(build(*host_)); });
         return;
     }
-    build(*host_);
+    joinModals(build(*host_));
 }
 
 void StandInGames::showLeaderboard(const std::string& leaderboard) {
@@ -124,21 +126,15 @@ void StandInGames::showAchievements() {
     });
 }
 
-bool StandInGames::closeTopScreen() {
-    if (!host_) return false;
-    const auto& screens = host_->children();
-    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
-        if (!(*it)->alive()) continue;
-        Node* panel = (*it)->find("Panel");
-        for (const char* name : {"Close", "NotNow"})
-            if (Node* button = panel ? panel->find(name) : nullptr;
-                button && button->get<Button>()) {
-                button->get<Button>()->click();
-                return true;
-            }
-        return false;
-    }
-    return false;
+// Each screen joins the stage's modal stack with its close ("Not Now" on the sign-in
+// screen), so a desktop's Escape closes the one on top.
+void StandInGames::joinModals(Node& screen) {
+    Node* panel = screen.find("Panel");
+    for (const char* name : {"Close", "NotNow"})
+        if (Node* button = panel ? panel->find(name) : nullptr; button && button->get<Button>()) {
+            if (Stage* stage = screen.stage()) stage->modals().add(*button);
+            return;
+        }
 }
 
 std::optional<std::string> StandInGames::set(const nlohmann::json& request) {

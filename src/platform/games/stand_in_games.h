@@ -59,10 +59,6 @@ public:
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json& request) override;
 
-    // Presses the close button ("Not Now" on the sign-in screen) of the screen on top, as a
-    // desktop's Escape does. False when none of the service's screens is open.
-    bool closeTopScreen();
-
     GamesRecord& record() { return record_; }
 
 private:
@@ -70,6 +66,7 @@ private:
     void promptSignIn(Outcome done);
     // Shows a screen now, or once the sign-in screen is gone.
     void showScreen(std::function<Node&(Node& host)> build);
+    void joinModals(Node& screen);
 
     ServicePump& pump_;
     GamesStandInSetup setup_;

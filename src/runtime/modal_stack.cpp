@@ -1,4 +1,4 @@
-#include "ui/popup_stack.h"
+#include "runtime/modal_stack.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,12 +29,12 @@ Node* lastDrawn(Node& root, const std::vector<Node*>& open) {
 
 }  // namespace
 
-void PopupStack::add(Node& closeButton, Node* defaultButton) {
+void ModalStack::add(Node& closeButton, Node* defaultButton) {
     closes_.push_back(
         {NodeHandle(closeButton), defaultButton ? NodeHandle(*defaultButton) : NodeHandle()});
 }
 
-const PopupStack::Entry* PopupStack::topmostEntry() {
+const ModalStack::Entry* ModalStack::topmostEntry() {
     std::erase_if(closes_, [](const Entry& e) { return !e.close; });
     std::vector<Node*> open;
     for (const Entry& e : closes_)
@@ -46,34 +46,46 @@ const PopupStack::Entry* PopupStack::topmostEntry() {
     return nullptr;
 }
 
-Node* PopupStack::topmost() {
+Node* ModalStack::topmost() {
     const Entry* e = topmostEntry();
     return e ? e->close.get() : nullptr;
 }
 
-Node* PopupStack::topmostDefault() {
+Node* ModalStack::topmostDefault() {
     const Entry* e = topmostEntry();
     return e && e->defaultButton ? e->defaultButton.get() : nullptr;
 }
 
-bool PopupStack::closeTopmost() {
+bool ModalStack::closeTopmost() {
     Node* close = topmost();
     if (!close) return false;
     if (auto* button = close->get<Button>()) button->click();
     return true;
 }
 
-std::vector<NodeHandle> PopupStack::hideOpen() {
+std::vector<NodeHandle> ModalStack::hideOpenUnder(Node& screen) {
+    // The closes met before `screen` in drawing order.
+    std::vector<Node*> before;
+    bool reached = false;
+    std::function<void(Node&)> walk = [&](Node& n) {
+        if (&n == &screen) reached = true;
+        if (reached) return;
+        for (const Entry& e : closes_)
+            if (e.close.get() == &n) before.push_back(&n);
+        for (const auto& child : n.children()) walk(*child);
+    };
+    walk(rootOf(screen));
     std::vector<NodeHandle> hidden;
     for (const Entry& e : closes_)
-        if (e.close && e.close->activeInTree()) {
+        if (e.close && e.close->activeInTree() &&
+            std::find(before.begin(), before.end(), e.close.get()) != before.end()) {
             e.close->active = false;
             hidden.push_back(e.close);
         }
     return hidden;
 }
 
-void PopupStack::showAgain(std::vector<NodeHandle>& hidden) {
+void ModalStack::showAgain(std::vector<NodeHandle>& hidden) {
     for (NodeHandle& close : hidden)
         if (close) close->active = true;
     hidden.clear();
