@@ -63,6 +63,30 @@ ReelSet* Game::reelSet() const {
     return node ? node->get<ReelSet>() : nullptr;
 }
 
+Number* Game::creditNumber() const {
+    return creditNumber_.component<Number>();
+}
+
+Number* Game::creditNumber_free() const {
+    return freeCreditNumber_.component<Number>();
+}
+
+AdsController* Game::adsController() const {
+    return node().get<AdsController>();
+}
+
+Button* Game::rewardButton(int row) const {
+    return rewardRows_[static_cast<std::size_t>(row)].button.component<Button>();
+}
+
+Label* Game::rewardTimer(int row) const {
+    return rewardRows_[static_cast<std::size_t>(row)].timer.component<Label>();
+}
+
+Label* Game::rewardClaim(int row) const {
+    return rewardRows_[static_cast<std::size_t>(row)].claim.component<Label>();
+}
+
 Reel* Game::reelAt(int index) const {
     ReelSet* set = reelSet();
     return set ? set->reel(index) : nullptr;
@@ -94,7 +118,6 @@ void Game::onCreate() {
 // Start hook: load the saved state, build the rules' arrays and the screens.
 void Game::onStart() {
     theGame = this;
-    adsController = node().get<AdsController>();
     const std::array<int, REEL_COUNT> lengths{rules::STRIP_LENGTH, rules::STRIP_LENGTH,
                                               rules::STRIP_LENGTH};
     const SavedGame::Loaded loaded = saved_.load(stage()->clock().now(), lengths, MAXBET);
@@ -108,11 +131,15 @@ void Game::onStart() {
     timerEffect = 0;
 
     Node& root = stage()->root();
-    gameView = root.find("GameView");
-    freeView = root.find("FreeView");
-    infoView = root.find("InfoView");
-    bannerView = root.find("BannerView");
-    paylineImages.assign(MACHINE, {});
+    // The program made the screens' containers, under these names, before the start hook.
+    auto container = [&root](const char* name) {
+        Node* node = root.find(name);
+        return node ? NodeHandle(*node) : NodeHandle();
+    };
+    gameView_ = container("GameView");
+    freeView_ = container("FreeView");
+    infoView_ = container("InfoView");
+    bannerView_ = container("BannerView");
 
     InitFreeView();
     InitGameView();

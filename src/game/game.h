@@ -157,7 +157,7 @@ public:
     void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
                      const std::string& cancel, std::function<void()> callback);
     // The review prompt on closing a popup: shown when `show`, nothing otherwise.
-    void ShowReviewAlert(bool show);
+    void ShowReviewAlert(bool offer);
     void OnReview();
     // The answer of a platform-side confirm dialog: "Review" accepts the review prompt.
     void ResultConfirmView(const std::string& strResult);
@@ -205,11 +205,13 @@ public:
     // The one-shot source and the reel loop's source, both on the controller's node.
     AudioSource* audioSource() const { return sound_.source(); }
     AudioSource* reelSource() const { return reelLoop_.source(); }
-    Node* gameView = nullptr;
-    Node* freeView = nullptr;
-    Node* infoView = nullptr;
-    Node* bannerView = nullptr;  // the promotion banner's container, "BannerView"
-    Node* show = nullptr;        // the big-win sprite while it animates
+    // The screens' nodes and widgets are held by handle (the private part below); these read
+    // them, null once gone.
+    Node* gameView() const { return gameView_.get(); }
+    Node* freeView() const { return freeView_.get(); }
+    Node* infoView() const { return infoView_.get(); }
+    Node* bannerView() const { return bannerView_.get(); }  // the promotion banner's container
+    Node* show() const { return show_.get(); }              // the big-win sprite while it animates
     bool isSound = true;
     bool isReview = false;
     // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
@@ -224,25 +226,29 @@ public:
     // The reel set on the main screen and its reels, left to right.
     ReelSet* reelSet() const;
     Reel* reelAt(int index) const;
-    Number* creditNumber = nullptr;
-    Label* winNumber = nullptr;
-    Label* betNumber = nullptr;
-    Node* freeCredit = nullptr;
-    std::vector<std::vector<Image*>> paylineImages;
+    Number* creditNumber() const;
+    Label* winNumber() const { return winNumber_.component<Label>(); }
+    Label* betNumber() const { return betNumber_.component<Label>(); }
+    Node* freeCredit() const { return freeCredit_.get(); }
+    Image* paylineImage() const { return payline_.component<Image>(); }
     Ticks hourly = 0, daily = 0, video = 0;
     std::int64_t ticks = 0;
     bool isHourly = false, isDaily = false, isVideoReady = false;
-    Button* hourlyButton = nullptr;
-    Button* dailyButton = nullptr;
-    Button* videoButton = nullptr;
-    Label* hourlyTimerText = nullptr;
-    Label* dailyTimerText = nullptr;
-    Label* videoTimerText = nullptr;
-    Label* hourlyGetText = nullptr;
-    Label* dailyGetText = nullptr;
-    Label* videoWatchText = nullptr;
-    Number* creditNumber_free = nullptr;
-    AdsController* adsController = nullptr;
+    // The free-credits screen's rows, by RewardRule::row (hourly, daily, video).
+    Button* rewardButton(int row) const;
+    Label* rewardTimer(int row) const;
+    Label* rewardClaim(int row) const;
+    Button* hourlyButton() const { return rewardButton(0); }
+    Button* dailyButton() const { return rewardButton(1); }
+    Button* videoButton() const { return rewardButton(2); }
+    Label* hourlyTimerText() const { return rewardTimer(0); }
+    Label* dailyTimerText() const { return rewardTimer(1); }
+    Label* videoTimerText() const { return rewardTimer(2); }
+    Label* hourlyGetText() const { return rewardClaim(0); }
+    Label* dailyGetText() const { return rewardClaim(1); }
+    Label* videoWatchText() const { return rewardClaim(2); }
+    Number* creditNumber_free() const;
+    AdsController* adsController() const;
     const int& credit;
     const int& bet;
     const int& win;
@@ -304,6 +310,13 @@ private:
     SoundPlayer sound_;
     SoundPlayer reelLoop_;
     NodeHandle reelSet_;
+    NodeHandle gameView_, freeView_, infoView_, bannerView_, show_;
+    NodeHandle creditNumber_, winNumber_, betNumber_, freeCredit_, payline_;
+    struct RewardRowWidgets {
+        NodeHandle button, timer, claim;
+    };
+    std::array<RewardRowWidgets, 3> rewardRows_;
+    NodeHandle freeCreditNumber_;
     // Picture addresses whose header declared a picture too large to decode, this run.
     std::set<std::string> refusedPictures_;
     bool listening_ = false;      // registered as the rewarded-video listener

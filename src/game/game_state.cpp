@@ -83,7 +83,8 @@ void Game::addStateSections() {
     stateSections.add("game", [this] { return describe(); });
     stateSections.add("reels", [this] { return describeReels(); });
     stateSections.add("credits", [this] {
-        return creditNumber ? creditNumber->describe() : nlohmann::json(nullptr);
+        const Number* shown = creditNumber();
+        return shown ? shown->describe() : nlohmann::json(nullptr);
     });
     stateSections.add("effects", [this] { return describeEffects(); });
 }

@@ -25,8 +25,8 @@ void Game::StartSpin() {
 }
 
 void Game::showSpinStart() {
-    creditNumber->SetNumber(spin_.credit());
-    winNumber->text = formatN0(0);
+    creditNumber()->SetNumber(spin_.credit());
+    winNumber()->text = formatN0(0);
 }
 
 void Game::SpinReels() {
@@ -63,7 +63,7 @@ void Game::StopSpin() {
         if (spin_.bet() != 0 && win / spin_.bet() >= 10) {
             for (int k = 0; k < REEL_COUNT; ++k) {
                 const std::string name = "ReelCover_" + std::to_string(m) + "_" + std::to_string(k);
-                if (Node* cover = gameView->find(name))
+                if (Node* cover = gameView()->find(name))
                     if (auto* effect = cover->get<Effect>())
                         effect->runEffect("Images/reel_cover_on");
             }
@@ -90,8 +90,8 @@ void Game::StopSpin() {
 // The spin credits its win and saves itself; the credits display counts up to it.
 void Game::UpdateResult() {
     spin_.settle();
-    creditNumber->SetNumberWithAnimation(spin_.credit(), [this] { OnNumberAnimationEnded(); });
-    winNumber->text = formatN0(spin_.win());
+    creditNumber()->SetNumberWithAnimation(spin_.credit(), [this] { OnNumberAnimationEnded(); });
+    winNumber()->text = formatN0(spin_.win());
     reportResult();
 }
 
@@ -107,14 +107,14 @@ void Game::OnBetOne() {
     if (spin_.isSpinning()) return;
     PlaySound(buttonSound, 1, 0);
     spin_.betOne();
-    betNumber->text = std::to_string(spin_.bet());
+    betNumber()->text = std::to_string(spin_.bet());
 }
 
 void Game::OnMaxBet() {
     if (spin_.isSpinning()) return;
     PlaySound(buttonSound, 1, 0);
     if (spin_.maxBet()) {
-        betNumber->text = std::to_string(spin_.bet());
+        betNumber()->text = std::to_string(spin_.bet());
         StartSpin();
     } else if (!isFreeView) {
         OnFreeCredits();

@@ -27,13 +27,13 @@ Routine Game::RunLineEffect(int machine, int payline) {
 }
 
 void Game::showBigWin(const char* sprite) {
-    Node& bigWin = gameView->addChild();
+    Node& bigWin = gameView()->addChild();
     auto& image = bigWin.add<Image>();
     image.sprite = sprite;
     image.setNativeSize();
     image.hitTarget = false;
     bigWin.scale = {0, 0};
-    show = &bigWin;
+    show_ = NodeHandle(bigWin);
     timerEffect = 0;
     isRunEffect = true;
 }
@@ -41,20 +41,20 @@ void Game::showBigWin(const char* sprite) {
 void Game::animateBigWin(float dt) {
     if (!isRunEffect) return;
     if (timerEffect > 2) {
-        if (show) show->destroy();
-        show = nullptr;
+        if (Node* sprite = show()) sprite->destroy();
+        show_.reset();
         isRunEffect = false;
         return;
     }
     timerEffect += dt;
     const float s = std::min(1.0f, 2 * (1 - std::fabs(timerEffect - 1)));
-    if (show) show->scale = {s, s};
+    if (Node* sprite = show()) sprite->scale = {s, s};
 }
 
 nlohmann::json Game::describeEffects() const {
     nlohmann::json covers = nlohmann::json::array();
     for (int k = 0; k < REEL_COUNT; ++k) {
-        Node* cover = gameView ? gameView->find("ReelCover_0_" + std::to_string(k)) : nullptr;
+        Node* cover = gameView() ? gameView()->find("ReelCover_0_" + std::to_string(k)) : nullptr;
         const Effect* effect = cover ? cover->get<Effect>() : nullptr;
         covers.push_back(effect ? effect->describe() : nlohmann::json(nullptr));
     }
@@ -62,10 +62,9 @@ nlohmann::json Game::describeEffects() const {
         {"isRunLineEffect", isRunLineEffect},
         {"isRunEffect", isRunEffect},
         {"timerEffect", timerEffect},
-        {"bigWin", show ? nlohmann::json(show->get<Image>()->sprite) : nlohmann::json(nullptr)},
+        {"bigWin", show() ? nlohmann::json(show()->get<Image>()->sprite) : nlohmann::json(nullptr)},
         {"covers", covers}};
-    if (freeCredit)
-        if (const Blink* blink = freeCredit->get<Blink>()) effects["blink"] = blink->describe();
+    if (const Blink* blink = freeCredit_.component<Blink>()) effects["blink"] = blink->describe();
     return effects;
 }
 

@@ -8,16 +8,12 @@
 
 namespace plum {
 
-class Button;
 class Game;
-class Label;
 
 struct RewardRule {
     bool Game::*available;
     Ticks Game::*due;
-    Button* Game::*button;
-    Label* Game::*timerText;
-    Label* Game::*getText;
+    int row;  // of the free-credits screen, top down
     int amount;        // credits paid
     Ticks interval;    // from collection to the next due instant
     SavedInstant key;  // the saved due instant

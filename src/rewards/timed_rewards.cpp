@@ -28,9 +28,7 @@ void setInteractable(Button* button, bool interactable) {
 
 const RewardRule RewardRule::hourly{&Game::isHourly,
                                     &Game::hourly,
-                                    &Game::hourlyButton,
-                                    &Game::hourlyTimerText,
-                                    &Game::hourlyGetText,
+                                    0,
                                     Game::HOURLY_REWARD,
                                     4 * kHour,
                                     SavedInstant::Hourly,
@@ -38,9 +36,7 @@ const RewardRule RewardRule::hourly{&Game::isHourly,
                                     false};
 const RewardRule RewardRule::daily{&Game::isDaily,
                                    &Game::daily,
-                                   &Game::dailyButton,
-                                   &Game::dailyTimerText,
-                                   &Game::dailyGetText,
+                                   1,
                                    Game::DAILY_REWARD,
                                    24 * kHour,
                                    SavedInstant::Daily,
@@ -48,9 +44,7 @@ const RewardRule RewardRule::daily{&Game::isDaily,
                                    false};
 const RewardRule RewardRule::video{&Game::isVideoReady,
                                    &Game::video,
-                                   &Game::videoButton,
-                                   &Game::videoTimerText,
-                                   &Game::videoWatchText,
+                                   2,
                                    Game::AD_REWARD,
                                    5 * kMinute,
                                    SavedInstant::Ad,
@@ -77,13 +71,12 @@ void Game::UpdateTimer() {
 void Game::refreshReward(const RewardRule& rule) {
     if (this->*rule.available) return;
     if (this->*rule.due < ticks) {
-        setEnabled(this->*rule.timerText, false);
-        setEnabled(this->*rule.getText, true);
+        setEnabled(rewardTimer(rule.row), false);
+        setEnabled(rewardClaim(rule.row), true);
         this->*rule.available = true;
-        setInteractable(this->*rule.button, true);
-        if (freeCredit)
-            if (auto* blink = freeCredit->get<Blink>()) blink->isPaused = false;
-    } else if (Label* timer = this->*rule.timerText) {
+        setInteractable(rewardButton(rule.row), true);
+        if (auto* blink = freeCredit_.component<Blink>()) blink->isPaused = false;
+    } else if (Label* timer = rewardTimer(rule.row)) {
         // Lower-case "ad", unlike the first text of the screen (ui/free_view.cpp): both are
         // the game's own spellings.
         timer->text = rule.countdown(this->*rule.due - ticks, "Next ad in ");
@@ -116,17 +109,17 @@ void Game::collectReward(const RewardRule& rule) {
     spin_.addCredits(rule.amount);
     // A win still counting in ends with the reward shown: the display jumps to the credits
     // and the spin is asked to finish, as if the count-up had arrived.
-    if (creditNumber) creditNumber->SetNumber(spin_.credit());
+    if (Number* shown = creditNumber()) shown->SetNumber(spin_.credit());
     if (spin_.phase() == Spin::Phase::CountingIn) OnNumberAnimationEnded();
-    if (creditNumber_free) creditNumber_free->SetNumber(spin_.credit());
+    if (Number* shown = creditNumber_free()) shown->SetNumber(spin_.credit());
 
     this->*rule.available = false;
-    setEnabled(this->*rule.timerText, true);
-    setEnabled(this->*rule.getText, false);
-    setInteractable(this->*rule.button, false);
+    setEnabled(rewardTimer(rule.row), true);
+    setEnabled(rewardClaim(rule.row), false);
+    setInteractable(rewardButton(rule.row), false);
     UpdateTimer();
-    if (freeCredit && !isHourly && !isDaily && !isVideoReady)
-        if (auto* blink = freeCredit->get<Blink>()) blink->pauseBlink();
+    if (!isHourly && !isDaily && !isVideoReady)
+        if (auto* blink = freeCredit_.component<Blink>()) blink->pauseBlink();
 }
 
 }  // namespace plum

@@ -17,6 +17,12 @@ public:
     // The node while it lives and is not destroyed; null otherwise.
     Node* get() const;
     Node* operator->() const { return get(); }
+    // The node's component of type C while the node lives; null otherwise.
+    template <class C>
+    C* component() const {
+        Node* node = get();
+        return node ? node->get<C>() : nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = NodeHandle(); }
 

@@ -12,7 +12,7 @@
 namespace plum {
 
 void Game::ShowCloseAdvert(std::function<void()> next) {
-    AdsController* ads = adsController;
+    AdsController* ads = adsController();
     if (ads && ads->node().activeInTree() && ads->enabled && ads->IsInterstitialLoaded()) {
         // The wrapper keeps its callback until the next interstitial replaces it, so a
         // second close event of the same advert finds it spent.

@@ -26,10 +26,10 @@ constexpr float kButtonGap = 10;         // kept between the close and DOWNLOAD 
 }  // namespace
 
 void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
-    if (!bannerView || !texture) return;
+    if (!bannerView() || !texture) return;
     isBanner = true;
     Node& blackScreen =
-        addImage(*bannerView, "", Image::Kind::Simple, {W_WIDTH, W_HEIGHT}, {0, 0}, "BlackScreen");
+        addImage(*bannerView(), "", Image::Kind::Simple, {W_WIDTH, W_HEIGHT}, {0, 0}, "BlackScreen");
     blackScreen.get<Image>()->color = kBlackScreenColor;
 
     const float w = static_cast<float>(texture->width);

@@ -34,7 +34,7 @@ void closeDialog(const PopupParts& dialog) {
 
 void Game::ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
                        const std::string& cancel, std::function<void()> callback) {
-    Node& dim = addColorImage(*gameView, colors::kBackdrop, {W_WIDTH, W_HEIGHT}, {0, 0});
+    Node& dim = addColorImage(*gameView(), colors::kBackdrop, {W_WIDTH, W_HEIGHT}, {0, 0});
     Node& panel = addImage(dim, "Images/popup_empty", Image::Kind::Sliced, kPanelSize, {0, 0});
     addGreyText(panel, title, 40, kTextBox, {0, 100});
     addGreyText(panel, body, 30, kBodyBox, {0, 10});

@@ -61,7 +61,7 @@ void Game::InitFreeView() {
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_freecredits", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *freeView, layout, [this](const PopupParts& parts) { closeFreeView(parts); }, stage()->modals());
+        *freeView(), layout, [this](const PopupParts& parts) { closeFreeView(parts); }, stage()->modals());
     Node& panel = popup.panel;
 
     Node& creditBox =
@@ -69,9 +69,10 @@ void Game::InitFreeView() {
     Label& counter = addLabel(creditBox, NUMBER_FONT, "", sizes::kFigureFontSize, colors::kFigure,
                               {210, 100}, TextAnchor::MiddleCenter, {0, 5});
     counter.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
-    creditNumber_free = &counter.node().add<Number>();
-    creditNumber_free->SetNumber(spin_.credit());
-    creditNumber_free->SetAudio(audioSource(), creditSound);
+    auto& freeCredits = counter.node().add<Number>();
+    freeCredits.SetNumber(spin_.credit());
+    freeCredits.SetAudio(audioSource(), creditSound);
+    freeCreditNumber_ = NodeHandle(counter.node());
     // 300 units wide rather than 200: the caption must stay on one line in this font.
     addGreyText(creditBox, "CURRENT CREDITS", 25, {300, 100}, {0, 42});
 
@@ -90,9 +91,8 @@ void Game::InitFreeView() {
         this->*rule.available = available;
         showRowState(timer, claim, available);
         if (!available) button.interactable = false;
-        this->*rule.button = &button;
-        this->*rule.timerText = &timer;
-        this->*rule.getText = &claim;
+        rewardRows_[static_cast<std::size_t>(rule.row)] = {NodeHandle(node), NodeHandle(timer.node()),
+                                                           NodeHandle(claim.node())};
     };
     timedRow(RewardRule::hourly,
              "Collect free " + std::to_string(HOURLY_REWARD) + " CREDITS every 4 hours!", 140,
@@ -106,27 +106,29 @@ void Game::InitFreeView() {
                 30, {400, 100}, {0, -230});
     Node& videoNode = addImage(panel, "Images/bt_blue", Image::Kind::Sliced, sizes::kWideButton,
                                {0, -320}, "RewardAds");
-    videoButton = &makeButton(videoNode, [this] { OnRewardVideo(); });
+    Button& videoButton = makeButton(videoNode, [this] { OnRewardVideo(); });
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
     // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
     // first text, and every refresh writes "Next ad in " (rewards/timed_rewards.cpp): the
     // game's own two spellings, not a slip.
-    videoTimerText = &addPlainLabel(
+    Label& videoTimer = addPlainLabel(
         videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "), kVideoTimerFontSize,
         colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft, {0, 5});
     // Within the button, less a margin, and drawn smaller where it is too wide for it: at
     // size 33 this font sets it some 340 units wide, over the 316 of the button.
-    videoWatchText = &addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
-                                    colors::kWhite, kVideoClaimBox, TextAnchor::MiddleCenter,
-                                    {0, 0});
-    videoWatchText->bestFit = true;
-    videoWatchText->bestFitMax = 33;
-    videoWatchText->outline = Label::Outline{colors::kBlack, {1, -1}};
+    Label& videoWatch = addPlainLabel(videoNode, "WATCH AD & GET " + std::to_string(AD_REWARD), 33,
+                                      colors::kWhite, kVideoClaimBox, TextAnchor::MiddleCenter,
+                                      {0, 0});
+    videoWatch.bestFit = true;
+    videoWatch.bestFitMax = 33;
+    videoWatch.outline = Label::Outline{colors::kBlack, {1, -1}};
     isVideoReady = video < ticks;
-    showRowState(*videoTimerText, *videoWatchText, isVideoReady);
-    videoButton->interactable = isVideoReady;
+    showRowState(videoTimer, videoWatch, isVideoReady);
+    videoButton.interactable = isVideoReady;
+    rewardRows_[static_cast<std::size_t>(RewardRule::video.row)] = {
+        NodeHandle(videoNode), NodeHandle(videoTimer.node()), NodeHandle(videoWatch.node())};
 
-    freeView->active = false;
+    freeView()->active = false;
     isFreeView = false;
     stateSections.add("free", [this] { return describeFreeView(); });
 }
@@ -134,9 +136,9 @@ void Game::InitFreeView() {
 void Game::OnFreeCredits() {
     stage()->log().write("OnFreeCredits");
     PlaySound(buttonSound, 1, 0);
-    if (creditNumber_free) creditNumber_free->SetNumber(spin_.credit());
+    if (Number* shown = creditNumber_free()) shown->SetNumber(spin_.credit());
     isFreeView = true;
-    if (freeView) freeView->active = true;
+    if (Node* view = freeView()) view->active = true;
 }
 
 // Built once and hidden again on closing; a rewarded video started in this visit is advert
@@ -148,14 +150,15 @@ void Game::closeFreeView(const PopupParts& popup) {
 }
 
 nlohmann::json Game::describeFreeView() const {
-    if (!creditNumber_free) return nullptr;
+    const Number* shown = creditNumber_free();
+    if (!shown) return nullptr;
     return {{"isFreeView", isFreeView},
             {"isWatchAd", isWatchAd},
-            {"shown", freeView && freeView->active},
-            {"credits", creditNumber_free->describe()},
-            {"hourly", describeRow(isHourly, hourlyTimerText, hourlyGetText, hourlyButton)},
-            {"daily", describeRow(isDaily, dailyTimerText, dailyGetText, dailyButton)},
-            {"video", describeRow(isVideoReady, videoTimerText, videoWatchText, videoButton)}};
+            {"shown", freeView() && freeView()->active},
+            {"credits", shown->describe()},
+            {"hourly", describeRow(isHourly, hourlyTimerText(), hourlyGetText(), hourlyButton())},
+            {"daily", describeRow(isDaily, dailyTimerText(), dailyGetText(), dailyButton())},
+            {"video", describeRow(isVideoReady, videoTimerText(), videoWatchText(), videoButton())}};
 }
 
 }  // namespace plum

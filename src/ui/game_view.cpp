@@ -45,7 +45,7 @@ void Game::InitGameView() {
     const float yN = D * 0.5f - 305;
     const float yB = D - 400;
 
-    Node& panel = addColorImage(*gameView, kPanelColor, {W_WIDTH, W_HEIGHT}, {0, 0});
+    Node& panel = addColorImage(*gameView(), kPanelColor, {W_WIDTH, W_HEIGHT}, {0, 0});
 
     const Vec2 bgNative = stage()->assets().nativeSize("Images/bg");
     const float bgHeight = bgNative.y + (W_HEIGHT - 1136) * 0.5f;
@@ -74,10 +74,9 @@ void Game::InitGameView() {
         cover.add<Effect>();
     }
 
-    paylineImages[0].clear();
     Node& payline = addNativeImage(panel, "Images/line_0", {0, yR});
     payline.scale = {1.2f, 1.2f};
-    paylineImages[0].push_back(payline.get<Image>());
+    payline_ = NodeHandle(payline);
 
     Node& betBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {64, 56}, {215, yN});
     Node& winBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {150, 56}, {80, yN});
@@ -95,17 +94,20 @@ void Game::InitGameView() {
     Node& free = addButton(panel, "Images/bt_free", "Images/bt_free_on", {-230, yB},
                            [this] { OnFreeCredits(); });
     free.add<Blink>().startBlink("Images/bt_free_fire");
-    freeCredit = &free;
+    freeCredit_ = NodeHandle(free);
     mainButtons.freeCredits = NodeHandle(free);
 
-    betNumber = &addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(spin_.bet()), "BET");
-    winNumber = &addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(spin_.win()),
+    Label& betShown = addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(spin_.bet()), "BET");
+    Label& winShown = addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(spin_.win()),
                                   "WINNINGS");
     Label& credits =
         addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "", "CREDITS");
-    creditNumber = &credits.node().add<Number>();
-    creditNumber->SetNumber(spin_.credit());
-    creditNumber->SetAudio(audioSource(), creditSound);
+    auto& creditShown = credits.node().add<Number>();
+    creditShown.SetNumber(spin_.credit());
+    creditShown.SetAudio(audioSource(), creditSound);
+    betNumber_ = NodeHandle(betShown.node());
+    winNumber_ = NodeHandle(winShown.node());
+    creditNumber_ = NodeHandle(credits.node());
     InitSoundSwitch(panel);
 }
 

@@ -103,7 +103,7 @@ void Game::ShowHelpView() {
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", {kPanelWidth, height}, kCloseInset};
     const Popup popup = addPopup(
-        *infoView, layout,
+        *infoView(), layout,
         [this](const PopupParts& parts) {
             if (!parts.backdrop) return;  // a second press in the same frame
             PlaySound(buttonSound, 1, 0);

@@ -36,7 +36,7 @@ void Game::ShowInfoView() {
     const PopupLayout layout{
         {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", kPanelSize, kCloseInset};
     const Popup popup = addPopup(
-        *infoView, layout, [this](const PopupParts& parts) { closeInfoView(parts); }, stage()->modals());
+        *infoView(), layout, [this](const PopupParts& parts) { closeInfoView(parts); }, stage()->modals());
     Node& panel = popup.panel;
 
     addGreyText(panel, "Check your Achievements!", kCaptionSize, kCaptionBox, {0, 275});

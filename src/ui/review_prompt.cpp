@@ -5,8 +5,8 @@
 
 namespace plum {
 
-void Game::ShowReviewAlert(bool show) {
-    if (!show) return;
+void Game::ShowReviewAlert(bool offer) {
+    if (!offer) return;
     ShowConfirm("Enjoying Plum Parade?",
                 "Please rate us or leave us a review!!\n"
                 "<size=50><color=#ff9900>\u2605\u2605\u2605\u2605\u2605</color></size>",

@@ -105,8 +105,8 @@ protected:
             case Front::Main:
                 return true;
             case Front::Info:
-                return !g.infoView->children().empty() && g.infoView->children().back()->alive() &&
-                       !g.infoView->find("HelpView");
+                return !g.infoView()->children().empty() && g.infoView()->children().back()->alive() &&
+                       !g.infoView()->find("HelpView");
             case Front::FreeCredits:
                 return g.isFreeView;
             case Front::ReviewPrompt:
@@ -122,7 +122,7 @@ protected:
             case Front::PromotionBanner:
                 return g.isBanner;
             case Front::Help:
-                return g.infoView->find("HelpView") != nullptr;
+                return g.infoView()->find("HelpView") != nullptr;
         }
         return false;
     }
@@ -174,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysInFront, ::testing::ValuesIn(kCases), test::
 TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
     const KeyCase& c = GetParam();
     while (g.bet != 1) g.spin().betOne();
-    g.betNumber->text = "1";
+    g.betNumber()->text = "1";
     putInFront(c.front);
     ASSERT_TRUE(stillInFront(c.front)) << "the test could not put it in front";
     const int credit = g.credit;
     const bool freeOpen = g.isFreeView;
-    const std::size_t infoChildren = g.infoView->children().size();
+    const std::size_t infoChildren = g.infoView()->children().size();
     f.audio->clear();
 
     pressKey(*f.app, c.key);
@@ -196,7 +196,7 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
     EXPECT_EQ(g.isSound, c.effect != Effect::SoundSwitched);
     EXPECT_EQ(accepted, c.effect == Effect::Accepted);
     if (c.front == Front::Main)
-        EXPECT_EQ(g.infoView->children().size() > infoChildren, c.effect == Effect::OpenedInfo);
+        EXPECT_EQ(g.infoView()->children().size() > infoChildren, c.effect == Effect::OpenedInfo);
     if (c.front != Front::Main)
         EXPECT_EQ(!stillInFront(c.front),
                   c.effect == Effect::ClosedFront || c.effect == Effect::Accepted);

@@ -64,8 +64,8 @@ TEST(SpinRefusals, MaxBetLowersTheBetToTheCredits) {
     f.tapSprite(kMaxBet);
     EXPECT_TRUE(f.game().isSpinning);
     EXPECT_EQ(f.game().bet, 2);
-    EXPECT_EQ(f.game().betNumber->text, "2");
-    EXPECT_EQ(f.game().creditNumber->_current, 0);
+    EXPECT_EQ(f.game().betNumber()->text, "2");
+    EXPECT_EQ(f.game().creditNumber()->_current, 0);
 }
 
 TEST(SpinRefusals, ButtonsAreSilentDuringASpin) {
@@ -86,7 +86,7 @@ TEST(BetControls, BetOneCyclesAndIsSavedOnlyWithASpin) {
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) {
         f.tapSprite(kBetOne);
-        shown.push_back(f.game().betNumber->text);
+        shown.push_back(f.game().betNumber()->text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3", "1"}));
     EXPECT_EQ(f.app->store().GetInt("Bet", -1), -1);
@@ -136,7 +136,7 @@ TEST(SpinCycle, EverySpinEndsOnItsDrawAndSavesIt) {
         EXPECT_EQ(f.app->store().GetString("Reel1", ""), std::to_string(drawn[0]) + "|" +
                                                              std::to_string(drawn[1]) + "|" +
                                                              std::to_string(drawn[2]));
-        EXPECT_EQ(g.winNumber->text, formatN0(g.win));
+        EXPECT_EQ(g.winNumber()->text, formatN0(g.win));
         if (g.win > 0) {
             ++wins;
             EXPECT_EQ(f.audio->countOneShots("Sounds/win"), 1);
@@ -177,11 +177,11 @@ TEST(SpinCycle, ARewardCollectedDuringACountUpStillEndsTheSpin) {
     }
     ASSERT_TRUE(g.isSpinning) << "no winning spin found";
     f.run(0.3);
-    ASSERT_FALSE(g.creditNumber->idle());
+    ASSERT_FALSE(g.creditNumber()->idle());
     const int credit = g.credit;
     g.isHourly = true;
     g.GetHourly();
-    EXPECT_EQ(g.creditNumber->_current, credit + Game::HOURLY_REWARD);
+    EXPECT_EQ(g.creditNumber()->_current, credit + Game::HOURLY_REWARD);
     EXPECT_FALSE(g.isSpinning);
     EXPECT_FALSE(g.isRunLineEffect);
     f.tapSprite(kSpin);

@@ -42,7 +42,7 @@ TEST_P(SavedBet, OutsideOneToMaxBetPlaysAtThree) {
     restartWith(f, {{"Bet", GetParam().stored}, {"SpinCount", "100"}});
     Game& g = f.game();
     EXPECT_EQ(g.bet, 3);
-    EXPECT_EQ(g.betNumber->text, "3");
+    EXPECT_EQ(g.betNumber()->text, "3");
     f.tapSprite(kSpin);
     ASSERT_TRUE(g.isSpinning);
     EXPECT_EQ(g.credit, 297);
@@ -90,18 +90,18 @@ TEST(PayAsShown, CreditsFollowTheSymbolsOnTheScreen) {
     Game& g = f.game();
     int wins = 0;
     for (int spin = 0; spin < 80; ++spin) {
-        const std::int64_t shownBefore = g.creditNumber->_current;
+        const std::int64_t shownBefore = g.creditNumber()->_current;
         const int bet = g.bet;
         f.tapSprite(kSpin);
         ASSERT_TRUE(f.runUntilIdle());
         rules::Window window{};
         for (int i = 0; i < 3; ++i) {
-            window[i] = shownRows(*g.gameView->find("Reel_0_" + std::to_string(i)));
+            window[i] = shownRows(*g.gameView()->find("Reel_0_" + std::to_string(i)));
             for (int row : window[i]) ASSERT_GE(row, 0) << "reel " << i << " not at rest";
         }
         const int pay = rules::evaluateLine(window, bet).pay;
-        EXPECT_EQ(g.creditNumber->_current, shownBefore - bet + pay) << "spin " << spin;
-        EXPECT_EQ(g.winNumber->text, formatN0(pay)) << "spin " << spin;
+        EXPECT_EQ(g.creditNumber()->_current, shownBefore - bet + pay) << "spin " << spin;
+        EXPECT_EQ(g.winNumber()->text, formatN0(pay)) << "spin " << spin;
         wins += pay > 0;
     }
     EXPECT_GT(wins, 5);
@@ -283,7 +283,7 @@ TEST(CountUp, NoSpinOrBetChangeStartsWhileTheWinIsCountedIn) {
     Game& g = f.game();
     ASSERT_NO_FATAL_FAILURE(spinUntilCounting(f));
     f.stage().runTargetFrame();
-    ASSERT_FALSE(g.creditNumber->idle());
+    ASSERT_FALSE(g.creditNumber()->idle());
     const int credit = g.credit;
     const std::vector<int> stops = g.reel_index[0];
     f.audio->clear();
@@ -297,7 +297,7 @@ TEST(CountUp, NoSpinOrBetChangeStartsWhileTheWinIsCountedIn) {
     EXPECT_EQ(g.bet, 3);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 0);
     ASSERT_TRUE(f.runUntilIdle());
-    EXPECT_EQ(g.creditNumber->_current, g.credit);
+    EXPECT_EQ(g.creditNumber()->_current, g.credit);
 }
 
 // --- GetWin's bookkeeping ---------------------------------------------------------------
@@ -457,10 +457,10 @@ TEST(SpinShows, ZeroWinningsWhileTheReelsRunAndEachSoundAtItsVolume) {
     Game& g = f.game();
     ASSERT_NO_FATAL_FAILURE(spinUntilCounting(f));
     ASSERT_TRUE(f.runUntilIdle());
-    ASSERT_NE(g.winNumber->text, "0");
+    ASSERT_NE(g.winNumber()->text, "0");
     f.audio->clear();
     f.tapSprite(kSpin);
-    EXPECT_EQ(g.winNumber->text, "0");
+    EXPECT_EQ(g.winNumber()->text, "0");
     ASSERT_TRUE(f.runUntilIdle());
     int stops = 0;
     for (const auto& e : sounded(*f.audio)) {

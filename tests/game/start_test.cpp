@@ -29,9 +29,9 @@ TEST(Start, FirstStartOnAnEmptyStore) {
         EXPECT_EQ(g.reelAt(i)->items[2]->index, 0);  // the cherry on the payline
         EXPECT_FALSE(g.reel_item[0][i].has_value());
     }
-    EXPECT_EQ(g.creditNumber->_current, 300);
-    EXPECT_EQ(g.betNumber->text, "3");
-    EXPECT_EQ(g.winNumber->text, "0");
+    EXPECT_EQ(g.creditNumber()->_current, 300);
+    EXPECT_EQ(g.betNumber()->text, "3");
+    EXPECT_EQ(g.winNumber()->text, "0");
 
     EncryptedPrefs& store = f.app->store();
     EXPECT_EQ(store.GetInt("OpenCount", -1), 1);

@@ -94,21 +94,21 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
     Game& g = f.game();
     endSpinWith(g, 1, 80, 2, std::array<int, 3>{2, 1, 1});
     EXPECT_TRUE(g.isRunLineEffect);
-    ASSERT_NE(g.show, nullptr);
-    EXPECT_EQ(g.show->get<Image>()->sprite, "Images/txt_cherry");
-    EXPECT_EQ(g.show->scale, (Vec2{0, 0}));
-    EXPECT_EQ(g.show->parent(), g.gameView);
+    ASSERT_NE(g.show(), nullptr);
+    EXPECT_EQ(g.show()->get<Image>()->sprite, "Images/txt_cherry");
+    EXPECT_EQ(g.show()->scale, (Vec2{0, 0}));
+    EXPECT_EQ(g.show()->parent(), g.gameView());
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(
-            g.gameView->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
+            g.gameView()->find("ReelCover_0_" + std::to_string(k))->get<Effect>()->isRunningEffect);
     // Reel 0 takes part with the row above the payline, the others with the payline.
     EXPECT_TRUE(g.reelAt(0)->items[3]->isRunningEffect);
     EXPECT_TRUE(g.reelAt(1)->items[2]->isRunningEffect);
 
     f.run(1.0);
-    EXPECT_FLOAT_EQ(g.show->scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(g.show()->scale.x, 1.0f);
     f.run(1.1);
-    EXPECT_EQ(g.show, nullptr);
+    EXPECT_EQ(g.show(), nullptr);
     EXPECT_FALSE(g.isRunEffect);
     EXPECT_TRUE(g.reelAt(1)->items[2]->isRunningEffect);  // still flashing: still counting
 
@@ -162,12 +162,12 @@ TEST_P(WinEffectChoice, FollowsTheWinTypeAndSize) {
     Game& g = f.game();
     endSpinWith(g, c.bet, c.win, c.type);
     EXPECT_TRUE(g.isRunLineEffect);
-    EXPECT_EQ(g.gameView->find("ReelCover_0_0")->get<Effect>()->isRunningEffect, c.cover);
+    EXPECT_EQ(g.gameView()->find("ReelCover_0_0")->get<Effect>()->isRunningEffect, c.cover);
     if (c.bigWin) {
-        ASSERT_NE(g.show, nullptr);
-        EXPECT_EQ(g.show->get<Image>()->sprite, c.bigWin);
+        ASSERT_NE(g.show(), nullptr);
+        EXPECT_EQ(g.show()->get<Image>()->sprite, c.bigWin);
     } else {
-        EXPECT_EQ(g.show, nullptr);
+        EXPECT_EQ(g.show(), nullptr);
     }
 }
 

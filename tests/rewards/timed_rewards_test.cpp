@@ -23,26 +23,26 @@ int delayedPlays(const RecordingAudio& audio, const std::string& clip) {
 TEST(RewardTimers, FirstStartCountsDownTenMinutesAndAnHourAndTheVideoFollowsWithinASecond) {
     test::RewardsFixture f;
     Game& g = f.game();
-    EXPECT_EQ(g.hourlyTimerText->text, "00:10:00");
-    EXPECT_EQ(g.dailyTimerText->text, "01:00:00");
+    EXPECT_EQ(g.hourlyTimerText()->text, "00:10:00");
+    EXPECT_EQ(g.dailyTimerText()->text, "01:00:00");
     // The first text has a capital A, every refresh writes "Next ad in ": both are the game's.
-    EXPECT_EQ(g.videoTimerText->text, "Next Ad in 00:00");
-    for (Label* timer : {g.hourlyTimerText, g.dailyTimerText, g.videoTimerText})
+    EXPECT_EQ(g.videoTimerText()->text, "Next Ad in 00:00");
+    for (Label* timer : {g.hourlyTimerText(), g.dailyTimerText(), g.videoTimerText()})
         EXPECT_TRUE(timer->enabled);
-    for (Label* claim : {g.hourlyGetText, g.dailyGetText, g.videoWatchText})
+    for (Label* claim : {g.hourlyGetText(), g.dailyGetText(), g.videoWatchText()})
         EXPECT_FALSE(claim->enabled);
-    for (Button* button : {g.hourlyButton, g.dailyButton, g.videoButton})
+    for (Button* button : {g.hourlyButton(), g.dailyButton(), g.videoButton()})
         EXPECT_FALSE(button->interactable);
     // Due at the start itself: equal is not yet before.
     EXPECT_FALSE(g.isVideoReady);
 
     f.run(1.0);
     EXPECT_TRUE(g.isVideoReady);
-    EXPECT_FALSE(g.videoTimerText->enabled);
-    EXPECT_TRUE(g.videoWatchText->enabled);
-    EXPECT_TRUE(g.videoButton->interactable);
-    EXPECT_EQ(g.hourlyTimerText->text, "00:09:59");
-    EXPECT_EQ(g.dailyTimerText->text, "00:59:59");
+    EXPECT_FALSE(g.videoTimerText()->enabled);
+    EXPECT_TRUE(g.videoWatchText()->enabled);
+    EXPECT_TRUE(g.videoButton()->interactable);
+    EXPECT_EQ(g.hourlyTimerText()->text, "00:09:59");
+    EXPECT_EQ(g.dailyTimerText()->text, "00:59:59");
 }
 
 TEST(RewardTimers, ADueInstantIsReachedOnlyOnceTheClockIsPastIt) {
@@ -51,14 +51,14 @@ TEST(RewardTimers, ADueInstantIsReachedOnlyOnceTheClockIsPastIt) {
     f.setClock(g.hourly);
     g.UpdateTimer();
     EXPECT_FALSE(g.isHourly);
-    EXPECT_EQ(g.hourlyTimerText->text, "00:00:00");
+    EXPECT_EQ(g.hourlyTimerText()->text, "00:00:00");
     f.setClock(g.hourly + 1);
     g.UpdateTimer();
     EXPECT_TRUE(g.isHourly);
-    EXPECT_FALSE(g.hourlyTimerText->enabled);
-    EXPECT_TRUE(g.hourlyGetText->enabled);
-    EXPECT_TRUE(g.hourlyButton->interactable);
-    EXPECT_EQ(g.hourlyTimerText->text, "00:00:00");  // an available row keeps its last text
+    EXPECT_FALSE(g.hourlyTimerText()->enabled);
+    EXPECT_TRUE(g.hourlyGetText()->enabled);
+    EXPECT_TRUE(g.hourlyButton()->interactable);
+    EXPECT_EQ(g.hourlyTimerText()->text, "00:00:00");  // an available row keeps its last text
 }
 
 TEST(RewardTimers, RefreshOnlyWhenTheWallClockEntersANewSecond) {
@@ -87,17 +87,17 @@ TEST(RewardTimers, WithEveryRewardAvailableTheCheckDoesNothing) {
     f.makeAllAvailable();
     ASSERT_TRUE(g.isHourly && g.isDaily && g.isVideoReady);
     const Ticks last = g.ticks;
-    const std::string hourlyText = g.hourlyTimerText->text;
+    const std::string hourlyText = g.hourlyTimerText()->text;
     f.run(3);
     EXPECT_EQ(g.ticks, last);
-    EXPECT_EQ(g.hourlyTimerText->text, hourlyText);
+    EXPECT_EQ(g.hourlyTimerText()->text, hourlyText);
 }
 
 struct CollectCase {
     const char* what;
     void (Game::*collect)();
     bool Game::*available;
-    Label* Game::*timer;
+    Label* (Game::*timer)() const;
     int amount;
     const char* key;
     Ticks interval;
@@ -131,20 +131,20 @@ TEST_P(Collecting, PaysSavesTheDueInstantAndCreditsAndCountsDownTheFullInterval)
     (g.*c.collect)();
     const Ticks collectedAt = f.now();
     EXPECT_EQ(g.credit, 300 + c.amount);
-    EXPECT_EQ(g.creditNumber->_current, g.credit);
-    EXPECT_EQ(g.creditNumber_free->_current, g.credit);
+    EXPECT_EQ(g.creditNumber()->_current, g.credit);
+    EXPECT_EQ(g.creditNumber_free()->_current, g.credit);
     EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
     EXPECT_EQ(f.app->store().GetString(c.key, ""), formatGeneralDateTime(collectedAt + c.interval));
     EXPECT_FALSE(g.*c.available);
-    EXPECT_TRUE((g.*c.timer)->enabled);
-    EXPECT_EQ((g.*c.timer)->text, c.atOnce);
+    EXPECT_TRUE((g.*c.timer)()->enabled);
+    EXPECT_EQ((g.*c.timer)()->text, c.atOnce);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), c.buttonSounds);
     EXPECT_EQ(delayedPlays(*f.audio, "Sounds/credit"), 0);  // 0.1 s later
     f.run(0.2);
     EXPECT_EQ(delayedPlays(*f.audio, "Sounds/credit"), 1);
 
     f.run(1);
-    EXPECT_EQ((g.*c.timer)->text, c.secondLater);
+    EXPECT_EQ((g.*c.timer)()->text, c.secondLater);
 
     // Not available now: a second collection is ignored without a sound.
     f.audio->clear();
@@ -205,11 +205,11 @@ TEST(RewardTimers, ASpanOfADayOrMoreShowsItsDayCount) {
     f.app->quit();
     f.start();
     Game& g = f.game();
-    EXPECT_EQ(g.hourlyTimerText->text, "1.02:03:");
-    EXPECT_EQ(g.dailyTimerText->text, "1.02:03:");
-    EXPECT_EQ(g.videoTimerText->text, "Next Ad in 2:03:");
+    EXPECT_EQ(g.hourlyTimerText()->text, "1.02:03:");
+    EXPECT_EQ(g.dailyTimerText()->text, "1.02:03:");
+    EXPECT_EQ(g.videoTimerText()->text, "Next Ad in 2:03:");
     f.run(1.0);
-    EXPECT_EQ(g.hourlyTimerText->text, "1.02:02:");
+    EXPECT_EQ(g.hourlyTimerText()->text, "1.02:02:");
 }
 
 TEST(RewardTimers, SavedDueInstantsInThePastBuildTheirRowsAvailable) {
@@ -220,13 +220,13 @@ TEST(RewardTimers, SavedDueInstantsInThePastBuildTheirRowsAvailable) {
     f.start();
     Game& g = f.game();
     EXPECT_TRUE(g.isHourly);
-    EXPECT_FALSE(g.hourlyTimerText->enabled);
-    EXPECT_TRUE(g.hourlyGetText->enabled);
-    EXPECT_TRUE(g.hourlyButton->interactable);
+    EXPECT_FALSE(g.hourlyTimerText()->enabled);
+    EXPECT_TRUE(g.hourlyGetText()->enabled);
+    EXPECT_TRUE(g.hourlyButton()->interactable);
     EXPECT_FALSE(g.isDaily);
-    EXPECT_TRUE(g.dailyTimerText->enabled);
-    EXPECT_EQ(g.dailyTimerText->text, "00:00:01");
-    EXPECT_FALSE(g.dailyButton->interactable);
+    EXPECT_TRUE(g.dailyTimerText()->enabled);
+    EXPECT_EQ(g.dailyTimerText()->text, "00:00:01");
+    EXPECT_FALSE(g.dailyButton()->interactable);
 }
 
 TEST(Glow, StopsWhenTheLastAvailableRewardIsCollectedAndReturnsWithTheNext) {
@@ -240,7 +240,7 @@ TEST(Glow, StopsWhenTheLastAvailableRewardIsCollectedAndReturnsWithTheNext) {
     EXPECT_FALSE(f.blinkPaused());
     g.GetVideoReward();
     EXPECT_TRUE(f.blinkPaused());
-    EXPECT_EQ(f.game().freeCredit->get<Blink>()->cover->get<Image>()->color.a, 0);
+    EXPECT_EQ(f.game().freeCredit()->get<Blink>()->cover->get<Image>()->color.a, 0);
 
     f.setClock(f.now() + 5 * kMinute);
     f.run(1.1);

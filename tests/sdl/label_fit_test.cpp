@@ -175,36 +175,36 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LabelsFit,
                          test::caseName<Shape>);
 
 TEST_P(LabelsFit, OnEveryScreen) {
-    check("main screen", *g.gameView);
+    check("main screen", *g.gameView());
     f.run(1.5);  // the video reward, due at start, shows its claim label
     ASSERT_TRUE(g.isVideoReady);
     g.OnFreeCredits();
-    check("free credits", *g.freeView);
-    g.freeView->active = false;
+    check("free credits", *g.freeView());
+    g.freeView()->active = false;
     g.isFreeView = false;
 
     g.ShowInfoView();
-    check("info", lastOf(g.infoView));
-    lastOf(g.infoView).destroy();
+    check("info", lastOf(g.infoView()));
+    lastOf(g.infoView()).destroy();
     g.ShowHelpView();
-    check("help", lastOf(g.infoView));
-    lastOf(g.infoView).destroy();
+    check("help", lastOf(g.infoView()));
+    lastOf(g.infoView()).destroy();
     f.run(0.05);
 
     g.ShowReviewAlert(true);
     // Its body is one line of text and one of stars: no word wraps alone under the rest.
-    for (const DrawnText& d : check("review prompt", lastOf(g.gameView)))
+    for (const DrawnText& d : check("review prompt", lastOf(g.gameView())))
         if (d.text.rfind("Please rate", 0) == 0) {
             EXPECT_EQ(d.lines, 2) << d.text;
         }
-    lastOf(g.gameView).destroy();
+    lastOf(g.gameView()).destroy();
 
     for (const auto& [w, h] : {std::pair{560, 800}, std::pair{1000, 2000}, std::pair{120, 80}}) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 90);
         g.ShowBanner(Picture::make(w, h, std::move(rgba)));
         check(("promotion banner " + std::to_string(w) + "x" + std::to_string(h)).c_str(),
-              *g.bannerView);
-        lastOf(g.bannerView).destroy();
+              *g.bannerView());
+        lastOf(g.bannerView()).destroy();
         g.isBanner = false;
         f.run(0.05);
     }

@@ -30,7 +30,7 @@ TEST_P(ReelSeam, NoColumnBetweenTwoCoversShowsWhatLiesUnder) {
     SDL_Surface& s = offscreen.surface();
     std::vector<Node*> covers;
     for (int k = 0; k < 3; ++k) {
-        covers.push_back(f.game().gameView->find("ReelCover_0_" + std::to_string(k)));
+        covers.push_back(f.game().gameView()->find("ReelCover_0_" + std::to_string(k)));
         ASSERT_NE(covers.back(), nullptr);
     }
     offscreen.draw();

@@ -164,11 +164,11 @@ protected:
     }
     int blackScreens() {
         int n = 0;
-        for (const auto& child : game().bannerView->children())
+        for (const auto& child : game().bannerView()->children())
             if (child->alive() && child->name() == "BlackScreen") ++n;
         return n;
     }
-    Node* find(const char* name) { return game().bannerView->find(name); }
+    Node* find(const char* name) { return game().bannerView()->find(name); }
     void tap(const char* name) {
         Node* node = find(name);
         ASSERT_NE(node, nullptr) << name;

@@ -56,7 +56,7 @@ TEST_P(CloseAdvert, RunsTheRestOfTheCloseExactlyOnce) {
     EXPECT_EQ(rest, 1);
     // The wrapper keeps its callback after the close; a repeated close event of the same
     // advert must not close the popup again.
-    f.game().adsController->HandleInterstitialClosed();
+    f.game().adsController()->HandleInterstitialClosed();
     EXPECT_EQ(rest, 1);
 }
 

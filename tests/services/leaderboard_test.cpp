@@ -144,7 +144,7 @@ TEST_P(GamesScreens, ASignedOutPlayerIsAskedOnceThenTheScreenIsRequested) {
         f.tapSprite("Images/bt_setting");
         calls(f);
         f.audio->clear();
-        f.tap(*f.findSprite(*f.game().infoView, "Images/bt_blue"));  // the first: achievements
+        f.tap(*f.findSprite(*f.game().infoView(), "Images/bt_blue"));  // the first: achievements
     }
     EXPECT_EQ(calls(f), c.made);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);

@@ -36,8 +36,8 @@ struct RewardsFixture : GameFixture {
         stage().pointer().release(p);
         return took;
     }
-    Node* panel() { return game().hourlyButton->node().parent(); }
-    bool blinkPaused() { return game().freeCredit->get<Blink>()->isPaused; }
+    Node* panel() { return game().hourlyButton()->node().parent(); }
+    bool blinkPaused() { return game().freeCredit()->get<Blink>()->isPaused; }
 
     void setAds(const nlohmann::json& set) { ASSERT_FALSE(app->services().ads.set(set)); }
     void setRewarded(const nlohmann::json& set) { ASSERT_FALSE(app->services().rewarded.set(set)); }

@@ -36,7 +36,7 @@ struct LabelCase {
 TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
     test::RewardsFixture f;
     Game& g = f.game();
-    EXPECT_FALSE(g.freeView->active);
+    EXPECT_FALSE(g.freeView()->active);
     EXPECT_FALSE(g.isFreeView);
     Node* panel = f.panel();
     EXPECT_EQ(panel->get<Image>()->sprite, "Images/popup_freecredits");
@@ -47,9 +47,9 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
         Button* button;
         Vec2 pos;
     };
-    for (const Row& row : {Row{"HourlyObject", g.hourlyButton, {0, 60}},
-                           Row{"DailyObject", g.dailyButton, {0, -120}},
-                           Row{"RewardAds", g.videoButton, {0, -320}}}) {
+    for (const Row& row : {Row{"HourlyObject", g.hourlyButton(), {0, 60}},
+                           Row{"DailyObject", g.dailyButton(), {0, -120}},
+                           Row{"RewardAds", g.videoButton(), {0, -320}}}) {
         Node& node = row.button->node();
         EXPECT_EQ(node.name(), row.name);
         EXPECT_EQ(node.parent(), panel) << row.name;
@@ -57,8 +57,8 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
         EXPECT_EQ(node.get<Image>()->sprite, "Images/bt_blue") << row.name;
         EXPECT_EQ(row.button->target, node.get<Image>()) << row.name;
     }
-    EXPECT_EQ(g.videoButton->node().size, (Vec2{316, 60}));
-    EXPECT_EQ(g.videoButton->node().get<Image>()->kind, Image::Kind::Sliced);
+    EXPECT_EQ(g.videoButton()->node().size, (Vec2{316, 60}));
+    EXPECT_EQ(g.videoButton()->node().get<Image>()->kind, Image::Kind::Sliced);
 
     const char* common = Game::COMMON_FONT;
     for (const LabelCase& c : {
@@ -90,7 +90,7 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
              LabelCase{"WATCH AD & GET 30", common, 33, kWhite, {296, 60}, {0, 0}, "RewardAds"},
              LabelCase{"01:00:00", Game::NUMBER_FONT, 40, kGrey, {400, 100}, {0, 5}, "DailyObject"},
          }) {
-        Label* label = findLabel(*g.freeView, c.text);
+        Label* label = findLabel(*g.freeView(), c.text);
         ASSERT_NE(label, nullptr) << c.text;
         EXPECT_EQ(label->font, c.font) << c.text;
         EXPECT_EQ(label->fontSize, c.size) << c.text;
@@ -106,10 +106,10 @@ TEST(FreeView, BuildsItsRowsHiddenUnderThePopupPanel) {
             EXPECT_EQ(parent, panel) << c.text;
     }
     // The video countdown is a plain label, left-aligned, without best fit.
-    EXPECT_FALSE(g.videoTimerText->bestFit);
-    EXPECT_EQ(g.videoTimerText->anchor, TextAnchor::MiddleLeft);
-    EXPECT_EQ(g.videoTimerText->node().size, (Vec2{260, 100}));
-    EXPECT_EQ(g.creditNumber_free->_current, 300);
+    EXPECT_FALSE(g.videoTimerText()->bestFit);
+    EXPECT_EQ(g.videoTimerText()->anchor, TextAnchor::MiddleLeft);
+    EXPECT_EQ(g.videoTimerText()->node().size, (Vec2{260, 100}));
+    EXPECT_EQ(g.creditNumber_free()->_current, 300);
 }
 
 TEST(FreeView, TheFreeCreditsButtonOpensItWithTheCreditsOfNow) {
@@ -121,8 +121,8 @@ TEST(FreeView, TheFreeCreditsButtonOpensItWithTheCreditsOfNow) {
     f.audio->clear();
     f.tapSprite("Images/bt_free");
     EXPECT_TRUE(g.isFreeView);
-    EXPECT_TRUE(g.freeView->active);
-    EXPECT_EQ(g.creditNumber_free->_current, 297);
+    EXPECT_TRUE(g.freeView()->active);
+    EXPECT_EQ(g.creditNumber_free()->_current, 297);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), 1);
     EXPECT_TRUE(f.app->log().contains("OnFreeCredits"));
 }
@@ -220,7 +220,7 @@ TEST_P(Closing, ShowsAtMostOneAdvertAndEndsHiddenWithItsPanelBack) {
     EXPECT_EQ(rewarded.playing() == std::optional<std::string>("video"), c.videoShown);
     if (c.interstitialShown) {
         // Only the dim background and "Loading..." are left while the advert plays.
-        EXPECT_TRUE(g.freeView->active);
+        EXPECT_TRUE(g.freeView()->active);
         EXPECT_FALSE(f.panel()->active);
         EXPECT_TRUE(g.isFreeView);
         f.setAds({{"close_interstitial", true}});
@@ -230,7 +230,7 @@ TEST_P(Closing, ShowsAtMostOneAdvertAndEndsHiddenWithItsPanelBack) {
         const auto calls = f.callsOf(ads);
         EXPECT_NE(std::find(calls.begin(), calls.end(), "create_interstitial"), calls.end());
     }
-    EXPECT_FALSE(g.freeView->active);
+    EXPECT_FALSE(g.freeView()->active);
     EXPECT_TRUE(f.panel()->active);
     EXPECT_FALSE(g.isFreeView);
     EXPECT_FALSE(g.isWatchAd);

@@ -17,7 +17,7 @@ struct HelpScreen : ::testing::Test {
     test::GameFixture f;
     Game& g = f.game();
 
-    Node* help() { return g.infoView->find("HelpView"); }
+    Node* help() { return g.infoView()->find("HelpView"); }
     // The text of the label named `name` on the help screen.
     std::string text(const std::string& name) {
         Node* node = help() ? findNamed(*help(), name) : nullptr;

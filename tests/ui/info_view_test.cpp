@@ -51,7 +51,7 @@ struct InfoView : ::testing::Test {
         f.tapSprite("Images/bt_setting");
     }
     Node* backdrop() {
-        auto& views = f.game().infoView->children();
+        auto& views = f.game().infoView()->children();
         for (auto it = views.rbegin(); it != views.rend(); ++it)
             if ((*it)->alive()) return it->get();
         return nullptr;
@@ -175,7 +175,7 @@ TEST_P(InfoClose, ShowsTheClosingAdvertThenRemovesTheView) {
     if (c.videoReady) f.setRewarded({{"ready", {{"video", true}}}});
     g.isWatchAd = c.watchedARewardedVideo;
     f.tapSprite("Images/bt_setting");
-    Node* dim = g.infoView->children().back().get();
+    Node* dim = g.infoView()->children().back().get();
     Node* panel = dim->children()[1].get();
     f.tap(*f.findSprite(*panel, "Images/bt_close"));
 
@@ -191,7 +191,7 @@ TEST_P(InfoClose, ShowsTheClosingAdvertThenRemovesTheView) {
     }
     f.run(0.1);
     bool anyLeft = false;
-    for (const auto& child : g.infoView->children()) anyLeft = anyLeft || child->alive();
+    for (const auto& child : g.infoView()->children()) anyLeft = anyLeft || child->alive();
     EXPECT_FALSE(anyLeft);
 }
 
@@ -230,7 +230,7 @@ TEST_P(ReviewRoll, OffersThePromptOnFiveRollsInAHundred) {
         low += lowRoll;
         f.tapSprite("Images/bt_close");
         f.run(0.05);
-        const bool shown = f.findSprite(*g.gameView, "Images/bt_gray") != nullptr;
+        const bool shown = f.findSprite(*g.gameView(), "Images/bt_gray") != nullptr;
         EXPECT_EQ(shown, lowRoll && c.offered) << "close " << close;
         offers += shown;
         f.declineReviewPrompt();

@@ -32,7 +32,7 @@ TEST_P(ScreenMetrics, FrameBannerAndRows) {
     EXPECT_EQ(f.stage().gravity(), (Vec2{0, 0}));
     // Every element of a row sits on it: reel panels, covers and payline; the three boxes;
     // the five buttons.
-    Node& main = *f.game().gameView->children().front();
+    Node& main = *f.game().gameView()->children().front();
     for (const auto& child : main.children()) {
         const Image* image = child->get<Image>();
         const std::string sprite = image ? image->sprite : "";
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameView, ElementsSitWhereTheLayoutSays) {
     test::GameFixture f;
     Game& g = f.game();
-    Node& panel = *g.gameView->children().front();
+    Node& panel = *g.gameView()->children().front();
     EXPECT_EQ(panel.size, (Vec2{g.W_WIDTH, g.W_HEIGHT}));
     EXPECT_EQ(panel.get<Image>()->color, Color::rgb255(21, 14, 45));
 
@@ -149,8 +149,8 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->pressedSprite, std::string(s) + "_on");
     }
-    EXPECT_EQ(g.freeCredit, sprite("Images/bt_free"));
-    EXPECT_TRUE(g.freeCredit->get<Blink>()->isBlinking);
+    EXPECT_EQ(g.freeCredit(), sprite("Images/bt_free"));
+    EXPECT_TRUE(g.freeCredit()->get<Blink>()->isBlinking);
 
     for (int i = 0; i < 3; ++i) {
         Node* reelNode = panel.find("Reel_0_" + std::to_string(i));
@@ -169,7 +169,7 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
     }
     Node* line = sprite("Images/line_0");
     EXPECT_EQ(line->scale, (Vec2{1.2f, 1.2f}));
-    EXPECT_EQ(g.paylineImages[0].front(), line->get<Image>());
+    EXPECT_EQ(g.paylineImage(), line->get<Image>());
 
     // Drawing order: panels, then covers, then the payline over both.
     const auto& children = panel.children();
@@ -185,7 +185,7 @@ TEST(GameView, ElementsSitWhereTheLayoutSays) {
 TEST(GameView, DisplayBoxesHoldGhostValueAndCaption) {
     test::GameFixture f;
     Game& g = f.game();
-    const Node& credits = g.creditNumber->node();
+    const Node& credits = g.creditNumber()->node();
     const Node& box = *credits.parent();
     EXPECT_EQ(box.size, (Vec2{252, 56}));
     EXPECT_EQ(box.position.x, -150);
@@ -202,8 +202,8 @@ TEST(GameView, DisplayBoxesHoldGhostValueAndCaption) {
     EXPECT_EQ(caption.position, (Vec2{0, 40}));
     EXPECT_EQ(caption.get<Label>()->fontSize, 25);
     EXPECT_EQ(caption.get<Label>()->bestFitMax, 25);
-    EXPECT_EQ(g.betNumber->node().parent()->size, (Vec2{64, 56}));
-    EXPECT_EQ(g.winNumber->node().parent()->size, (Vec2{150, 56}));
+    EXPECT_EQ(g.betNumber()->node().parent()->size, (Vec2{64, 56}));
+    EXPECT_EQ(g.winNumber()->node().parent()->size, (Vec2{150, 56}));
 }
 
 struct BoxCase {
@@ -221,7 +221,7 @@ TEST_P(DisplayBox, LabelsOfTheBox) {
     const BoxCase& c = GetParam();
     test::GameFixture f;
     const Node* box = nullptr;
-    for (const auto& child : f.game().gameView->children().front()->children())
+    for (const auto& child : f.game().gameView()->children().front()->children())
         if (child->get<Image>()->sprite == "Images/number_bg" && child->position.x == c.x)
             box = child.get();
     ASSERT_NE(box, nullptr);
@@ -261,8 +261,8 @@ TEST(GameView, TapsReachButtonsThroughLabels) {
     test::GameFixture f;
     // The bet display's labels are transparent; the leaderboard button reaches its handler
     // (the service's screen it opens is closed again); the settings button plays its sound.
-    EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber->node().worldCenter()),
-              f.game().betNumber->node().parent());
+    EXPECT_EQ(f.stage().pointer().hitTest(f.game().betNumber()->node().worldCenter()),
+              f.game().betNumber()->node().parent());
     f.tapSprite("Images/bt_leader");
     EXPECT_TRUE(f.app->log().contains("OnLeaderBoard"));
     ASSERT_NE(f.tapSprite("Images/bt_close"), nullptr);

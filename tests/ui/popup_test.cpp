@@ -37,14 +37,14 @@ TEST_P(PopupPattern, BuildsBackdropWaitingLabelRaisedPanelAndCloseInOrder) {
     const PopupLayout layout{
         {g.W_WIDTH, g.W_HEIGHT}, g.BANNER_HEIGHT, c.panelSprite, c.panelSize, c.closeInset};
     const Popup p = addPopup(
-        *g.infoView, layout,
+        *g.infoView(), layout,
         [&](const PopupParts& parts) {
             ++closes;
             handed = parts;
         },
         g.stage()->modals());
 
-    ASSERT_EQ(g.infoView->children().back().get(), &p.backdrop);
+    ASSERT_EQ(g.infoView()->children().back().get(), &p.backdrop);
     const Image* dim = p.backdrop.get<Image>();
     EXPECT_EQ(dim->sprite, "");
     EXPECT_EQ(dim->color, (Color{0, 0, 0, 0.5f}));
@@ -115,8 +115,8 @@ struct Escape : ::testing::Test {
 };
 
 TEST_F(Escape, ClosesTheTopmostPopupOnlyThenTheNextThenNothing) {
-    open(*g.gameView, "first");
-    open(*g.gameView, "second");
+    open(*g.gameView(), "first");
+    open(*g.gameView(), "second");
     pressKey(g, Key::Escape);
     EXPECT_EQ(closed, (std::vector<std::string>{"second"}));
     pressKey(g, Key::Escape);
@@ -129,8 +129,8 @@ TEST_F(Escape, ClosesTheTopmostPopupOnlyThenTheNextThenNothing) {
 
 TEST_F(Escape, TopmostIsTheOneDrawnOnTopThatIsShown) {
     // Opened first but drawn over the other: its container comes later in drawing order.
-    Node& lower = g.gameView->addChild("lower");
-    Node& upper = g.gameView->addChild("upper");
+    Node& lower = g.gameView()->addChild("lower");
+    Node& upper = g.gameView()->addChild("upper");
     open(upper, "over");
     open(lower, "under");
     pressKey(g, Key::Escape);

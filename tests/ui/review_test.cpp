@@ -13,7 +13,7 @@ using json = nlohmann::json;
 // The dialogs open under gameView, newest last: each is a backdrop over the main screen.
 std::vector<Node*> dialogs(Game& g) {
     std::vector<Node*> open;
-    const auto& views = g.gameView->children();
+    const auto& views = g.gameView()->children();
     for (std::size_t i = 1; i < views.size(); ++i)
         if (views[i]->alive()) open.push_back(views[i].get());
     return open;
