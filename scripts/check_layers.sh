@@ -9,7 +9,9 @@
 #                services; never SDL, libcurl, a backend or a concrete service, and never
 #                a file: no file headers (<fstream>, <filesystem>, <cstdio>, POSIX) and no
 #                file calls (streams, std::filesystem, FILE, the POSIX and C file calls);
-#                what it keeps goes through the preferences or a platform interface
+#                what it keeps goes through the preferences or a platform interface;
+#                reels, ui, rewards and services are parts that game/ uses: each knows
+#                only its own folder beside those, never game/ (but game/rules/)
 #   app          the program: knows everything
 # Usage: scripts/check_layers.sh [source root, default: the repo's src/]
 # Prints one line per wrong include or file call and exits 1 when there is any.
@@ -89,6 +91,13 @@ check_file() {
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl, SQLite and the browser through interfaces"
             elif [[ $target =~ $file_headers ]]; then
                 complain "$file" "$number" "$target" "the game reaches files through the platform"
+            elif [[ $file =~ ^(reels|ui|rewards|services)/ ]]; then
+                # The game's parts know no controller and no other part: game/ uses them.
+                local part=${file%%/*}
+                if [[ $target =~ ^game/ && ! $target =~ ^game/rules/ ]] ||
+                    [[ $target =~ ^(reels|ui|rewards|services)/ && $target != "$part"/* ]]; then
+                    complain "$file" "$number" "$target" "a part of the game knows only the runtime, the rule core and its own folder"
+                fi
             fi
             ;;
         esac

@@ -1,28 +1,33 @@
 #pragma once
 // The controller of the whole game: one component on one node of the stage, reached by
-// every other component through Game::theGame. It owns the game-state record and its
-// member functions live with the subsystem they belong to:
+// every other component through Game::theGame. It owns the game-state record, the saved
+// game (game/saved_game.h) and the spin and wallet (game/spin.h), and drives the screens and
+// the game's side of the outside services. Its members are all defined in src/game:
 //
-//   game/game.cpp            construction, creation and start hooks, frame and pause hooks
-//   game/spin_cycle.cpp      StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
-//   game/game_state.cpp      the record as JSON and the sections of automation's "state"
-//   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
-//   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
-//   ui/info_view.cpp         ShowInfoView and its close handlers
-//   ui/sound_switch.cpp      the sound button, OnSound and the muting of the sources
-//   ui/help_view.cpp         the help button's screen: pay table, figures, keys
-//   ui/confirm_dialog.cpp    ShowConfirm
-//   ui/review_prompt.cpp     ShowReviewAlert, OnReview, ResultConfirmView
-//   services/leaderboard.cpp the games service: sign-in, its screens, posting after a win
-//   reels/win_effects.cpp    RunLineEffect, the big-win sprite (showBigWin) and the effects' state
-//   rewards/timed_rewards.cpp the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
-//   ui/free_view.cpp         InitFreeView, OnFreeCredits and the free-credits popup's close
-//   services/rewarded_video.cpp OnRewardVideo and the rewarded-video listener callbacks
-//   services/close_advert.cpp  ShowCloseAdvert, the advert a closing popup may show
-//   services/notifications.cpp  the reminder channel, SendNotification, the reminders set
-//   services/cross_promotion.cpp  the promotion banner: its checks and its fetch
-//   services/promotion_view.cpp   the promotion banner's screen
+//   game.cpp               construction, creation and start hooks, frame and pause hooks
+//   spin_cycle.cpp         StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
+//   game_state.cpp         the record as JSON and the sections of automation's "state"
+//   screen_metrics.cpp     the design frame and banner reserve of the creation hook
+//   main_screen.cpp        InitGameView, the button handlers it binds, the reels' state
+//   info_screen.cpp        ShowInfoView and its close
+//   sound_switch.cpp       the sound button, OnSound and the muting of the sources
+//   help_screen.cpp        the help button's screen: pay table, figures, keys
+//   confirm_dialog.cpp     ShowConfirm
+//   review_prompt.cpp      ShowReviewAlert, OnReview, ResultConfirmView
+//   popup_close.cpp        the one close of the popups, by their PopupCloseRule
+//   free_credits_screen.cpp  InitFreeView, OnFreeCredits and the free-credits popup's close
+//   timed_rewards.cpp      the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
+//   win_effects.cpp        RunLineEffect, the big-win sprite (showBigWin) and the effects' state
+//   leaderboard.cpp        the games service: sign-in, its screens, posting after a win
+//   rewarded_video.cpp     OnRewardVideo and the rewarded-video listener callbacks
+//   close_advert.cpp       ShowCloseAdvert, the advert a closing popup may show
+//   notifications.cpp      the reminder channel, SendNotification, the reminders set
+//   cross_promotion.cpp    the promotion banner: its checks and its fetch
+//   promotion_screen.cpp   the promotion banner's screen
 //
+// The parts it is made of live in their own folders and know nothing of it: reels/ (reels,
+// the reel set, counters, effects), ui/ (the view kit), rewards/ (countdown texts),
+// services/ (adverts, reminder rules, promotion answers), runtime/ (the modal stack, sound).
 // What the program hands it is in game/game_context.h, the screens' fonts and shared colours
 // in ui/fonts.h and ui/colors.h: a file that needs only those includes them, not this.
 //

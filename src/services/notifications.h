@@ -1,7 +1,7 @@
 #pragma once
 // The return reminders: local notifications that call the player back, scheduled afresh
 // under fixed ids each time the game goes to the background, so a reminder replaces its
-// earlier copy. The controller's side lives in services/notifications.cpp (the channel it
+// earlier copy. The controller's side lives in game/notifications.cpp (the channel it
 // registers at creation, both SendNotification operations and the pause handler's set);
 // the fire-time rules are here as plain functions of the local now and the drawn hour.
 #include <array>
@@ -15,6 +15,9 @@
 namespace plum {
 
 inline constexpr const char* REMINDER_CHANNEL = "default_channel";
+// The drawn hour of a greeting: a full hour from 12:00 to 20:00 local time.
+inline constexpr int REMINDER_FIRST_HOUR = 12;
+inline constexpr int REMINDER_END_HOUR = 21;  // excluded
 inline constexpr const char* REMINDER_SMALL_ICON = "icon_1";
 inline constexpr const char* REMINDER_LARGE_ICON = "icon_0";
 

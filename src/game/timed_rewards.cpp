@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "reels/blink.h"
 #include "reels/number.h"
-#include "rewards/reward_rule.h"
+#include "game/reward_rule.h"
 #include "rewards/span_text.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
@@ -77,7 +77,7 @@ void Game::refreshReward(const RewardRule& rule) {
         setInteractable(rewardButton(rule.row), true);
         if (auto* blink = freeCredit_.component<Blink>()) blink->isPaused = false;
     } else if (Label* timer = rewardTimer(rule.row)) {
-        // Lower-case "ad", unlike the first text of the screen (ui/free_view.cpp): both are
+        // Lower-case "ad", unlike the first text of the screen (game/free_credits_screen.cpp): both are
         // the game's own spellings.
         timer->text = rule.countdown(this->*rule.due - ticks, "Next ad in ");
     }

@@ -5,7 +5,7 @@
 
 #include "game/game.h"
 #include "reels/number.h"
-#include "rewards/reward_rule.h"
+#include "game/reward_rule.h"
 #include "rewards/span_text.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
@@ -109,7 +109,7 @@ void Game::InitFreeView() {
     Button& videoButton = makeButton(videoNode, [this] { OnRewardVideo(); });
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
     // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
-    // first text, and every refresh writes "Next ad in " (rewards/timed_rewards.cpp): the
+    // first text, and every refresh writes "Next ad in " (game/timed_rewards.cpp): the
     // game's own two spellings, not a slip.
     Label& videoTimer = addPlainLabel(
         videoNode, RewardRule::video.countdown(video - ticks, "Next Ad in "), kVideoTimerFontSize,

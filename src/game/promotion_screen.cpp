@@ -1,5 +1,5 @@
 // The cross-promotion banner's screen: the picture over a dimmed screen, shrunk to fit,
-// with its close and "DOWNLOAD" buttons. services/cross_promotion.cpp fetches what it shows.
+// with its close and "DOWNLOAD" buttons. game/cross_promotion.cpp fetches what it shows.
 #include <algorithm>
 
 #include "game/encrypted_prefs.h"

@@ -1,7 +1,7 @@
 // The cross-promotion banner's fetch: the checks that start one (at start from the second
 // launch on, on "More Games", and on returning after four hours), the service's answer, and
 // the picture from the cache or else from the web. The banner's screen is in
-// services/promotion_view.cpp.
+// game/promotion_screen.cpp.
 #include <vector>
 
 #include "game/game.h"
