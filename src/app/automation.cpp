@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "app/game_app.h"
-#include "game/game.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
@@ -221,7 +220,7 @@ json Automation::service(const json& request) {
 
 // Each part of the game describes its own section; here they are only collected.
 json Automation::state() {
-    return app_.game().stateSections.describe();
+    return app_.describeState();
 }
 
 Node* Automation::findTapTarget(const json& request, std::string& error) {

@@ -105,6 +105,18 @@ GameApp::~GameApp() {
     stage_.reset();  // components first: they may still reach the store
 }
 
+std::string GameApp::stateJson() const {
+    return game_->stateJson();
+}
+
+nlohmann::json GameApp::describeState() const {
+    return game_->stateSections.describe();
+}
+
+bool GameApp::reelsMoving() const {
+    return game_->spin().reelsMoving();
+}
+
 bool GameApp::quit() {
     stage_->flush();
     const bool writes = prefs_->hasPending();

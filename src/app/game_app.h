@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "app/app_services.h"
@@ -45,6 +46,10 @@ public:
 
     Stage& stage() { return *stage_; }
     Game& game() { return *game_; }
+    // What the drivers and automation read of the game, without its header.
+    std::string stateJson() const;
+    nlohmann::json describeState() const;
+    bool reelsMoving() const;
     Log& log() { return log_; }
     const Assets& assets() const { return assets_; }
     const Options& options() const { return options_; }

@@ -8,7 +8,6 @@
 #include "app/automation.h"
 #include "app/game_app.h"
 #include "app/options.h"
-#include "game/game.h"
 #include "runtime/stage.h"
 
 namespace plum {
@@ -44,7 +43,7 @@ inline int finishFramesRun(GameApp& app, AutomationDriver& driver, const Options
             return 1;
         }
     }
-    std::cout << app.game().stateJson() << '\n';
+    std::cout << app.stateJson() << '\n';
     return saved ? 0 : 1;
 }
 

@@ -10,7 +10,7 @@
 #include "app/automation.h"
 #include "app/game_app.h"
 #include "app/window_driver.h"
-#include "game/game.h"
+#include "game/project.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/web/page_services.h"
@@ -80,7 +80,7 @@ int runPage(const Options& options) {
     // The page's style sizes the canvas to the browser window; this size is only the first.
     const sdl::WindowSize size{options.screen.width / 2, options.screen.height / 2};
     std::string error;
-    page->window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    page->window = sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error);
     if (!page->window) {
         web::showPageMessage("The game cannot draw in this page: " + error);
         return 2;

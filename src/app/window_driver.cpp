@@ -8,7 +8,6 @@
 
 #include "app/game_app.h"
 #include "app/key_bindings.h"
-#include "game/game.h"
 #include "platform/sdl/game_window.h"
 
 namespace plum {
@@ -40,7 +39,7 @@ bool WindowDriver::step() {
             std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
     last_ = start;
     window_.present(stage);
-    times_.end(app_.game().spin().reelsMoving());
+    times_.end(app_.reelsMoving());
     if (!shown_) {
         shown_ = true;
         const sdl::WindowSize pixels = window_.outputSize();

@@ -13,7 +13,7 @@
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
 #include "app/window_driver.h"
-#include "game/game.h"
+#include "game/project.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_place.h"
@@ -92,7 +92,7 @@ int runWindow(const Options& options) {
     const auto desktop = sdl::GameWindow::desktopSize();
     const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
     std::string error;
-    auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    auto window = sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error);
     if (!window) {
         std::cerr << "plumparade: " << error << '\n';
         return 2;

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "game/game_context.h"
+#include "game/project.h"
 #include "game/rules/machine.h"
 #include "game/saved_game.h"
 #include "game/spin.h"
@@ -79,9 +80,9 @@ class Game : public Component, public RewardedListener {
 
 public:
     // --- Constants ---
-    static constexpr const char* PROJECT_NAME = "Plum Parade";
-    static constexpr const char* PROJECT_ID = "plumparade";
-    static constexpr const char* PROJECT_VERSION = "1.3.3";
+    static constexpr const char* PROJECT_NAME = plum::PROJECT_NAME;  // see game/project.h
+    static constexpr const char* PROJECT_ID = plum::PROJECT_ID;
+    static constexpr const char* PROJECT_VERSION = plum::PROJECT_VERSION;
     static constexpr const char* COMMON_FONT = plum::COMMON_FONT;  // see ui/fonts.h
     static constexpr const char* NUMBER_FONT = plum::NUMBER_FONT;
     static constexpr const char* APP_ID = "com.fernbright.plumparade";

@@ -1,6 +1,9 @@
 #include "game/saved_game.h"
 
+#include <string_view>
+
 #include "game/encrypted_prefs.h"
+#include "game/project.h"
 
 namespace plum {
 namespace {
@@ -48,6 +51,8 @@ static_assert(kTable[rowOf(SavedBool::Review)].type == SavedType::Bool);
 static_assert(kTable[rowOf(SavedInstant::Ad)].type == SavedType::Instant);
 static_assert(kTable[kStopsRow].type == SavedType::Stops);
 static_assert(kTable[kBannerRow].type == SavedType::Instant);
+static_assert(std::string_view(kTable[rowOf(SavedBool::Review)].key).substr(8) == PROJECT_VERSION);
+static_assert(std::string_view(kTable[kBannerRow].key).substr(6) == PROJECT_VERSION);
 static_assert(SavedGame::kStartCredits == 300 && SavedGame::kDefaultBet == 3);
 
 int defaultInt(std::size_t row) {
