@@ -60,6 +60,7 @@
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
 #include "ui/fonts.h"
+#include "ui/screen_context.h"
 
 namespace plum {
 
@@ -281,6 +282,8 @@ private:
     void onReelRest(int reel);
 
     void computeScreenMetrics();
+    // What the screens are given: the frame, the modal stack and the button click.
+    ScreenContext screenContext();
     // Mutes or unmutes the audio sources to match isSound, stopping what plays when off.
     void applySoundSetting();
     // The sections of automation's "state" that the controller and its main screen own.

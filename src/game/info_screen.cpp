@@ -1,64 +1,15 @@
-// The info screen, built per opening under infoView: rows that lead to the achievements, the
-// leaderboard, the store's review page and the other games, over a dim backdrop. Closing it
-// may show an advert and may offer the review prompt.
+// The info screen (ui/info_screen.h) under infoView, and its close: an advert may show and
+// the review prompt may be offered.
 #include "game/game.h"
-#include "runtime/stage.h"
-#include "ui/popup_labels.h"
-#include "ui/sizes.h"
-#include "ui/view_kit.h"
+#include "ui/info_screen.h"
 
 namespace plum {
 
-namespace {
-
-constexpr Vec2 kPanelSize{540, 740};
-constexpr Vec2 kCloseInset{7, 7};  // from the panel's top-right corner
-constexpr Vec2 kCaptionBox{500, 100};
-constexpr Vec2 kOneLineBox{500, 50};
-// Two lines of text between the leaderboard button and the stars: a taller box lets best fit
-// keep our wider font at 30 in three lines that run into the stars.
-constexpr Vec2 kRatingBox{500, 70};
-constexpr int kCaptionSize = 30;
-constexpr const char* kRating =
-    "Are you enjoying 'Plum Parade'? Please rate and review 'Plum Parade'!";
-
-Node& addNativeButton(Node& panel, const char* sprite, Vec2 pos, std::function<void()> onClick) {
-    return addButton(panel, sprite, {}, pos, std::move(onClick));
-}
-
-Node& addWideButton(Node& panel, Vec2 pos) {
-    return addImage(panel, "Images/bt_green", Image::Kind::Sliced, sizes::kWideButton, pos);
-}
-
-}  // namespace
-
 void Game::ShowInfoView() {
-    const PopupLayout layout{
-        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", kPanelSize, kCloseInset};
-    const Popup popup = addPopup(
-        *infoView(), layout, [this](const PopupParts& parts) { closeInfoView(parts); }, stage()->modals());
-    Node& panel = popup.panel;
-
-    addGreyText(panel, "Check your Achievements!", kCaptionSize, kCaptionBox, {0, 275});
-    addButtonCaption(
-        addNativeButton(panel, "Images/bt_blue", {0, 210}, [this] { OnAchievement(); }),
-        "Achievements");
-    // One line, drawn smaller where it would wrap: two lines at 30 reach down to its button.
-    addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kOneLineBox, {0, 125});
-    addButtonCaption(addNativeButton(panel, "Images/bt_blue", {0, 60}, [this] { OnLeaderBoard(); }),
-                     "Leaderboard");
-
-    addGreyText(panel, kRating, kCaptionSize, kRatingBox, {0, -50});
-    for (float x : {100.0f, 50.0f, 0.0f, -50.0f, -100.0f})
-        addNativeImage(panel, "Images/star", {x, -110});
-    Node& rate = addWideButton(panel, {0, -170});
-    makeButton(rate, [this] { OnReview(); });
-    addButtonCaption(rate, "RATE NOW");
-
-    addGreyText(panel, "Check some exciting games!", kCaptionSize, kCaptionBox, {0, -250});
-    Node& more = addWideButton(panel, {0, -310});
-    makeButton(more, [this] { OnCompany(); });
-    addButtonCaption(more, "More Games");
+    openInfoScreen(*infoView(), screenContext(),
+                   {[this] { OnAchievement(); }, [this] { OnLeaderBoard(); }, [this] { OnReview(); },
+                    [this] { OnCompany(); },
+                    [this](const PopupParts& parts) { closeInfoView(parts); }});
 }
 
 // Built per opening and gone whole on closing, after the advert.

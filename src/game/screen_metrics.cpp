@@ -14,6 +14,11 @@ float bannerUnits(float designHeight, float dpi, float dp, int heightPx) {
 
 }  // namespace
 
+ScreenContext Game::screenContext() {
+    return {{W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, stage()->modals(),
+            [this] { PlaySound(buttonSound, 1, 0); }};
+}
+
 void Game::computeScreenMetrics() {
     const Screen& screen = stage()->screen();
     S_WIDTH = static_cast<float>(screen.width);
