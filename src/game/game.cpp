@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/rules/random.h"
+#include "reels/big_win.h"
 #include "reels/number.h"
 #include "reels/reel_set.h"
 #include "runtime/date_time.h"
@@ -61,6 +62,25 @@ Game::~Game() {
 ReelSet* Game::reelSet() const {
     Node* node = reelSet_.get();
     return node ? node->get<ReelSet>() : nullptr;
+}
+
+BigWin* Game::bigWin() const {
+    return gameView_.component<BigWin>();
+}
+
+Node* Game::show() const {
+    const BigWin* effect = bigWin();
+    return effect ? effect->sprite() : nullptr;
+}
+
+bool Game::isRunEffect() const {
+    const BigWin* effect = bigWin();
+    return effect && effect->running();
+}
+
+float Game::timerEffect() const {
+    const BigWin* effect = bigWin();
+    return effect ? effect->timer() : 0;
 }
 
 Number* Game::creditNumber() const {
@@ -127,8 +147,6 @@ void Game::onStart() {
     daily = loaded.daily;
     video = loaded.ad;
     spin_.restore(loaded);
-    isRunEffect = false;
-    timerEffect = 0;
 
     Node& root = stage()->root();
     // The program made the screens' containers, under these names, before the start hook.
@@ -153,10 +171,9 @@ void Game::onStart() {
     rewarded.initialize(androidGameId, enableTestMode);
 }
 
-// Frame hook: the reward countdowns, then the big-win sprite.
-void Game::onFrame(float dt) {
+// Frame hook: the reward countdowns.
+void Game::onFrame(float /*dt*/) {
     checkRewardTimers();
-    animateBigWin(dt);
 }
 
 // Pause hook: going to the background schedules the return reminders; returning runs the

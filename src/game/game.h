@@ -65,6 +65,7 @@
 namespace plum {
 
 class AdsController;
+class BigWin;
 class GamesService;
 class Number;
 struct PopupCloseRule;
@@ -218,7 +219,7 @@ public:
     Node* freeView() const { return freeView_.get(); }
     Node* infoView() const { return infoView_.get(); }
     Node* bannerView() const { return bannerView_.get(); }  // the promotion banner's container
-    Node* show() const { return show_.get(); }              // the big-win sprite while it animates
+    Node* show() const;  // the big-win sprite while it animates
     bool isSound = true;
     bool isReview = false;
     // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
@@ -226,8 +227,8 @@ public:
     bool isFreeView = false;
     bool isWatchAd = false;
     bool isRunLineEffect = false;
-    bool isRunEffect = false;
-    float timerEffect = 0;
+    bool isRunEffect() const;  // the big-win sprite's, reels/big_win.h
+    float timerEffect() const;
     const int& spin_count;
     const int& lucky_timer;
     // The reel set on the main screen and its reels, left to right.
@@ -290,9 +291,7 @@ private:
     void addStateSections();
     nlohmann::json describeReels() const;
     nlohmann::json describeEffects() const;
-    // The big-win sprite (`show`) of the spin cycle and its animation in the frame hook.
-    void showBigWin(const char* sprite);
-    void animateBigWin(float dt);
+    BigWin* bigWin() const;
     // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
@@ -319,7 +318,7 @@ private:
     SoundPlayer sound_;
     SoundPlayer reelLoop_;
     NodeHandle reelSet_;
-    NodeHandle gameView_, freeView_, infoView_, bannerView_, show_;
+    NodeHandle gameView_, freeView_, infoView_, bannerView_;
     NodeHandle creditNumber_, winNumber_, betNumber_, freeCredit_, payline_;
     struct RewardRowWidgets {
         NodeHandle button, timer, claim;

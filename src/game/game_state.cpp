@@ -43,8 +43,8 @@ nlohmann::json Game::describe() const {
     j["isFreeView"] = isFreeView;
     j["isWatchAd"] = isWatchAd;
     j["isRunLineEffect"] = isRunLineEffect;
-    j["isRunEffect"] = isRunEffect;
-    j["timerEffect"] = timerEffect;
+    j["isRunEffect"] = isRunEffect();
+    j["timerEffect"] = timerEffect();
     j["spin_count"] = spin_.spinCount();
     j["lucky_timer"] = spin_.luckyTimer();
     j["hourly"] = formatIso(hourly);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "reels/big_win.h"
 #include "reels/blink.h"
 #include "reels/effect.h"
 #include "reels/number.h"
@@ -45,6 +46,8 @@ void Game::InitGameView() {
     const float yN = D * 0.5f - 305;
     const float yB = D - 400;
 
+    // The big-win sprite goes in the middle of the view, over the panel.
+    gameView()->add<BigWin>();
     Node& panel = addColorImage(*gameView(), kPanelColor, {W_WIDTH, W_HEIGHT}, {0, 0});
 
     const Vec2 bgNative = stage()->assets().nativeSize("Images/bg");

@@ -5,6 +5,7 @@
 //   StopSpin         the sound, UpdateResult (the spin settles and saves, the count-up), effects
 //   OnNumberAnimationEnded  the count-up has arrived: the spin is over
 #include "game/game.h"
+#include "reels/big_win.h"
 #include "reels/effect.h"
 #include "reels/number.h"
 #include "reels/reel_set.h"
@@ -72,15 +73,15 @@ void Game::StopSpin() {
     switch (smallest) {
         case 1:
         case 2:
-            showBigWin("Images/txt_cherry");
+            bigWin()->show("Images/txt_cherry");
             break;
         case 3:
-            showBigWin("Images/txt_seven");
+            bigWin()->show("Images/txt_seven");
             break;
         case 4:
         case 5:
         case 6:
-            showBigWin("Images/txt_awesome");
+            bigWin()->show("Images/txt_awesome");
             break;
         default:
             break;

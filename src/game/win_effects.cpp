@@ -1,10 +1,9 @@
 // The controller's share of the win effects: the line flash routine, which restarts the
-// cell flash on every winning cell each 0.5 s while the win is counted in, and the big-win
-// sprite, which grows, holds and shrinks over 2 s in the middle of the game view.
-#include <algorithm>
-#include <cmath>
+// cell flash on every winning cell each 0.5 s while the win is counted in, and what the
+// state shows of the effects (the big-win sprite is reels/big_win.h).
 
 #include "game/game.h"
+#include "reels/big_win.h"
 #include "reels/blink.h"
 #include "reels/effect.h"
 #include "reels/reel.h"
@@ -26,31 +25,6 @@ Routine Game::RunLineEffect(int machine, int payline) {
     startRoutine(RunLineEffect(machine, 0));
 }
 
-void Game::showBigWin(const char* sprite) {
-    Node& bigWin = gameView()->addChild();
-    auto& image = bigWin.add<Image>();
-    image.sprite = sprite;
-    image.setNativeSize();
-    image.hitTarget = false;
-    bigWin.scale = {0, 0};
-    show_ = NodeHandle(bigWin);
-    timerEffect = 0;
-    isRunEffect = true;
-}
-
-void Game::animateBigWin(float dt) {
-    if (!isRunEffect) return;
-    if (timerEffect > 2) {
-        if (Node* sprite = show()) sprite->destroy();
-        show_.reset();
-        isRunEffect = false;
-        return;
-    }
-    timerEffect += dt;
-    const float s = std::min(1.0f, 2 * (1 - std::fabs(timerEffect - 1)));
-    if (Node* sprite = show()) sprite->scale = {s, s};
-}
-
 nlohmann::json Game::describeEffects() const {
     nlohmann::json covers = nlohmann::json::array();
     for (int k = 0; k < REEL_COUNT; ++k) {
@@ -60,9 +34,9 @@ nlohmann::json Game::describeEffects() const {
     }
     nlohmann::json effects = {
         {"isRunLineEffect", isRunLineEffect},
-        {"isRunEffect", isRunEffect},
-        {"timerEffect", timerEffect},
-        {"bigWin", show() ? nlohmann::json(show()->get<Image>()->sprite) : nlohmann::json(nullptr)},
+        {"isRunEffect", isRunEffect()},
+        {"timerEffect", timerEffect()},
+        {"bigWin", bigWin() ? bigWin()->describeSprite() : nlohmann::json(nullptr)},
         {"covers", covers}};
     if (const Blink* blink = freeCredit_.component<Blink>()) effects["blink"] = blink->describe();
     return effects;

@@ -109,7 +109,7 @@ TEST(WinEffects, BigWinRunsLineFlashCoverFlashAndTheBigWinSprite) {
     EXPECT_FLOAT_EQ(g.show()->scale.x, 1.0f);
     f.run(1.1);
     EXPECT_EQ(g.show(), nullptr);
-    EXPECT_FALSE(g.isRunEffect);
+    EXPECT_FALSE(g.isRunEffect());
     EXPECT_TRUE(g.reelAt(1)->items[2]->isRunningEffect);  // still flashing: still counting
 
     ASSERT_TRUE(f.runUntilIdle());

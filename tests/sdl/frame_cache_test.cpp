@@ -37,7 +37,7 @@ TEST(FrameCache, EveryFrameOfPlayEqualsTheWholeRedraw) {
         whole.draw();
         ASSERT_EQ(0, std::memcmp(a.pixels, whole.surface().pixels, bytes)) << "frame " << frame;
         spinningFrames += reelsSpinning(g);
-        winFrames += g.isRunLineEffect || g.isRunEffect;
+        winFrames += g.isRunLineEffect || g.isRunEffect();
         partialFrames += cached.renderer().lastComposedPixels() < 540LL * 960;
     }
     // The run covered what it is meant to: moving reels, a win, and frames drawn in part.
