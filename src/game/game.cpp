@@ -1,5 +1,8 @@
-#include "game/game.h"
+// The controller: construction, the creation and start hooks, the frame and pause hooks, the
+// design frame of the creation hook, and the record as automation's "state" shows it.
+#include <nlohmann/json.hpp>
 
+#include "game/game.h"
 #include "game/rules/random.h"
 #include "reels/big_win.h"
 #include "reels/number.h"
@@ -184,6 +187,135 @@ void Game::onPause(bool paused) {
     } else {
         CheckBannerOnResume();
     }
+}
+
+}  // namespace plum
+
+// The design frame of every screen: portrait, the screen's aspect ratio, always holding a
+// 640 x 1136 area, with a strip at the bottom reserved for the banner advert.
+namespace plum {
+
+namespace {
+
+// The banner's height in design units for a banner of `dp` density-independent pixels.
+float bannerUnits(float designHeight, float dpi, float dp, int heightPx) {
+    return designHeight * (dpi * dp / 160.0f) / static_cast<float>(heightPx);
+}
+
+}  // namespace
+
+ScreenContext Game::screenContext() {
+    return {{W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, stage()->modals(),
+            [this] { PlaySound(buttonSound, 1, 0); }};
+}
+
+void Game::computeScreenMetrics() {
+    const Screen& screen = stage()->screen();
+    S_WIDTH = static_cast<float>(screen.width);
+    S_HEIGHT = static_cast<float>(screen.height);
+    const float r = S_WIDTH / S_HEIGHT;
+    if (r > 0.5633803f) {
+        W_WIDTH = r * 1136;
+        W_HEIGHT = 1136;
+    } else {
+        W_WIDTH = 640;
+        W_HEIGHT = (S_HEIGHT / S_WIDTH) * 640;
+    }
+    stage()->setCameraHalfHeight(W_HEIGHT * 0.5f);
+
+    // A density of 0 makes the height infinite in dp: the tall banner, of height 0.
+    const float heightDp = static_cast<float>(160 * screen.height) / screen.dpi;
+    const float dp = heightDp > 720 ? 90.0f : 50.0f;
+    BANNER_HEIGHT = bannerUnits(W_HEIGHT, screen.dpi, dp, screen.height);
+    if (BANNER_HEIGHT > (W_HEIGHT - 1136) * 0.5f + 140)
+        BANNER_HEIGHT = bannerUnits(W_HEIGHT, screen.dpi, 50.0f, screen.height);
+}
+
+}  // namespace plum
+
+// The controller's record for the automation protocol's "state": every field that is a
+// number, bool, text, date-time or array of these, under its own name. Date-times are
+// ISO 8601 UTC with seven decimals; empty slots are null.
+namespace plum {
+
+namespace {
+
+// An array per machine of slots that may be empty.
+template <class Machines>
+nlohmann::json slotsJson(const Machines& machines) {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& machine : machines) {
+        nlohmann::json slots = nlohmann::json::array();
+        for (const auto& slot : machine)
+            slots.push_back(slot ? nlohmann::json(*slot) : nlohmann::json(nullptr));
+        all.push_back(slots);
+    }
+    return all;
+}
+
+}  // namespace
+
+std::string Game::stateJson() const {
+    return describe().dump();
+}
+
+nlohmann::json Game::describe() const {
+    nlohmann::json j;
+    j["S_WIDTH"] = S_WIDTH;
+    j["S_HEIGHT"] = S_HEIGHT;
+    j["W_WIDTH"] = W_WIDTH;
+    j["W_HEIGHT"] = W_HEIGHT;
+    j["BANNER_HEIGHT"] = BANNER_HEIGHT;
+    j["isSound"] = isSound;
+    j["isReview"] = isReview;
+    j["isSpinning"] = spin_.isSpinning();
+    j["isFreeView"] = isFreeView;
+    j["isWatchAd"] = isWatchAd;
+    j["isRunLineEffect"] = isRunLineEffect;
+    j["isRunEffect"] = isRunEffect();
+    j["timerEffect"] = timerEffect();
+    j["spin_count"] = spin_.spinCount();
+    j["lucky_timer"] = spin_.luckyTimer();
+    j["hourly"] = formatIso(hourly);
+    j["daily"] = formatIso(daily);
+    j["video"] = formatIso(video);
+    j["ticks"] = ticks;
+    j["isHourly"] = isHourly;
+    j["isDaily"] = isDaily;
+    j["isVideoReady"] = isVideoReady;
+    j["credit"] = spin_.credit();
+    j["bet"] = spin_.bet();
+    j["win"] = spin_.win();
+    j["reel"] = spin_.reel();
+    j["paylines"] = spin_.paylines();
+    j["reel_index"] = spin_.reelIndex();
+    j["reel_item"] = slotsJson(spin_.reelItem());
+    j["win_type"] = spin_.winType();
+    j["payline_win"] = slotsJson(spin_.paylineWin());
+    j["reel_status"] = spin_.reelStatus();
+    j["machine_status"] = spin_.machineStatus();
+    j["machine_win"] = spin_.machineWin();
+    j["bannerLink"] = bannerLink;
+    j["isBanner"] = isBanner;
+    j["achievementID"] = achievementID;
+    j["androidGameId"] = androidGameId;
+    j["enableTestMode"] = enableTestMode;
+    j["PROJECT_NAME"] = PROJECT_NAME;
+    j["PROJECT_ID"] = PROJECT_ID;
+    j["PROJECT_VERSION"] = PROJECT_VERSION;
+    j["CREDITS"] = CREDITS;
+    j["MAXBET"] = MAXBET;
+    return j;
+}
+
+void Game::addStateSections() {
+    stateSections.add("game", [this] { return describe(); });
+    stateSections.add("reels", [this] { return describeReels(); });
+    stateSections.add("credits", [this] {
+        const Number* shown = creditNumber();
+        return shown ? shown->describe() : nlohmann::json(nullptr);
+    });
+    stateSections.add("effects", [this] { return describeEffects(); });
 }
 
 }  // namespace plum

@@ -4,26 +4,15 @@
 // game (game/saved_game.h) and the spin and wallet (game/spin.h), and drives the screens and
 // the game's side of the outside services. Its members are all defined in src/game:
 //
-//   game.cpp               construction, creation and start hooks, frame and pause hooks
-//   spin_cycle.cpp         StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound
-//   game_state.cpp         the record as JSON and the sections of automation's "state"
-//   screen_metrics.cpp     the design frame and banner reserve of the creation hook
-//   main_screen.cpp        InitGameView, the button handlers it binds, the reels' state
-//   info_screen.cpp        ShowInfoView and its close
-//   sound_switch.cpp       the sound button, OnSound and the muting of the sources
-//   help_screen.cpp        the help button's screen: pay table, figures, keys
-//   confirm_dialog.cpp     ShowConfirm
-//   review_prompt.cpp      ShowReviewAlert, OnReview, ResultConfirmView
-//   popup_close.cpp        the one close of the popups, by their PopupCloseRule
-//   free_credits_screen.cpp  InitFreeView, OnFreeCredits and the free-credits popup's close
-//   timed_rewards.cpp      the per-frame reward check, UpdateTimer, GetHourly ... GetVideoReward
-//   win_effects.cpp        RunLineEffect, the big-win sprite (showBigWin) and the effects' state
-//   leaderboard.cpp        the games service: sign-in, its screens, posting after a win
-//   rewarded_video.cpp     OnRewardVideo and the rewarded-video listener callbacks
-//   close_advert.cpp       ShowCloseAdvert, the advert a closing popup may show
-//   notifications.cpp      the reminder channel, SendNotification, the reminders set
-//   cross_promotion.cpp    the promotion banner: its checks and its fetch
-//   promotion_screen.cpp   the promotion banner's screen
+//   game.cpp              construction, creation and start hooks, frame and pause hooks, the
+//                         design frame, the record as JSON and the sections of "state"
+//   spin_cycle.cpp        StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound,
+//                         the line flash and the effects' state
+//   screens.cpp           the main screen, the sound switch, the info and help screens, the
+//                         confirm dialog and review prompt, the popups' one close, the banner
+//   free_credits.cpp      the free-credits popup and the timed rewards
+//   outside_services.cpp  the games service, the rewarded video, the closing advert, the
+//                         return reminders and the promotion banner's fetch
 //
 // The parts it is made of live in their own folders and know nothing of it: reels/ (reels,
 // the reel set, counters, effects), ui/ (the view kit), rewards/ (countdown texts),

@@ -1,7 +1,7 @@
 #pragma once
 // The return reminders: local notifications that call the player back, scheduled afresh
 // under fixed ids each time the game goes to the background, so a reminder replaces its
-// earlier copy. The controller's side lives in game/notifications.cpp (the channel it
+// earlier copy. The controller's side lives in game/outside_services.cpp (the channel it
 // registers at creation, both SendNotification operations and the pause handler's set);
 // the fire-time rules are here as plain functions of the local now and the drawn hour.
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the promotion service's answer and of the names its pictures are kept
 // under, apart from the controller so tests and the fuzz target reach them directly. The
-// controller's fetch lives in game/cross_promotion.cpp, the banner's screen in
-// game/promotion_screen.cpp, the kept pictures behind platform/picture/picture_cache.h.
+// controller's fetch lives in game/outside_services.cpp, the banner's screen in
+// game/screens.cpp, the kept pictures behind platform/picture/picture_cache.h.
 #include <optional>
 #include <string>
 #include <string_view>
