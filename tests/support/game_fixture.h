@@ -72,7 +72,7 @@ public:
     void start() {
         app.reset();
         audio = std::make_unique<RecordingAudio>();
-        app = std::make_unique<GameApp>(options, *audio, true, pictureCache);
+        app = std::make_unique<GameApp>(options, *audio, true, pictureCache, host);
         audio->setTimeSource([this] { return app->stage().timeNs(); });
     }
 
@@ -125,6 +125,8 @@ public:
     Options options;
     // A test's picture cache for the next start(), in place of the cache folder's files.
     PictureCache* pictureCache = nullptr;
+    // What the host can do, for the next start().
+    Host host = headlessHost();
     std::unique_ptr<RecordingAudio> audio;
     std::unique_ptr<GameApp> app;
 };
