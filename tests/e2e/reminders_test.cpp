@@ -36,9 +36,9 @@ const std::map<int, std::string> kDates = {
 
 struct RemindersFromOutside : ::testing::Test {
     test::ScopedTimeZone zone{test::CENTRAL_EUROPE};  // inherited by the program
-    test::TempDir dir;
-    std::filesystem::path settings = dir.path / "settings.json";
-    std::string data = (dir.path / "data").string();
+    test::TempFolder dir;
+    std::filesystem::path settings = dir.path() / "settings.json";
+    std::string data = (dir.path() / "data").string();
 
     void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
 

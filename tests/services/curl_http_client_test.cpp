@@ -101,8 +101,8 @@ TEST_F(CurlClient, AnAuthoritiesFileThatIsAFifoIsPassedByWithoutWaiting) {
         res.set_content("secret", "text/plain");
     });
     server.start();
-    TempDir dir;
-    const auto fifo = dir.path / "ca.pem";
+    TempFolder dir;
+    const auto fifo = dir.path() / "ca.pem";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     CurlHttpOptions options;
     options.caFile = fifo;
