@@ -60,6 +60,7 @@ void onFrame() {
 // shows again.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     Page& page = *thePage;
+    if (page.ended) return EM_FALSE;  // after "quit" the game is over, whatever the tab does
     if (event->hidden != 0) {
         page.app->events().backgrounded();
     } else {
