@@ -15,7 +15,7 @@
 #include "game/encrypted_prefs.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -23,18 +23,15 @@ namespace {
 using json = nlohmann::json;
 
 struct HostileWorld : ::testing::Test {
-    test::TempFolder dir;
-    std::filesystem::path settings = dir.path() / "settings.json";
-    std::filesystem::path data = dir.path() / "data";
-
-    void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
+    test::HeadlessSession session{{.seed = 5, .clock = ""}};
+    const test::TempFolder& dir = session.folder();
+    std::filesystem::path data = session.dataFolder();
 
     std::vector<std::string> args(const std::string& cache = {}) const {
-        return {"--headless",  "--automation",
-                "--data-dir",  data.string(),
-                "--settings",  settings.string(),
-                "--seed",      "5",
-                "--cache-dir", cache.empty() ? (dir.path() / "cache").string() : cache};
+        std::vector<std::string> args = session.arguments();
+        args.insert(args.end(),
+                    {"--cache-dir", cache.empty() ? (dir.path() / "cache").string() : cache});
+        return args;
     }
     static json ok(test::Program& game, const json& request) {
         json answer = game.request(request);

@@ -2,7 +2,9 @@
 // The built program run headless under automation, on a folder of the session's own. The
 // session owns the program's arguments: the data folder, the test settings, the seed, the
 // clock, and whatever a test adds. A test names only what it changes, and launch() again
-// starts the program anew on the same data folder, as a player's next launch does.
+// starts the program anew on the same data folder, as a player's next launch does; start()
+// hands out a program of the same arguments for a test that runs several or through a
+// launcher.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,12 +25,14 @@ class HeadlessSession {
 public:
     struct Arguments {
         std::uint32_t seed = 99;
-        std::string clock = "2026-06-01T12:00:00Z";
+        std::string clock = "2026-06-01T12:00:00Z";  // empty: the system's clock
         std::string settings = kTestSettings;  // the settings file's text
         std::vector<std::string> more;         // after the session's own arguments
     };
 
-    explicit HeadlessSession(Arguments arguments) : arguments_(std::move(arguments)) {}
+    explicit HeadlessSession(Arguments arguments) : arguments_(std::move(arguments)) {
+        writeSettings();
+    }
     HeadlessSession() : HeadlessSession(Arguments{}) {}
 
     // The arguments a launch passes: what the session owns, then `more`.
@@ -36,20 +40,25 @@ public:
         std::vector<std::string> args = {"--headless", "--automation",
                                          "--data-dir", dataFolder().string(),
                                          "--settings", settingsFile().string(),
-                                         "--seed", std::to_string(arguments_.seed),
-                                         "--clock", arguments_.clock};
+                                         "--seed", std::to_string(arguments_.seed)};
+        if (!arguments_.clock.empty()) args.insert(args.end(), {"--clock", arguments_.clock});
         args.insert(args.end(), arguments_.more.begin(), arguments_.more.end());
         return args;
     }
     // Changes what the next launch passes.
     Arguments& next() { return arguments_; }
 
-    // Starts the program, ending the one running first (killed: as a crash would).
+    // Starts the session's program, ending the one running first (killed: as a crash would).
     Program& launch() {
         program_.reset();
-        std::ofstream(settingsFile()) << arguments_.settings;
-        program_ = std::make_unique<Program>(arguments());
+        program_ = start();
         return *program_;
+    }
+    // A program of the session's arguments that the caller owns; `launcher` runs it (such as
+    // a command that changes the user).
+    std::unique_ptr<Program> start(std::vector<std::string> launcher = {}) {
+        writeSettings();
+        return std::make_unique<Program>(arguments(), std::move(launcher));
     }
     Program& program() { return *program_; }
     bool running() const { return program_ != nullptr; }
@@ -72,6 +81,8 @@ public:
     std::filesystem::path settingsFile() const { return folder_ / "settings.json"; }
 
 private:
+    void writeSettings() const { std::ofstream(settingsFile()) << arguments_.settings; }
+
     TempFolder folder_{"plum-session"};
     Arguments arguments_;
     std::unique_ptr<Program> program_;  // after the folder: ended before it goes
