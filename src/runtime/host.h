@@ -12,7 +12,9 @@
 //   pausing on visibility          yes     yes     no     minimised, the tab hidden
 //
 // A capability that is a call is there when its function is set; the program never calls
-// one that is not.
+// one that is not. Pausing on visibility is the host's part of HostEvents: a host that sees
+// its game go out of sight says backgrounded() and foregrounded(); headless, only the
+// automation's "pause" and "resume" pause the stage.
 #include <functional>
 #include <string>
 
