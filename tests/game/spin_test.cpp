@@ -10,7 +10,7 @@
 #include "runtime/preferences.h"
 #include "support/case_name.h"
 #include "support/spin_results.h"
-#include "support/store_test_support.h"
+#include "support/temp_folder.h"
 
 namespace plum {
 namespace {
@@ -21,7 +21,7 @@ const StoreSecrets kSecrets{"0123456789abcdefghijklmnopqrstuvw",
 constexpr Ticks kNow = 639'000'000'000'000'000;
 
 struct SpinOnAStore : ::testing::Test {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     Log log{false};
     std::unique_ptr<Preferences> prefs = Preferences::open(folder / "prefs.sqlite", log);
     EncryptedPrefs store{*prefs, kSecrets};
@@ -92,7 +92,7 @@ class RewardWhileSpinning : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(RewardWhileSpinning, SavesTheCreditsWithOneFormula) {
     const RewardCase& c = GetParam();
-    testing::TempFolder folder;
+    test::TempFolder folder;
     Log log{false};
     auto prefs = Preferences::open(folder / "prefs.sqlite", log);
     EncryptedPrefs store{*prefs, kSecrets};

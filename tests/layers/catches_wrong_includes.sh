@@ -28,17 +28,6 @@ cases=(
   "platform/web/page_services.cpp|#include \"game/game.h\"|platform code knows no game"
   "ui/view_kit.cpp|#include \"game/game.h\"|a part of the game knows only"
   "reels/reel_set.cpp|#include \"ui/view_kit.h\"|a part of the game knows only"
-  # Files: their headers, and their calls reached through some other header.
-  "services/promotion_answer.cpp|#include <fstream>|the game reaches files through the platform"
-  "reels/reel.cpp|#include <filesystem>|the game reaches files through the platform"
-  "rewards/span_text.cpp|#include <cstdio>|the game reaches files through the platform"
-  "game/game.cpp|#include <unistd.h>|the game reaches files through the platform"
-  "ui/key_help.cpp|#include <sys/stat.h>|the game reaches files through the platform"
-  "services/promotion_answer.cpp|static void f() { std::ofstream(\"x\") << 1; }|calls a file"
-  "rewards/span_text.cpp|static void f() { std::filesystem::remove(\"x\"); }|calls a file"
-  "ui/key_help.cpp|static int f() { return unlink(\"x\"); }|calls a file"
-  "game/spin_cycle.cpp|static FILE* f() { return fopen(\"x\", \"r\"); }|calls a file"
-  "reels/number.cpp|static int f() { return ::open(\"x\", 0); }|calls a file"
 )
 
 failed=0
@@ -56,16 +45,13 @@ for c in "${cases[@]}"; do
   cp "$scratch/kept" "$scratch/src/$file"
 done
 
-# The untouched sources pass, and so do the game including a service's interface, a file
-# call named in a comment, and members and other scopes' functions that share a file call's
-# name.
+# The untouched sources pass, and so does the game including a service's interface. (File
+# calls are the file rule's, checked on the built libraries: tests/layers/catches_file_calls.sh.)
 "$check" "$scratch/src" >/dev/null || { echo "FAIL: the untouched sources fail the check"; failed=1; }
 cat >>"$scratch/src/game/game.cpp" <<'CODE'
 #include "platform/ads/ads_service.h"
 #include "platform/picture/picture_cache.h"
-// fopen("x") and std::ofstream are what the game never calls.
-static void f(Store& s, Store* p) { s.open("x"); p->unlink("y"); Store::open("z"); s.mkdir("w"); }
 CODE
 "$check" "$scratch/src" >/dev/null || {
-  echo "FAIL: interfaces, comments or members fail the check:"; "$check" "$scratch/src"; failed=1; }
+  echo "FAIL: the services' interfaces fail the check:"; "$check" "$scratch/src"; failed=1; }
 exit $failed

@@ -60,6 +60,7 @@ public:
     std::optional<std::string> set(const nlohmann::json& request) override;
 
     GamesRecord& record() { return record_; }
+    const GamesRecord& record() const { return record_; }
 
 private:
     void answer(Outcome done, bool success);
