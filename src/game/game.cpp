@@ -122,7 +122,7 @@ int Game::R(int lo, int hi) {
 // Creation hook: screen metrics, the advert banner's request and runtime settings, the two audio
 // sources, the games service's silent sign-in, and last the channel of the return reminders.
 void Game::onCreate() {
-    stage()->setGravity({0, 0});
+    stage()->setGravity({0, 0});  // kept as the creation hook makes it; nothing reads it
     computeScreenMetrics();
     node().add<AdsController>(context_.services.ads, context_.adUnits).InitAds();
     stage()->setTargetFrameRate(60);

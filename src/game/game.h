@@ -90,7 +90,8 @@ public:
     static constexpr int MAXBET = rules::MAXBET;
     static constexpr int MULTIPLE = rules::MULTIPLE;
 
-    // The single instance, set as the first step of the start hook.
+    // The single instance, set as the first step of the start hook. Kept because the record
+    // has it; nothing reads it: every part is handed what it uses.
     static Game* theGame;
 
     explicit Game(GameContext context);

@@ -85,6 +85,7 @@ public:
     double fixedStepSeconds() const { return static_cast<double>(fixedStepNs_) / kNsPerSecond; }
     void setCameraHalfHeight(float units) { cameraHalfHeight_ = units; }
     float cameraHalfHeight() const { return cameraHalfHeight_; }
+    // Set by the game's creation hook; nothing moves by it (there is no physics).
     void setGravity(Vec2 g) { gravity_ = g; }
     Vec2 gravity() const { return gravity_; }
 
