@@ -237,7 +237,7 @@ void Game::refreshReward(const RewardRule& rule) {
         setEnabled(rewardClaim(rule.row), true);
         this->*rule.available = true;
         setInteractable(rewardButton(rule.row), true);
-        if (auto* blink = freeCredit_.component<Blink>()) blink->isPaused = false;
+        if (Blink* blink = mainScreen() ? mainScreen()->freeGlow() : nullptr) blink->isPaused = false;
     } else if (Label* timer = rewardTimer(rule.row)) {
         // Lower-case "ad", unlike the first text of the screen (above): both are
         // the game's own spellings.
@@ -281,7 +281,7 @@ void Game::collectReward(const RewardRule& rule) {
     setInteractable(rewardButton(rule.row), false);
     UpdateTimer();
     if (!isHourly && !isDaily && !isVideoReady)
-        if (auto* blink = freeCredit_.component<Blink>()) blink->pauseBlink();
+        if (Blink* blink = mainScreen() ? mainScreen()->freeGlow() : nullptr) blink->pauseBlink();
 }
 
 }  // namespace plum

@@ -62,9 +62,33 @@ Game::~Game() {
     Utilities::useBridge(nullptr);
 }
 
+MainScreen* Game::mainScreen() const {
+    return gameView_.component<MainScreen>();
+}
+
 ReelSet* Game::reelSet() const {
-    Node* node = reelSet_.get();
-    return node ? node->get<ReelSet>() : nullptr;
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->reels() : nullptr;
+}
+
+Label* Game::winNumber() const {
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->winLabel() : nullptr;
+}
+
+Label* Game::betNumber() const {
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->betLabel() : nullptr;
+}
+
+Node* Game::freeCredit() const {
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->freeButton() : nullptr;
+}
+
+Image* Game::paylineImage() const {
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->payline() : nullptr;
 }
 
 BigWin* Game::bigWin() const {
@@ -87,7 +111,8 @@ float Game::timerEffect() const {
 }
 
 Number* Game::creditNumber() const {
-    return creditNumber_.component<Number>();
+    const MainScreen* screen = mainScreen();
+    return screen ? screen->credits() : nullptr;
 }
 
 Number* Game::creditNumber_free() const {

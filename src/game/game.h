@@ -49,6 +49,7 @@
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
 #include "ui/fonts.h"
+#include "ui/main_screen.h"
 #include "ui/screen_context.h"
 
 namespace plum {
@@ -126,8 +127,6 @@ public:
     void OnFreeCredits();
     void ShowInfoView();
     void InitFreeView();
-    // The sound switch and the help button at the top-left of the main screen.
-    void InitSoundSwitch(Node& panel);
     // The sound button and the M key: switches the sound and saves "isSound".
     void OnSound();
     // The help button: the pay table, how to play, the machine's figures and the keys.
@@ -189,10 +188,9 @@ public:
     nlohmann::json describe() const;
 
     // The main screen's buttons, which the desktop's shortcut keys press.
-    struct MainButtons {
-        NodeHandle spin, maxBet, betOne, leaderboard, freeCredits, info, sound, help;
-    };
+    using MainButtons = plum::MainButtons;
     MainButtons mainButtons;
+    MainScreen* mainScreen() const;
     // What automation's "state" shows beside the record: each screen adds its own parts.
     StateSections stateSections;
 
@@ -225,10 +223,10 @@ public:
     ReelSet* reelSet() const;
     Reel* reelAt(int index) const;
     Number* creditNumber() const;
-    Label* winNumber() const { return winNumber_.component<Label>(); }
-    Label* betNumber() const { return betNumber_.component<Label>(); }
-    Node* freeCredit() const { return freeCredit_.get(); }
-    Image* paylineImage() const { return payline_.component<Image>(); }
+    Label* winNumber() const;
+    Label* betNumber() const;
+    Node* freeCredit() const;
+    Image* paylineImage() const;
     Ticks hourly = 0, daily = 0, video = 0;
     std::int64_t ticks = 0;
     bool isHourly = false, isDaily = false, isVideoReady = false;
@@ -307,9 +305,7 @@ private:
 
     SoundPlayer sound_;
     SoundPlayer reelLoop_;
-    NodeHandle reelSet_;
     NodeHandle gameView_, freeView_, infoView_, bannerView_;
-    NodeHandle creditNumber_, winNumber_, betNumber_, freeCredit_, payline_;
     struct RewardRowWidgets {
         NodeHandle button, timer, claim;
     };

@@ -26,104 +26,19 @@
 #include "ui/sizes.h"
 #include "ui/view_kit.h"
 
-// The main game screen, built once at start: background, the three reels in their clipping
-// panels with covers and payline, the bet, winnings and credits displays, and the buttons.
+// The main screen (ui/main_screen.h) on the game view, with the big-win sprite over it.
 namespace plum {
 
-namespace {
-
-const Color kPanelColor = Color::rgb255(21, 14, 45);
-const Color kGhostColor = colors::kPanelText.withAlpha(0.5f);
-
-// The three labels of a display box; returns the value label.
-Label& addDisplayLabels(Node& box, const char* ghost, float width, TextAnchor align,
-                        const std::string& value, const char* caption) {
-    addLabel(box, Game::NUMBER_FONT, ghost, sizes::kFigureFontSize, kGhostColor, {width, 100},
-             align, {0, 5});
-    Label& valueLabel = addLabel(box, Game::NUMBER_FONT, value, sizes::kFigureFontSize,
-                                 colors::kFigure, {width, 100}, align, {0, 5});
-    valueLabel.outline = Label::Outline{colors::kFigureOutline, {1, -1}};
-    addLabel(box, Game::COMMON_FONT, caption, 25, colors::kWhite, {200, 100},
-             TextAnchor::MiddleCenter, {0, 40});
-    return valueLabel;
-}
-
-}  // namespace
-
 void Game::InitGameView() {
-    // Rows of the screen: room beyond 1136 units is shared out, a tall banner takes its part.
-    const float S = (W_HEIGHT - 1136) * 0.5f - (BANNER_HEIGHT - 100);
-    const float D = std::max(0.0f, S / 3) - S;
-    const float yR = D * 0.25f - 100;
-    const float yN = D * 0.5f - 305;
-    const float yB = D - 400;
-
-    // The big-win sprite goes in the middle of the view, over the panel.
     gameView()->add<BigWin>();
-    Node& panel = addColorImage(*gameView(), kPanelColor, {W_WIDTH, W_HEIGHT}, {0, 0});
-
-    const Vec2 bgNative = stage()->assets().nativeSize("Images/bg");
-    const float bgHeight = bgNative.y + (W_HEIGHT - 1136) * 0.5f;
-    addImage(panel, "Images/bg", Image::Kind::Sliced, {bgNative.x, bgHeight},
-             {0, bgHeight / 2 - W_HEIGHT / 2});
-
-    mainButtons.info =
-        NodeHandle(addButton(panel, "Images/bt_setting", {}, {W_WIDTH / 2 - 35, W_HEIGHT / 2 - 35},
-                             [this] { OnSetting(); }));
-
-    auto& reels = panel.add<ReelSet>();
-    reels.setStopSound(&sound_, stopSound);
-    reelSet_ = NodeHandle(panel);
-    for (int i = 0; i < REEL_COUNT; ++i) {
-        Node& window = addImage(panel, "Images/reel", Image::Kind::Sliced, {170, 280},
-                                {190.0f * static_cast<float>(i) - 190, yR}, "Panel");
-        window.add<ClipRect>();
-        Node& reelNode = window.addChild("Reel_0_" + std::to_string(i));
-        reels.addReel(reelNode, i, spin_.reel()[i], spin_.reelIndex()[0][i]);
-        reelNode.size = {200, 200};
-    }
-    for (int k = 0; k < REEL_COUNT; ++k) {
-        Node& cover = addImage(panel, "Images/reel_cover", Image::Kind::Sliced, {190, 280},
-                               {190.0f * static_cast<float>(k) - 190, yR},
-                               "ReelCover_0_" + std::to_string(k));
-        cover.add<Effect>();
-    }
-
-    Node& payline = addNativeImage(panel, "Images/line_0", {0, yR});
-    payline.scale = {1.2f, 1.2f};
-    payline_ = NodeHandle(payline);
-
-    Node& betBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {64, 56}, {215, yN});
-    Node& winBox = addImage(panel, "Images/number_bg", Image::Kind::Sliced, {150, 56}, {80, yN});
-    Node& creditBox =
-        addImage(panel, "Images/number_bg", Image::Kind::Sliced, sizes::kCreditBox, {-150, yN});
-
-    mainButtons.spin = NodeHandle(addButton(panel, "Images/bt_spin", "Images/bt_spin_on", {220, yB},
-                                            [this] { StartSpin(); }));
-    mainButtons.maxBet = NodeHandle(addButton(panel, "Images/bt_betmax", "Images/bt_betmax_on",
-                                              {100, yB}, [this] { OnMaxBet(); }));
-    mainButtons.betOne = NodeHandle(addButton(panel, "Images/bt_betone", "Images/bt_betone_on",
-                                              {-10, yB}, [this] { OnBetOne(); }));
-    mainButtons.leaderboard = NodeHandle(addButton(panel, "Images/bt_leader", "Images/bt_leader_on",
-                                                   {-120, yB}, [this] { OnLeaderBoard(); }));
-    Node& free = addButton(panel, "Images/bt_free", "Images/bt_free_on", {-230, yB},
-                           [this] { OnFreeCredits(); });
-    free.add<Blink>().startBlink("Images/bt_free_fire");
-    freeCredit_ = NodeHandle(free);
-    mainButtons.freeCredits = NodeHandle(free);
-
-    Label& betShown = addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(spin_.bet()), "BET");
-    Label& winShown = addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight, formatN0(spin_.win()),
-                                  "WINNINGS");
-    Label& credits =
-        addDisplayLabels(creditBox, "888,888,888", 210, TextAnchor::MiddleRight, "", "CREDITS");
-    auto& creditShown = credits.node().add<Number>();
-    creditShown.SetNumber(spin_.credit());
-    creditShown.SetAudio(audioSource(), creditSound);
-    betNumber_ = NodeHandle(betShown.node());
-    winNumber_ = NodeHandle(winShown.node());
-    creditNumber_ = NodeHandle(credits.node());
-    InitSoundSwitch(panel);
+    auto& screen = gameView()->add<MainScreen>();
+    const MainScreenSetup setup{spin_.reel(), spin_.stops(), spin_.bet(), spin_.win(),
+                                spin_.credit(), isSound, sound_, stopSound, creditSound};
+    screen.build(screenContext(), setup,
+                 {[this] { OnSetting(); }, [this] { StartSpin(); }, [this] { OnMaxBet(); },
+                  [this] { OnBetOne(); }, [this] { OnLeaderBoard(); }, [this] { OnFreeCredits(); },
+                  [this] { OnSound(); }, [this] { OnHelp(); }});
+    mainButtons = screen.buttons();
 }
 
 nlohmann::json Game::describeReels() const {
@@ -138,24 +53,9 @@ void Game::OnSetting() {
 
 }  // namespace plum
 
-// The sound switch of the main screen: a speaker button at the top-left (crossed out while
-// the sound is off), mirroring the info button at the top-right. The choice is saved
-// (game/saved_game.h), so the next start keeps it.
+// The sound switch of the main screen. The choice is saved (game/saved_game.h), so the next
+// start keeps it.
 namespace plum {
-
-namespace {
-constexpr const char* kSoundOn = "Images/bt_sound";
-constexpr const char* kSoundOff = "Images/bt_sound_off";
-}  // namespace
-
-void Game::InitSoundSwitch(Node& panel) {
-    // The info button's place, mirrored; the help button sits beside it.
-    const Vec2 corner{-W_WIDTH / 2 + 35, W_HEIGHT / 2 - 35};
-    mainButtons.sound = NodeHandle(
-        addButton(panel, isSound ? kSoundOn : kSoundOff, {}, corner, [this] { OnSound(); }));
-    mainButtons.help = NodeHandle(
-        addButton(panel, "Images/bt_help", {}, {corner.x + 64, corner.y}, [this] { OnHelp(); }));
-}
 
 void Game::OnSound() {
     isSound = !isSound;
@@ -175,8 +75,7 @@ void Game::applySoundSetting() {
         source->muted = !isSound;
     }
     if (!isSound && stage()) stage()->audio().stopAll();
-    if (Node* button = mainButtons.sound.get())
-        button->get<Image>()->sprite = isSound ? kSoundOn : kSoundOff;
+    if (MainScreen* screen = mainScreen()) screen->showSound(isSound);
 }
 
 }  // namespace plum

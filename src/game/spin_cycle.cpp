@@ -67,12 +67,8 @@ void Game::StopSpin() {
     if (smallest <= 99) {
         startRoutine(RunLineEffect(m, 0));
         if (spin_.bet() != 0 && win / spin_.bet() >= 10) {
-            for (int k = 0; k < REEL_COUNT; ++k) {
-                const std::string name = "ReelCover_" + std::to_string(m) + "_" + std::to_string(k);
-                if (Node* cover = gameView()->find(name))
-                    if (auto* effect = cover->get<Effect>())
-                        effect->runEffect("Images/reel_cover_on");
-            }
+            for (int k = 0; k < REEL_COUNT; ++k)
+                if (Effect* cover = mainScreen()->cover(k)) cover->runEffect("Images/reel_cover_on");
         }
     }
     switch (smallest) {
@@ -156,8 +152,7 @@ Routine Game::RunLineEffect(int machine, int payline) {
 nlohmann::json Game::describeEffects() const {
     nlohmann::json covers = nlohmann::json::array();
     for (int k = 0; k < REEL_COUNT; ++k) {
-        Node* cover = gameView() ? gameView()->find("ReelCover_0_" + std::to_string(k)) : nullptr;
-        const Effect* effect = cover ? cover->get<Effect>() : nullptr;
+        const Effect* effect = mainScreen() ? mainScreen()->cover(k) : nullptr;
         covers.push_back(effect ? effect->describe() : nlohmann::json(nullptr));
     }
     nlohmann::json effects = {
@@ -166,7 +161,8 @@ nlohmann::json Game::describeEffects() const {
         {"timerEffect", timerEffect()},
         {"bigWin", bigWin() ? bigWin()->describeSprite() : nlohmann::json(nullptr)},
         {"covers", covers}};
-    if (const Blink* blink = freeCredit_.component<Blink>()) effects["blink"] = blink->describe();
+    if (const Blink* blink = mainScreen() ? mainScreen()->freeGlow() : nullptr)
+        effects["blink"] = blink->describe();
     return effects;
 }
 
