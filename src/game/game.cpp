@@ -7,6 +7,7 @@
 #include "reels/big_win.h"
 #include "reels/number.h"
 #include "reels/reel_set.h"
+#include "ui/free_credits_screen.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "services/ads_controller.h"
@@ -116,23 +117,31 @@ Number* Game::creditNumber() const {
 }
 
 Number* Game::creditNumber_free() const {
-    return freeCreditNumber_.component<Number>();
+    const FreeCreditsScreen* screen = freeCreditsScreen();
+    return screen ? screen->credits() : nullptr;
 }
 
 AdsController* Game::adsController() const {
     return node().get<AdsController>();
 }
 
+FreeCreditsScreen* Game::freeCreditsScreen() const {
+    return freeView_.component<FreeCreditsScreen>();
+}
+
 Button* Game::rewardButton(int row) const {
-    return rewardRows_[static_cast<std::size_t>(row)].button.component<Button>();
+    const FreeCreditsScreen* screen = freeCreditsScreen();
+    return screen ? screen->button(row) : nullptr;
 }
 
 Label* Game::rewardTimer(int row) const {
-    return rewardRows_[static_cast<std::size_t>(row)].timer.component<Label>();
+    const FreeCreditsScreen* screen = freeCreditsScreen();
+    return screen ? screen->countdown(row) : nullptr;
 }
 
 Label* Game::rewardClaim(int row) const {
-    return rewardRows_[static_cast<std::size_t>(row)].claim.component<Label>();
+    const FreeCreditsScreen* screen = freeCreditsScreen();
+    return screen ? screen->claim(row) : nullptr;
 }
 
 Reel* Game::reelAt(int index) const {

@@ -56,6 +56,7 @@ namespace plum {
 
 class AdsController;
 class BigWin;
+class FreeCreditsScreen;
 class GamesService;
 class Number;
 struct PopupCloseRule;
@@ -244,6 +245,7 @@ public:
     Label* dailyGetText() const { return rewardClaim(1); }
     Label* videoWatchText() const { return rewardClaim(2); }
     Number* creditNumber_free() const;
+    FreeCreditsScreen* freeCreditsScreen() const;
     AdsController* adsController() const;
     const int& credit;
     const int& bet;
@@ -306,11 +308,6 @@ private:
     SoundPlayer sound_;
     SoundPlayer reelLoop_;
     NodeHandle gameView_, freeView_, infoView_, bannerView_;
-    struct RewardRowWidgets {
-        NodeHandle button, timer, claim;
-    };
-    std::array<RewardRowWidgets, 3> rewardRows_;
-    NodeHandle freeCreditNumber_;
     // Picture addresses whose header declared a picture too large to decode, this run.
     std::set<std::string> refusedPictures_;
     bool listening_ = false;      // registered as the rewarded-video listener
