@@ -110,7 +110,6 @@ public:
     // Its operations, for what drives a spin from outside the main screen (tests set up a
     // result with beginAt).
     Spin& spin() { return spin_; }
-    SavedGame& saved() { return saved_; }
 
     // --- Spin cycle and bet controls ---
     void StartSpin();
