@@ -8,7 +8,7 @@
 #                the game: the runtime, the rule core and the interfaces of the outside
 #                services; never SDL, libcurl, a backend or a concrete service;
 #                reels, ui, rewards and services are parts that game/ uses: each knows
-#                only its own folder beside those (ui also reels/), never game/ (but
+#                only its own folder beside those (ui also reels/ and rewards/), never game/ (but
 #                game/rules/)
 #   app          the program: knows everything
 # That the game calls no file is checked on the built libraries' symbols, not here
@@ -86,10 +86,11 @@ check_file() {
             elif [[ $file =~ ^(reels|ui|rewards|services)/ ]]; then
                 # The game's parts know no controller and no other part: game/ uses them.
                 local part=${file%%/*}
-                # The one exception: the screens (ui/) are made of the reels' widgets.
+                # The one exception: the screens (ui/) are made of the reels' widgets and
+                # show the rewards' state.
                 if [[ $target =~ ^game/ && ! $target =~ ^game/rules/ ]] ||
                     [[ $target =~ ^(reels|ui|rewards|services)/ && $target != "$part"/* &&
-                        ! ($part == ui && $target == reels/*) ]]; then
+                        ! ($part == ui && ($target == reels/* || $target == rewards/*)) ]]; then
                     complain "$file" "$number" "$target" "a part of the game knows only the runtime, the rule core and its own folder"
                 fi
             fi

@@ -20,10 +20,7 @@ namespace plum {
 
 void Game::InitFreeView() {
     isWatchAd = false;
-    ticks = stage()->clock().now();
-    isHourly = hourly < ticks;
-    isDaily = daily < ticks;
-    isVideoReady = video < ticks;
+    rewards_.open(stage()->clock().now());
     auto& screen = freeView()->add<FreeCreditsScreen>();
     screen.build(screenContext(),
                  {spin_.credit(),
@@ -32,13 +29,17 @@ void Game::InitFreeView() {
                   HOURLY_REWARD,
                   DAILY_REWARD,
                   AD_REWARD,
-                  {{{RewardRule::hourly.countdown(hourly - ticks, ""), isHourly,
+                  {{{TimedRewards::countdown(0, hourly - ticks, ""), isHourly,
                      [this] { GetHourly(); }},
-                    {RewardRule::daily.countdown(daily - ticks, ""), isDaily,
+                    {TimedRewards::countdown(1, daily - ticks, ""), isDaily,
                      [this] { GetDaily(); }},
-                    {RewardRule::video.countdown(video - ticks, "Next Ad in "), isVideoReady,
+                    {TimedRewards::countdown(2, video - ticks, "Next Ad in "), isVideoReady,
                      [this] { OnRewardVideo(); }}}},
                   [this](const PopupParts& parts) { closeFreeView(parts); }});
+    // The main screen's free-credits button glows again when a reward becomes available.
+    screen.follow(rewards_, [this] {
+        if (Blink* glow = mainScreen() ? mainScreen()->freeGlow() : nullptr) glow->isPaused = false;
+    });
     freeView()->active = false;
     isFreeView = false;
     stateSections.add("free", [this] { return describeFreeView(); });
@@ -87,59 +88,31 @@ constexpr Ticks kHour = 60 * kMinute;
 
 }  // namespace
 
-const RewardRule RewardRule::hourly{&Game::isHourly,
-                                    &Game::hourly,
-                                    0,
+const RewardRule RewardRule::hourly{0,
                                     Game::HOURLY_REWARD,
                                     4 * kHour,
                                     SavedInstant::Hourly,
                                     true,
                                     false};
-const RewardRule RewardRule::daily{&Game::isDaily,
-                                   &Game::daily,
-                                   1,
+const RewardRule RewardRule::daily{1,
                                    Game::DAILY_REWARD,
                                    24 * kHour,
                                    SavedInstant::Daily,
                                    true,
                                    false};
-const RewardRule RewardRule::video{&Game::isVideoReady,
-                                   &Game::video,
-                                   2,
+const RewardRule RewardRule::video{2,
                                    Game::AD_REWARD,
                                    5 * kMinute,
                                    SavedInstant::Ad,
                                    false,
                                    true};
 
-std::string RewardRule::countdown(Ticks remaining, const char* videoPrefix) const {
-    return isVideo ? videoPrefix + minutesCountdown(remaining) : hoursCountdown(remaining);
-}
-
-void Game::checkRewardTimers() {
-    if (isHourly && isDaily && isVideoReady) return;
-    if (ticks / TICKS_PER_SECOND < stage()->clock().now() / TICKS_PER_SECOND) UpdateTimer();
-}
-
+// Refreshes the rewards now (the free-credits popup also does once a wall-clock second).
 void Game::UpdateTimer() {
-    ticks = stage()->clock().now();
-    for (const RewardRule* rule : {&RewardRule::hourly, &RewardRule::daily, &RewardRule::video})
-        refreshReward(*rule);
-}
-
-// A waiting reward becomes available once its due instant lies strictly before the
-// refresh; until then its countdown shows what is left. An available one is not touched.
-void Game::refreshReward(const RewardRule& rule) {
-    if (this->*rule.available) return;
-    if (this->*rule.due < ticks) {
-        this->*rule.available = true;
-        if (FreeCreditsScreen* screen = freeCreditsScreen()) screen->showAvailable(rule.row, true);
-        if (Blink* blink = mainScreen() ? mainScreen()->freeGlow() : nullptr) blink->isPaused = false;
-    } else if (Label* timer = rewardTimer(rule.row)) {
-        // Lower-case "ad", unlike the first text of the screen (above): both are
-        // the game's own spellings.
-        timer->text = rule.countdown(this->*rule.due - ticks, "Next ad in ");
-    }
+    if (FreeCreditsScreen* screen = freeCreditsScreen())
+        screen->refresh();
+    else
+        rewards_.refresh(stage()->clock().now());
 }
 
 void Game::GetHourly() {
@@ -159,12 +132,13 @@ void Game::GetVideoReward() {
 // bet of a spin whose reels still move, so a program killed before that spin's end keeps
 // the reward and the bet.
 void Game::collectReward(const RewardRule& rule) {
-    if (!(this->*rule.available)) return;
+    if (!rewards_.record().available[static_cast<std::size_t>(rule.row)]) return;
     PlaySound(creditSound, 1, 0.1f);
     if (rule.buttonSound) PlaySound(buttonSound, 1, 0);
 
-    this->*rule.due = stage()->clock().now() + rule.interval;
-    saved_.set(rule.key, this->*rule.due);
+    const Ticks nextDue = stage()->clock().now() + rule.interval;
+    rewards_.collect(rule.row, nextDue);
+    saved_.set(rule.key, nextDue);
     spin_.addCredits(rule.amount);
     // A win still counting in ends with the reward shown: the display jumps to the credits
     // and the spin is asked to finish, as if the count-up had arrived.
@@ -172,7 +146,6 @@ void Game::collectReward(const RewardRule& rule) {
     if (spin_.phase() == Spin::Phase::CountingIn) OnNumberAnimationEnded();
     if (Number* shown = creditNumber_free()) shown->SetNumber(spin_.credit());
 
-    this->*rule.available = false;
     if (FreeCreditsScreen* screen = freeCreditsScreen()) screen->showAvailable(rule.row, false);
     UpdateTimer();
     if (!isHourly && !isDaily && !isVideoReady)

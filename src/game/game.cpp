@@ -36,7 +36,14 @@ Game::Game(GameContext context)
       payline_win(spin_.paylineWin()),
       reel_status(spin_.reelStatus()),
       machine_status(spin_.machineStatus()),
-      machine_win(spin_.machineWin()) {
+      machine_win(spin_.machineWin()),
+      hourly(rewards_.record().due[0]),
+      daily(rewards_.record().due[1]),
+      video(rewards_.record().due[2]),
+      ticks(rewards_.record().ticks),
+      isHourly(rewards_.record().available[0]),
+      isDaily(rewards_.record().available[1]),
+      isVideoReady(rewards_.record().available[2]) {
     const GameContent& c = context.content;
     buttonSound = c.buttonSound;
     stopSound = c.stopSound;
@@ -180,9 +187,7 @@ void Game::onStart() {
     const SavedGame::Loaded loaded = saved_.load(stage()->clock().now(), lengths, MAXBET);
     isSound = loaded.sound;
     isReview = loaded.review;
-    hourly = loaded.hourly;
-    daily = loaded.daily;
-    video = loaded.ad;
+    rewards_.restore(loaded.hourly, loaded.daily, loaded.ad);
     spin_.restore(loaded);
 
     Node& root = stage()->root();
@@ -208,9 +213,10 @@ void Game::onStart() {
     rewarded.initialize(androidGameId, enableTestMode);
 }
 
-// Frame hook: the reward countdowns.
+// Frame hook: the free-credits popup refreshes the rewards once a wall-clock second while
+// one still waits.
 void Game::onFrame(float /*dt*/) {
-    checkRewardTimers();
+    if (rewards_.refreshDue(stage()->clock().now())) UpdateTimer();
 }
 
 // Pause hook: going to the background schedules the return reminders; returning runs the

@@ -37,6 +37,7 @@
 #include "game/rules/machine.h"
 #include "game/saved_game.h"
 #include "game/spin.h"
+#include "rewards/timed_rewards.h"
 #include "platform/rewarded/rewarded_service.h"
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
@@ -70,6 +71,7 @@ class Game : public Component, public RewardedListener {
     GameContext context_;
     SavedGame saved_;
     Spin spin_;
+    TimedRewards rewards_;
 
 public:
     // --- Constants ---
@@ -110,6 +112,9 @@ public:
     // Its operations, for what drives a spin from outside the main screen (tests set up a
     // result with beginAt).
     Spin& spin() { return spin_; }
+    // The timed rewards: every reward field of the record is read from them.
+    const TimedRewards& rewards() const { return rewards_; }
+    TimedRewards& rewards() { return rewards_; }
 
     // --- Spin cycle and bet controls ---
     void StartSpin();
@@ -227,9 +232,10 @@ public:
     Label* betNumber() const;
     Node* freeCredit() const;
     Image* paylineImage() const;
-    Ticks hourly = 0, daily = 0, video = 0;
-    std::int64_t ticks = 0;
-    bool isHourly = false, isDaily = false, isVideoReady = false;
+    // The record's reward fields, read-only: the timed rewards alone write them.
+    const Ticks &hourly, &daily, &video;
+    const std::int64_t& ticks;
+    const bool &isHourly, &isDaily, &isVideoReady;
     // The free-credits screen's rows, by RewardRule::row (hourly, daily, video).
     Button* rewardButton(int row) const;
     Label* rewardTimer(int row) const;
@@ -281,10 +287,7 @@ private:
     nlohmann::json describeReels() const;
     nlohmann::json describeEffects() const;
     BigWin* bigWin() const;
-    // The first step of the frame hook: refreshes the countdowns once per wall-clock second.
-    void checkRewardTimers();
     void collectReward(const RewardRule& rule);
-    void refreshReward(const RewardRule& rule);
     // The one close of the popups (ui/popup_close.cpp), by their rule; `ended` runs last.
     void closePopup(const PopupParts& popup, const PopupCloseRule& rule,
                     std::function<void()> ended);

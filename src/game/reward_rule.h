@@ -11,17 +11,12 @@ namespace plum {
 class Game;
 
 struct RewardRule {
-    bool Game::*available;
-    Ticks Game::*due;
-    int row;  // of the free-credits screen, top down
+    int row;  // of the timed rewards and the free-credits screen, top down
     int amount;        // credits paid
     Ticks interval;    // from collection to the next due instant
     SavedInstant key;  // the saved due instant
     bool buttonSound;  // the hourly and daily buttons click as well
     bool isVideo;      // the video row counts down minutes and seconds only
-
-    // The countdown text for `remaining` ticks; the video row's starts with `videoPrefix`.
-    std::string countdown(Ticks remaining, const char* videoPrefix) const;
 
     static const RewardRule hourly, daily, video;
 };

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "reels/number.h"
+#include "rewards/timed_rewards.h"
 #include "runtime/sound_player.h"
+#include "runtime/stage.h"
+#include "runtime/wall_clock.h"
 #include "runtime/ui.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
@@ -95,8 +98,8 @@ void FreeCreditsScreen::build(const ScreenContext& screen, const FreeCreditsSetu
     Button& videoButton = makeButton(videoNode, video.collect);
     // Size 30 rather than 35: "Next ad in 04:59" must fit the 260 units on one line in this
     // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
-    // first text (the caller's), and every refresh writes "Next ad in ": the game's own two
-    // spellings, not a slip.
+    // first text (the caller's), and every refresh writes "Next ad in " (refresh()): the
+    // game's own two spellings, not a slip.
     Label& videoTimer = addPlainLabel(videoNode, video.countdown, kVideoTimerFontSize,
                                       colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft,
                                       {0, 5});
@@ -133,6 +136,29 @@ void FreeCreditsScreen::showAvailable(int row, bool available) {
     if (Label* timer = countdown(row)) timer->enabled = !available;
     if (Label* label = claim(row)) label->enabled = available;
     if (Button* b = button(row)) b->interactable = available;
+}
+
+void FreeCreditsScreen::follow(TimedRewards& rewards, std::function<void()> onAvailable) {
+    rewards_ = &rewards;
+    onAvailable_ = std::move(onAvailable);
+}
+
+void FreeCreditsScreen::refresh() {
+    if (!rewards_) return;
+    const auto became = rewards_->refresh(stage()->clock().now());
+    const TimedRewards::Record& state = rewards_->record();
+    for (int row = 0; row < ROWS; ++row) {
+        const auto i = static_cast<std::size_t>(row);
+        if (became[i]) {
+            showAvailable(row, true);
+            if (onAvailable_) onAvailable_();
+        } else if (!state.available[i]) {
+            // Lower-case "ad", unlike the popup's first text (the caller's): both are the
+            // game's own spellings.
+            if (Label* timer = countdown(row))
+                timer->text = TimedRewards::countdown(row, state.due[i] - state.ticks, "Next ad in ");
+        }
+    }
 }
 
 nlohmann::json FreeCreditsScreen::describeRow(int row, bool available) const {

@@ -20,6 +20,7 @@ class Button;
 class Label;
 class Number;
 class SoundPlayer;
+class TimedRewards;
 
 struct FreeCreditsRow {
     std::string countdown;  // the first countdown text
@@ -49,6 +50,14 @@ public:
 
     // The countdown while the reward waits, the claim label and a live button once available.
     void showAvailable(int row, bool available);
+
+    // The rewards the rows show. The popup is hidden (its node inactive, so without frame
+    // hooks) most of the time, so the owner of the frame calls refresh() once a wall-clock
+    // second while one still waits (TimedRewards::refreshDue).
+    void follow(TimedRewards& rewards, std::function<void()> onAvailable);
+    // Refreshes the rewards now: a reward that became available gets its claim label and
+    // `onAvailable` runs; a waiting one shows its countdown.
+    void refresh();
     // What automation's "state" shows of a row, null before the screen is built.
     nlohmann::json describeRow(int row, bool available) const;
 
@@ -58,6 +67,8 @@ private:
     };
     std::array<Row, ROWS> rows_;
     NodeHandle credits_;
+    TimedRewards* rewards_ = nullptr;  // the controller's, which outlives the popup
+    std::function<void()> onAvailable_;
 };
 
 }  // namespace plum

@@ -179,7 +179,8 @@ TEST(SpinCycle, ARewardCollectedDuringACountUpStillEndsTheSpin) {
     f.run(0.3);
     ASSERT_FALSE(g.creditNumber()->idle());
     const int credit = g.credit;
-    g.isHourly = true;
+    g.rewards().refresh(g.hourly + 1);  // the hourly reward may be collected
+    ASSERT_TRUE(g.isHourly);
     g.GetHourly();
     EXPECT_EQ(g.creditNumber()->_current, credit + Game::HOURLY_REWARD);
     EXPECT_FALSE(g.isSpinning);

@@ -96,7 +96,7 @@ TEST(RewardTimers, WithEveryRewardAvailableTheCheckDoesNothing) {
 struct CollectCase {
     const char* what;
     void (Game::*collect)();
-    bool Game::*available;
+    int row;  // of the timed rewards
     Label* (Game::*timer)() const;
     int amount;
     const char* key;
@@ -110,12 +110,12 @@ struct Collecting : ::testing::TestWithParam<CollectCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Rewards, Collecting,
-    ::testing::Values(CollectCase{"hourly", &Game::GetHourly, &Game::isHourly,
+    ::testing::Values(CollectCase{"hourly", &Game::GetHourly, 0,
                                   &Game::hourlyTimerText, 50, "hourly", 4 * kHour, 1, "04:00:00",
                                   "03:59:59"},
-                      CollectCase{"daily", &Game::GetDaily, &Game::isDaily, &Game::dailyTimerText,
+                      CollectCase{"daily", &Game::GetDaily, 1, &Game::dailyTimerText,
                                   250, "daily", kDay, 1, "1.00:00:", "23:59:59"},
-                      CollectCase{"video", &Game::GetVideoReward, &Game::isVideoReady,
+                      CollectCase{"video", &Game::GetVideoReward, 2,
                                   &Game::videoTimerText, 30, "ad", 5 * kMinute, 0,
                                   "Next ad in 05:00", "Next ad in 04:59"}),
     test::caseName<CollectCase>);
@@ -135,7 +135,7 @@ TEST_P(Collecting, PaysSavesTheDueInstantAndCreditsAndCountsDownTheFullInterval)
     EXPECT_EQ(g.creditNumber_free()->_current, g.credit);
     EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
     EXPECT_EQ(f.app->store().GetString(c.key, ""), formatGeneralDateTime(collectedAt + c.interval));
-    EXPECT_FALSE(g.*c.available);
+    EXPECT_FALSE(g.rewards().record().available[static_cast<std::size_t>(c.row)]);
     EXPECT_TRUE((g.*c.timer)()->enabled);
     EXPECT_EQ((g.*c.timer)()->text, c.atOnce);
     EXPECT_EQ(f.audio->countOneShots("Sounds/button"), c.buttonSounds);

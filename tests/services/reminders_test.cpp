@@ -166,7 +166,8 @@ TEST_F(Reminders, AClaimableHourlyBonusLeavesItsReminderAsItWas) {
     start("UTC0", "2022-05-01T09:00:00Z");
     leave();
     const json before = kept().at(1);
-    game_->game().hourly = game_->stage().clock().now();  // due now: claimable
+    Game& g = game_->game();
+    g.rewards().restore(g.stage()->clock().now(), g.daily, g.video);  // due now: claimable
     const json calls = leave();
     EXPECT_TRUE(callsFor(calls, 1).empty());
     EXPECT_EQ(callsFor(calls, 2), (std::vector<std::string>{"status", "update"}));
