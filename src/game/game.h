@@ -1,8 +1,9 @@
 #pragma once
-// The controller of the whole game: one component on one node of the stage, reached by
-// every other component through Game::theGame. It owns the game-state record, the saved
-// game (game/saved_game.h) and the spin and wallet (game/spin.h), and drives the screens and
-// the game's side of the outside services. Its members are all defined in src/game:
+// The controller of the whole game: one component on one node of the stage. It owns the
+// game-state record, the saved game (game/saved_game.h), the spin and wallet (game/spin.h)
+// and the timed rewards (rewards/timed_rewards.h), whose record fields it shows read-only,
+// and binds the screens and the game's side of the outside services. Its members are all
+// defined in src/game:
 //
 //   game.cpp              construction, creation and start hooks, frame and pause hooks, the
 //                         design frame, the record as JSON and the sections of "state"
@@ -10,18 +11,19 @@
 //                         the line flash and the effects' state
 //   screens.cpp           the main screen, the sound switch, the info and help screens, the
 //                         confirm dialog and review prompt, the popups' one close, the banner
-//   free_credits.cpp      the free-credits popup and the timed rewards
+//   free_credits.cpp      the free-credits popup and collecting the timed rewards
 //   outside_services.cpp  the games service, the rewarded video, the closing advert, the
 //                         return reminders and the promotion banner's fetch
 //
 // The parts it is made of live in their own folders and know nothing of it: reels/ (reels,
-// the reel set, counters, effects), ui/ (the view kit), rewards/ (countdown texts),
+// the reel set, counters, effects, the big-win sprite), ui/ (the view kit and the screens,
+// each with its widgets by handle), rewards/ (the rewards' state and countdown texts),
 // services/ (adverts, reminder rules, promotion answers), runtime/ (the modal stack, sound).
 // What the program hands it is in game/game_context.h, the screens' fonts and shared colours
 // in ui/fonts.h and ui/colors.h: a file that needs only those includes them, not this.
 //
 // Field names follow the game's saved-state and rules vocabulary, so they keep its mixed
-// style (credit, spin_count, isSpinning, _reels).
+// style (credit, spin_count, isSpinning).
 #include <array>
 #include <cstdint>
 #include <functional>
