@@ -22,20 +22,19 @@ void Game::InitFreeView() {
     isWatchAd = false;
     rewards_.open(stage()->clock().now());
     auto& screen = freeView()->add<FreeCreditsScreen>();
-    screen.build(screenContext(),
-                 {spin_.credit(),
-                  sound_,
-                  creditSound,
-                  HOURLY_REWARD,
-                  DAILY_REWARD,
-                  AD_REWARD,
-                  {{{TimedRewards::countdown(0, hourly - ticks, ""), isHourly,
-                     [this] { GetHourly(); }},
-                    {TimedRewards::countdown(1, daily - ticks, ""), isDaily,
-                     [this] { GetDaily(); }},
-                    {TimedRewards::countdown(2, video - ticks, "Next Ad in "), isVideoReady,
-                     [this] { OnRewardVideo(); }}}},
-                  [this](const PopupParts& parts) { closeFreeView(parts); }});
+    screen.build(
+        screenContext(),
+        {spin_.credit(),
+         sound_,
+         creditSound,
+         HOURLY_REWARD,
+         DAILY_REWARD,
+         AD_REWARD,
+         {{{TimedRewards::countdown(0, hourly - ticks, ""), isHourly, [this] { GetHourly(); }},
+           {TimedRewards::countdown(1, daily - ticks, ""), isDaily, [this] { GetDaily(); }},
+           {TimedRewards::countdown(2, video - ticks, "Next Ad in "), isVideoReady,
+            [this] { OnRewardVideo(); }}}},
+         [this](const PopupParts& parts) { closeFreeView(parts); }});
     // The main screen's free-credits button glows again when a reward becomes available.
     screen.follow(rewards_, [this] {
         if (Blink* glow = mainScreen() ? mainScreen()->freeGlow() : nullptr) glow->isPaused = false;
@@ -88,24 +87,11 @@ constexpr Ticks kHour = 60 * kMinute;
 
 }  // namespace
 
-const RewardRule RewardRule::hourly{0,
-                                    Game::HOURLY_REWARD,
-                                    4 * kHour,
-                                    SavedInstant::Hourly,
-                                    true,
-                                    false};
-const RewardRule RewardRule::daily{1,
-                                   Game::DAILY_REWARD,
-                                   24 * kHour,
-                                   SavedInstant::Daily,
-                                   true,
+const RewardRule RewardRule::hourly{
+    0, Game::HOURLY_REWARD, 4 * kHour, SavedInstant::Hourly, true, false};
+const RewardRule RewardRule::daily{1,    Game::DAILY_REWARD, 24 * kHour, SavedInstant::Daily, true,
                                    false};
-const RewardRule RewardRule::video{2,
-                                   Game::AD_REWARD,
-                                   5 * kMinute,
-                                   SavedInstant::Ad,
-                                   false,
-                                   true};
+const RewardRule RewardRule::video{2, Game::AD_REWARD, 5 * kMinute, SavedInstant::Ad, false, true};
 
 // Refreshes the rewards now (the free-credits popup also does once a wall-clock second).
 void Game::UpdateTimer() {

@@ -1,17 +1,18 @@
 // The controller: construction, the creation and start hooks, the frame and pause hooks, the
 // design frame of the creation hook, and the record as automation's "state" shows it.
+#include "game/game.h"
+
 #include <nlohmann/json.hpp>
 
-#include "game/game.h"
 #include "game/rules/random.h"
 #include "reels/big_win.h"
 #include "reels/number.h"
 #include "reels/reel_set.h"
-#include "ui/free_credits_screen.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "services/ads_controller.h"
 #include "services/utilities.h"
+#include "ui/free_credits_screen.h"
 
 namespace plum {
 
@@ -245,8 +246,9 @@ float bannerUnits(float designHeight, float dpi, float dp, int heightPx) {
 }  // namespace
 
 ScreenContext Game::screenContext() {
-    return {{W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, stage()->modals(),
-            [this] { PlaySound(buttonSound, 1, 0); }};
+    return {{W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, stage()->modals(), [this] {
+                PlaySound(buttonSound, 1, 0);
+            }};
 }
 
 void Game::computeScreenMetrics() {

@@ -39,8 +39,8 @@
 #include "game/rules/machine.h"
 #include "game/saved_game.h"
 #include "game/spin.h"
-#include "rewards/timed_rewards.h"
 #include "platform/rewarded/rewarded_service.h"
+#include "rewards/timed_rewards.h"
 #include "runtime/audio.h"
 #include "runtime/geometry.h"
 #include "runtime/node.h"
@@ -214,7 +214,7 @@ public:
     Node* freeView() const { return freeView_.get(); }
     Node* infoView() const { return infoView_.get(); }
     Node* bannerView() const { return bannerView_.get(); }  // the promotion banner's container
-    Node* show() const;  // the big-win sprite while it animates
+    Node* show() const;                                     // the big-win sprite while it animates
     bool isSound = true;
     bool isReview = false;
     // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
@@ -314,8 +314,8 @@ private:
     NodeHandle gameView_, freeView_, infoView_, bannerView_;
     // Picture addresses whose header declared a picture too large to decode, this run.
     std::set<std::string> refusedPictures_;
-    bool listening_ = false;      // registered as the rewarded-video listener
-    NodeHandle promotionScreen_;  // the banner's "BlackScreen" while it is shown
+    bool listening_ = false;                     // registered as the rewarded-video listener
+    NodeHandle promotionScreen_;                 // the banner's "BlackScreen" while it is shown
     std::vector<NodeHandle> closesUnderBanner_;  // hidden while the banner is shown
 };
 

@@ -170,7 +170,8 @@ void Game::RegisterNotificationChannel() {
 
 void Game::SendNotification(int id, const std::string& fireDate, const std::string& text) {
     scheduleReminder(context_.services.notifications, id, text, [&] {
-        const int hour = R(REMINDER_FIRST_HOUR, REMINDER_END_HOUR);  // drawn once per call, also when skipped
+        const int hour =
+            R(REMINDER_FIRST_HOUR, REMINDER_END_HOUR);  // drawn once per call, also when skipped
         return fireTimeByDate(fireDate, localFromUtc(stage()->clock().now()), hour);
     });
 }

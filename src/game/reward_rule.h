@@ -11,7 +11,7 @@ namespace plum {
 class Game;
 
 struct RewardRule {
-    int row;  // of the timed rewards and the free-credits screen, top down
+    int row;           // of the timed rewards and the free-credits screen, top down
     int amount;        // credits paid
     Ticks interval;    // from collection to the next due instant
     SavedInstant key;  // the saved due instant

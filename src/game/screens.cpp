@@ -33,8 +33,9 @@ namespace plum {
 void Game::InitGameView() {
     gameView()->add<BigWin>();
     auto& screen = gameView()->add<MainScreen>();
-    const MainScreenSetup setup{spin_.reel(), spin_.stops(), spin_.bet(), spin_.win(),
-                                spin_.credit(), isSound, sound_, stopSound, creditSound};
+    const MainScreenSetup setup{spin_.reel(), spin_.stops(),  spin_.bet(),
+                                spin_.win(),  spin_.credit(), isSound,
+                                sound_,       stopSound,      creditSound};
     screen.build(screenContext(), setup,
                  {[this] { OnSetting(); }, [this] { StartSpin(); }, [this] { OnMaxBet(); },
                   [this] { OnBetOne(); }, [this] { OnLeaderBoard(); }, [this] { OnFreeCredits(); },
@@ -86,10 +87,10 @@ void Game::applySoundSetting() {
 namespace plum {
 
 void Game::ShowInfoView() {
-    openInfoScreen(*infoView(), screenContext(),
-                   {[this] { OnAchievement(); }, [this] { OnLeaderBoard(); }, [this] { OnReview(); },
-                    [this] { OnCompany(); },
-                    [this](const PopupParts& parts) { closeInfoView(parts); }});
+    openInfoScreen(
+        *infoView(), screenContext(),
+        {[this] { OnAchievement(); }, [this] { OnLeaderBoard(); }, [this] { OnReview(); },
+         [this] { OnCompany(); }, [this](const PopupParts& parts) { closeInfoView(parts); }});
 }
 
 // Built per opening and gone whole on closing, after the advert.
@@ -217,8 +218,7 @@ void Game::ShowBanner(std::shared_ptr<const Picture> texture) {
              if (isOpenableLink(bannerLink, context_.storeScheme))
                  context_.services.system.openUrl(bannerLink);
              else
-                 stage()->log().write(
-                     "Banner link not opened: only web pages and store links are");
+                 stage()->log().write("Banner link not opened: only web pages and store links are");
              PlaySound(buttonSound, 1, 0);
              closePromotion();
          }});

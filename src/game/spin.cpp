@@ -57,7 +57,8 @@ bool Spin::maxBet() {
 bool Spin::begin(Random& random) {
     if (isSpinning() || !canPay()) return false;
     const int spinCount = saved_.get(SavedInt::SpinCount);
-    const int a = rules::chooseFullStripChance(record_.luckyTimer, spinCount, record_.credit - record_.bet, record_.bet, random);
+    const int a = rules::chooseFullStripChance(record_.luckyTimer, spinCount,
+                                               record_.credit - record_.bet, record_.bet, random);
     ReelStops stops{};
     for (int i = 0; i < REEL_COUNT; ++i)
         stops[i] = rules::drawStop(a, static_cast<int>(reel_[i].size()), random);
@@ -113,7 +114,8 @@ bool Spin::reelRested(int reel) {
     if (phase_ != Phase::ReelsMoving || reel < 0 || reel >= REEL_COUNT) return false;
     reelMoving_[static_cast<std::size_t>(reel)] = false;
     reelStatus_[0][reel] = 0;
-    const bool anyMoving = std::find(reelMoving_.begin(), reelMoving_.end(), true) != reelMoving_.end();
+    const bool anyMoving =
+        std::find(reelMoving_.begin(), reelMoving_.end(), true) != reelMoving_.end();
     machineStatus_[0] = anyMoving ? 1 : 0;
     return !anyMoving;
 }

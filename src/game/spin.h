@@ -65,9 +65,7 @@ public:
     const std::vector<std::vector<int>>& reel() const { return reel_; }  // the strips
     const std::vector<std::vector<int>>& paylines() const { return paylines_; }
     const std::vector<std::vector<int>>& reelIndex() const { return reelIndex_; }
-    const std::vector<std::array<Slot<std::vector<int>>, 3>>& reelItem() const {
-        return reelItem_;
-    }
+    const std::vector<std::array<Slot<std::vector<int>>, 3>>& reelItem() const { return reelItem_; }
     const std::vector<std::vector<int>>& winType() const { return winType_; }
     const std::vector<std::vector<Slot<std::vector<int>>>>& paylineWin() const {
         return paylineWin_;

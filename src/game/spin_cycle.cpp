@@ -68,7 +68,8 @@ void Game::StopSpin() {
         startRoutine(RunLineEffect(m, 0));
         if (spin_.bet() != 0 && win / spin_.bet() >= 10) {
             for (int k = 0; k < REEL_COUNT; ++k)
-                if (Effect* cover = mainScreen()->cover(k)) cover->runEffect("Images/reel_cover_on");
+                if (Effect* cover = mainScreen()->cover(k))
+                    cover->runEffect("Images/reel_cover_on");
         }
     }
     switch (smallest) {
@@ -137,12 +138,14 @@ namespace plum {
 
 Routine Game::RunLineEffect(int machine, int payline) {
     if (!isRunLineEffect) co_return;
-    const auto& rows = spin_.paylineWin()[static_cast<std::size_t>(machine)][static_cast<std::size_t>(payline)];
+    const auto& rows =
+        spin_.paylineWin()[static_cast<std::size_t>(machine)][static_cast<std::size_t>(payline)];
     if (rows) {
         for (int i = 0; i < REEL_COUNT; ++i) {
             if ((*rows)[i] >= 0)
                 if (Reel* r = reelAt(i))
-                    r->runEffect(spin_.paylines()[static_cast<std::size_t>(payline)][i] + (*rows)[i] - 2);
+                    r->runEffect(spin_.paylines()[static_cast<std::size_t>(payline)][i] +
+                                 (*rows)[i] - 2);
         }
     }
     co_await WaitSeconds{0.5};

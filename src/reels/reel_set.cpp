@@ -43,7 +43,8 @@ void ReelSet::stopFixed(int index, int rowsToRun) {
     if (index + 1 >= REEL_COUNT) return;
     const int rows = rowsToRun + stage()->random().range(5, 8);
     if (Reel* next = reel(index + 1))
-        next->stopReel(static_cast<float>(rows) * ROW_TIME, stops_[static_cast<std::size_t>(index + 1)]);
+        next->stopReel(static_cast<float>(rows) * ROW_TIME,
+                       stops_[static_cast<std::size_t>(index + 1)]);
 }
 
 void ReelSet::rested(int index) {

@@ -16,7 +16,8 @@ void TimedRewards::open(Ticks now) {
 }
 
 bool TimedRewards::allAvailable() const {
-    return std::all_of(record_.available.begin(), record_.available.end(), [](bool a) { return a; });
+    return std::all_of(record_.available.begin(), record_.available.end(),
+                       [](bool a) { return a; });
 }
 
 bool TimedRewards::refreshDue(Ticks now) const {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace plum {
 
 // U+2605 BLACK STAR opens every text; the once-only greetings add U+FE0E, the text

@@ -6,8 +6,8 @@
 #include "rewards/timed_rewards.h"
 #include "runtime/sound_player.h"
 #include "runtime/stage.h"
-#include "runtime/wall_clock.h"
 #include "runtime/ui.h"
+#include "runtime/wall_clock.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/popup_labels.h"
@@ -100,9 +100,9 @@ void FreeCreditsScreen::build(const ScreenContext& screen, const FreeCreditsSetu
     // font, or it wraps out of the button. "Next Ad in " with a capital A is the screen's
     // first text (the caller's), and every refresh writes "Next ad in " (refresh()): the
     // game's own two spellings, not a slip.
-    Label& videoTimer = addPlainLabel(videoNode, video.countdown, kVideoTimerFontSize,
-                                      colors::kPanelText, {260, 100}, TextAnchor::MiddleLeft,
-                                      {0, 5});
+    Label& videoTimer =
+        addPlainLabel(videoNode, video.countdown, kVideoTimerFontSize, colors::kPanelText,
+                      {260, 100}, TextAnchor::MiddleLeft, {0, 5});
     // Within the button, less a margin, and drawn smaller where it is too wide for it: at
     // size 33 this font sets it some 340 units wide, over the 316 of the button.
     Label& videoWatch =
@@ -113,7 +113,8 @@ void FreeCreditsScreen::build(const ScreenContext& screen, const FreeCreditsSetu
     videoWatch.outline = Label::Outline{colors::kBlack, {1, -1}};
     showRowState(videoTimer, videoWatch, video.available);
     videoButton.interactable = video.available;
-    rows_[2] = {NodeHandle(videoNode), NodeHandle(videoTimer.node()), NodeHandle(videoWatch.node())};
+    rows_[2] = {NodeHandle(videoNode), NodeHandle(videoTimer.node()),
+                NodeHandle(videoWatch.node())};
 }
 
 Number* FreeCreditsScreen::credits() const {
@@ -156,7 +157,8 @@ void FreeCreditsScreen::refresh() {
             // Lower-case "ad", unlike the popup's first text (the caller's): both are the
             // game's own spellings.
             if (Label* timer = countdown(row))
-                timer->text = TimedRewards::countdown(row, state.due[i] - state.ticks, "Next ad in ");
+                timer->text =
+                    TimedRewards::countdown(row, state.due[i] - state.ticks, "Next ad in ");
         }
     }
 }

@@ -1,11 +1,11 @@
+#include "ui/help_screen.h"
+
 #include <algorithm>
 #include <array>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "ui/help_screen.h"
 
 #include "game/rules/exact_analysis.h"
 #include "game/rules/machine.h"
@@ -93,8 +93,11 @@ void addPayRow(Node& panel, const Vec2 cell, const rules::Combination& c, float 
 void openHelpScreen(Node& parent, const ScreenContext& screen) {
     const float height =
         std::min(kPanelTallest, screen.frame.y - screen.bannerHeight - 2 * kFrameMargin);
-    const PopupLayout layout{screen.frame, screen.bannerHeight, "Images/popup_empty",
-                             {kPanelWidth, height}, kCloseInset};
+    const PopupLayout layout{screen.frame,
+                             screen.bannerHeight,
+                             "Images/popup_empty",
+                             {kPanelWidth, height},
+                             kCloseInset};
     const Popup popup = addPopup(
         parent, layout,
         [click = screen.click](const PopupParts& parts) {

@@ -36,9 +36,8 @@ void openInfoScreen(Node& parent, const ScreenContext& screen, const InfoScreenA
     Node& panel = popup.panel;
 
     addGreyText(panel, "Check your Achievements!", kCaptionSize, kCaptionBox, {0, 275});
-    addButtonCaption(
-        addNativeButton(panel, "Images/bt_blue", {0, 210}, actions.achievements),
-        "Achievements");
+    addButtonCaption(addNativeButton(panel, "Images/bt_blue", {0, 210}, actions.achievements),
+                     "Achievements");
     // One line, drawn smaller where it would wrap: two lines at 30 reach down to its button.
     addGreyText(panel, "Check your Total Wins and Rank!", kCaptionSize, kOneLineBox, {0, 125});
     addButtonCaption(addNativeButton(panel, "Images/bt_blue", {0, 60}, actions.leaderboard),

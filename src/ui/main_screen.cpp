@@ -103,8 +103,8 @@ void MainScreen::build(const ScreenContext& screen, const MainScreenSetup& setup
     freeButton_ = NodeHandle(free);
     buttons_.freeCredits = NodeHandle(free);
 
-    Label& betShown = addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter,
-                                       formatN0(setup.bet), "BET");
+    Label& betShown =
+        addDisplayLabels(betBox, "8", 40, TextAnchor::MiddleCenter, formatN0(setup.bet), "BET");
     Label& winShown = addDisplayLabels(winBox, "88,888", 120, TextAnchor::MiddleRight,
                                        formatN0(setup.win), "WINNINGS");
     Label& creditLabel =

@@ -67,5 +67,4 @@ PromotionScreenParts openPromotionScreen(Node& parent, const ScreenContext& scre
     return {blackScreen, close};
 }
 
-
 }  // namespace plum

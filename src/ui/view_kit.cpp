@@ -1,9 +1,9 @@
 #include "ui/view_kit.h"
 
+#include "runtime/modal_stack.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/label_factory.h"
-#include "runtime/modal_stack.h"
 
 namespace plum {
 

@@ -106,12 +106,11 @@ TEST_P(RewardWhileSpinning, SavesTheCreditsWithOneFormula) {
     EXPECT_EQ(store.GetInt("Credit", -1), c.expectedSaved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, RewardWhileSpinning,
-    ::testing::Values(RewardCase{"all reels moving", 0, false, 300 + 50},
-                      RewardCase{"two reels moving", 1, false, 300 + 50},
-                      RewardCase{"counting in", 3, true, 297 + 6 + 50}),
-    test::caseName<RewardCase>);
+INSTANTIATE_TEST_SUITE_P(Phases, RewardWhileSpinning,
+                         ::testing::Values(RewardCase{"all reels moving", 0, false, 300 + 50},
+                                           RewardCase{"two reels moving", 1, false, 300 + 50},
+                                           RewardCase{"counting in", 3, true, 297 + 6 + 50}),
+                         test::caseName<RewardCase>);
 
 TEST_F(SpinOnAStore, CreditsThatCannotPayTheBetBeginNothing) {
     store.SetInt("Credit", 2);
@@ -150,8 +149,8 @@ TEST(SavedKeyTable, EveryKeyOnceWithADefaultOfItsForm) {
         }
     }
     EXPECT_EQ(keys, (std::set<std::string>{"Credit", "Bet", "WinAll", "SpinCount", "OpenCount",
-                                           "Reel1", "isSound", "isReview1.3.3", "hourly",
-                                           "daily", "ad", "banner1.3.3"}));
+                                           "Reel1", "isSound", "isReview1.3.3", "hourly", "daily",
+                                           "ad", "banner1.3.3"}));
 }
 
 TEST_F(SpinOnAStore, ALoadOfAnEmptyStoreGivesTheDefaultsAndSavesTheDueTimes) {

@@ -125,8 +125,7 @@ TEST(WinEffects, EveryFlashRepeatStartsTransparent) {
     test::GameFixture f;
     Game& g = f.game();
     endSpinWith(g, 1, 80, 2, std::array<int, 3>{2, 1, 0});
-    std::vector<Item*> cells{g.reelAt(0)->items[3], g.reelAt(1)->items[2],
-                             g.reelAt(2)->items[1]};
+    std::vector<Item*> cells{g.reelAt(0)->items[3], g.reelAt(1)->items[2], g.reelAt(2)->items[1]};
     std::vector<Node*> seen(cells.size(), nullptr);
     int repeats = 0;
     auto check = [&] {

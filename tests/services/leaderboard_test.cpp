@@ -43,18 +43,14 @@ void settleOn(Game& g, int winType) {
     g.spin().finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, Reporting,
-                         ::testing::Values(ReportCase{"no_win", 100, nullptr},
-                                           ReportCase{"type_1", 1, "ach_super"},
-                                           ReportCase{"type_2", 2, "ach_cherry"},
-                                           ReportCase{"type_3", 3, "ach_7"},
-                                           ReportCase{"type_4", 4, "ach_3bar"},
-                                           ReportCase{"type_5", 5, "ach_2bar"},
-                                           ReportCase{"type_6", 6, "ach_1bar"},
-                                           ReportCase{"type_7", 7, nullptr},
-                                           ReportCase{"type_8", 8, nullptr},
-                                           ReportCase{"type_9", 9, nullptr}),
-                         test::caseName<ReportCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Results, Reporting,
+    ::testing::Values(ReportCase{"no_win", 100, nullptr}, ReportCase{"type_1", 1, "ach_super"},
+                      ReportCase{"type_2", 2, "ach_cherry"}, ReportCase{"type_3", 3, "ach_7"},
+                      ReportCase{"type_4", 4, "ach_3bar"}, ReportCase{"type_5", 5, "ach_2bar"},
+                      ReportCase{"type_6", 6, "ach_1bar"}, ReportCase{"type_7", 7, nullptr},
+                      ReportCase{"type_8", 8, nullptr}, ReportCase{"type_9", 9, nullptr}),
+    test::caseName<ReportCase>);
 
 // With 1200 won before, a win posts the stored total, 1200 and the win, then the achievement.
 TEST_P(Reporting, PostsTheStoredTotalThenTheAchievementOfTheWinType) {
@@ -94,9 +90,9 @@ TEST(Reporting, TheScoreAnswerIsLogged) {
         const char* logged;
     };
     // Spelled as the game's log line is.
-    for (const Case c : {Case{true, true, "ReporotScore: Success"},
-                         Case{true, false, "ReporotScore: Fail"},
-                         Case{false, true, "ReporotScore: Fail"}}) {
+    for (const Case c :
+         {Case{true, true, "ReporotScore: Success"}, Case{true, false, "ReporotScore: Fail"},
+          Case{false, true, "ReporotScore: Fail"}}) {
         const std::string expected = c.logged;
         ASSERT_EQ(f.app->services().games.set(
                       {{"signed_in", c.signedIn}, {"post_score_succeeds", c.succeeds}}),

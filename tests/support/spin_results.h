@@ -25,7 +25,8 @@ inline std::optional<ReelStops> stopsFor(int winType, int bet, const ResultDetai
         for (int b = 0; b < n; ++b)
             for (int c = 0; c < n; ++c) {
                 const ReelStops stops{a, b, c};
-                const auto line = rules::evaluateLine(rules::fillWindow(rules::kStrips, stops), bet);
+                const auto line =
+                    rules::evaluateLine(rules::fillWindow(rules::kStrips, stops), bet);
                 if (line.winType == winType && (!detail.pay || line.pay == *detail.pay) &&
                     (!detail.rows || line.rows == *detail.rows))
                     return stops;
