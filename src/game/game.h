@@ -134,7 +134,7 @@ public:
     void OnFreeCredits();
     void ShowInfoView();
     void InitFreeView();
-    // The sound button and the M key: switches the sound and saves "isSound".
+    // The sound button and the M key: switches the sound and saves the choice.
     void OnSound();
     // The help button: the pay table, how to play, the machine's figures and the keys.
     void OnHelp();
@@ -182,7 +182,7 @@ public:
     void ShowBanner(std::shared_ptr<const Picture> texture);
     void OnCompany();
     std::string Language() const;
-    // The start check ("OpenCount") and the four-hour check on returning to the game.
+    // The start check (from the second launch on) and the four-hour check on returning.
     void CheckBannerOnStart();
     void CheckBannerOnResume();
 
