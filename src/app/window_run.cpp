@@ -12,6 +12,7 @@
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
+#include "app/quit_signals.h"
 #include "app/window_driver.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
@@ -78,6 +79,8 @@ int runWindow(const Options& options) {
         std::cerr << "plumparade: --automation and --frames do not go together\n";
         return 2;
     }
+    // Before any thread starts (the video, the sound, the pictures): each inherits it.
+    QuitSignals signals;
     if (auto error = sdl::GameWindow::startVideo()) {
         std::cerr << "plumparade: no display to open a window on (" << *error
                   << "); run it with --headless (and --automation or --frames N)\n";
@@ -101,6 +104,7 @@ int runWindow(const Options& options) {
     if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
     PlaceKeeper keeper(*window, placeFile, app.log());
     WindowDriver driver(app, *window);
+    driver.watch(signals);
     if (options.automation) {
         LineReader input(STDIN_FILENO, /*wait=*/false);
         return runAutomationSession(app, driver, input);
