@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -74,19 +75,12 @@ int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
 
 }  // namespace
 
-int runWindow(const Options& options) {
-    if (options.automation && options.frames) {
-        std::cerr << "plumparade: --automation and --frames do not go together\n";
-        return 2;
-    }
-    // Before any thread starts (the video, the sound, the pictures): each inherits it.
-    QuitSignals signals;
-    if (auto error = sdl::GameWindow::startVideo()) {
-        std::cerr << "plumparade: no display to open a window on (" << *error
-                  << "); run it with --headless (and --automation or --frames N)\n";
-        return 2;
-    }
-    sdl::MixerAudio audio;
+namespace {
+
+// The run itself. On return everything a quit must save is saved: the store committed, the
+// window's place kept, and (as the objects here go, in that order) the window closed and
+// the stores closed after the one picture job under way, if any.
+int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& signals) {
     GameApp app(options, audio, /*followGameTime=*/false);
     audio.connect(app.assets(), app.log());
 
@@ -113,6 +107,46 @@ int runWindow(const Options& options) {
     while (driver.frame()) {
     }
     return app.quit() ? 0 : 1;
+}
+
+// Ends the process with `code` once the run has saved what it must: the sound device, its
+// opening thread and the video subsystem are left to the process's end rather than waited
+// for (closing them took longer than the rest of the quit). The sanitizer build goes the
+// whole way down instead, so that its leak check sees everything let go.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUM_WHOLE_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUM_WHOLE_TEARDOWN 1
+#endif
+#endif
+int endNow(int code) {
+#if PLUM_WHOLE_TEARDOWN
+    return code;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(code);
+#endif
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    if (options.automation && options.frames) {
+        std::cerr << "plumparade: --automation and --frames do not go together\n";
+        return 2;
+    }
+    // Before any thread starts (the video, the sound, the pictures): each inherits it.
+    QuitSignals signals;
+    if (auto error = sdl::GameWindow::startVideo()) {
+        std::cerr << "plumparade: no display to open a window on (" << *error
+                  << "); run it with --headless (and --automation or --frames N)\n";
+        return 2;
+    }
+    sdl::MixerAudio audio;
+    return endNow(playInWindow(options, audio, signals));
 }
 
 }  // namespace plum
