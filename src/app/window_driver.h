@@ -51,7 +51,6 @@ private:
     Clock::time_point last_ = Clock::now();
     Clock::time_point stepStart_ = last_;
     bool open_ = true;
-    bool shown_ = false;
     sdl::FrameTimes times_;
     QuitSignals* signals_ = nullptr;
     bool quitPosted_ = false;

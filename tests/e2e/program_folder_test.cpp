@@ -58,8 +58,8 @@ private:
 };
 
 struct ProgramFolder : ::testing::Test {
-    test::TempDir dir;
-    fs::path bin = dir.path / "bin";
+    test::TempFolder dir;
+    fs::path bin = dir.path() / "bin";
     fs::path program = bin / "plumparade";
 
     void SetUp() override {
@@ -72,13 +72,13 @@ struct ProgramFolder : ::testing::Test {
         // the request of a later launch.
         json settings = json::parse(test::kTestSettings);
         settings["promotion"] = {{"host", "https://127.0.0.1:9"}};
-        std::ofstream(dir.path / "settings.json") << settings.dump();
+        std::ofstream(dir.path() / "settings.json") << settings.dump();
     }
     std::vector<std::string> args() const {
         return {"--headless",  "--automation",
-                "--data-dir",  (dir.path / "data").string(),
-                "--cache-dir", (dir.path / "cache").string(),
-                "--settings",  (dir.path / "settings.json").string(),
+                "--data-dir",  (dir.path() / "data").string(),
+                "--cache-dir", (dir.path() / "cache").string(),
+                "--settings",  (dir.path() / "settings.json").string(),
                 "--seed",      "5"};
     }
     void replaceWithFifo(const fs::path& file) {
@@ -112,14 +112,14 @@ TEST_F(ProgramFolder, AFifoInPlaceOfTheContentOrTheManifestIsRefusedAtOnce) {
     for (const char* name : {"content.json", "manifest.json"}) {
         SCOPED_TRACE(name);
         const fs::path file = bin / "assets" / name;
-        const fs::path kept = dir.path / name;
+        const fs::path kept = dir.path() / name;
         fs::rename(file, kept);
         replaceWithFifo(file);
         {
             FifoReleaser releaser({file}, 3000ms);
             test::Program game({"--headless", "--frames", "1", "--data-dir",
-                                (dir.path / "data").string(), "--settings",
-                                (dir.path / "settings.json").string()},
+                                (dir.path() / "data").string(), "--settings",
+                                (dir.path() / "settings.json").string()},
                                {}, program);
             const auto code = game.exitWithin(10s);
             EXPECT_FALSE(releaser.released()) << "the start waited on the FIFO";
@@ -145,7 +145,7 @@ TEST_F(ProgramFolder, AFifoInPlaceOfASpriteIsPassedByWhenItIsDrawn) {
     fs::create_symlink("bt_spin.png", bin / "assets" / "Images" / "bt_spin@2x.png");
     FifoReleaser releaser({sprite}, 3000ms);
     test::Program game(args(), {}, program);
-    game.request({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    game.request({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
     EXPECT_FALSE(releaser.released()) << "drawing the sprite waited on the FIFO";
     const json lines = playAndQuit(game);
     EXPECT_EQ(linesWith(lines, "Cannot load sprite Images/bt_spin"), 1) << lines.dump();
@@ -165,7 +165,7 @@ TEST_F(ProgramFolder, ABrokenWebClientModuleTurnsTheBannerOffWithOneLine) {
                           Case{"cut at 45,056 bytes", 45056}, Case{"cut at 64 bytes", 64},
                           Case{"a FIFO", 0}}) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir.path / "data");
+        fs::remove_all(dir.path() / "data");
         fs::remove(module);
         if (c.cut) {
             ASSERT_LT(c.cut, whole);

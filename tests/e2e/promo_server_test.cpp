@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "e2e/program.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 #include "support/hostile_pictures.h"
 
 namespace plum {
@@ -62,19 +62,14 @@ private:
 
 class AgainstPromoServer : public ::testing::Test {
 protected:
-    AgainstPromoServer() : server(dir.path / "promo") {
+    AgainstPromoServer() : server(dir.path() / "promo") {
         json settings = json::parse(test::kTestSettings);
         settings["promotion"] = {{"host", server.origin}, {"ca_file", "promo/ca.pem"}};
-        std::ofstream(dir.path / "settings.json") << settings.dump();
+        session.next().settings = settings.dump();
+        session.next().more = {"--cache-dir", (dir.path() / "cache").string()};
     }
 
-    std::unique_ptr<test::Program> launch() { return launchOn(dir.path); }
-    static std::unique_ptr<test::Program> launchOn(const std::filesystem::path& folder) {
-        return std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (folder / "data").string(), "--cache-dir",
-            (folder / "cache").string(), "--settings", (folder / "settings.json").string(),
-            "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
-    }
+    std::unique_ptr<test::Program> launch() { return session.start(); }
     static json ok(test::Program& game, json request) {
         json answer = game.request(request);
         EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
@@ -100,7 +95,8 @@ protected:
         return out;
     }
 
-    test::TempDir dir;
+    test::HeadlessSession session{{.seed = 5}};
+    const test::TempFolder& dir = session.folder();
     PromoServer server;
 };
 
@@ -121,7 +117,7 @@ TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheC
         EXPECT_EQ(kinds(calls), (json{"get text", "done 200", "get picture", "done 200"}));
         EXPECT_EQ(calls[2]["url"], server.origin + "/promo/plum_orchard.png");
         // Kept off the main thread, shortly after it is shown.
-        const auto kept = dir.path / "cache" / "plum_orchard.png";
+        const auto kept = dir.path() / "cache" / "plum_orchard.png";
         for (int i = 0; i < 200 && !std::filesystem::exists(kept); ++i) {
             ok(*second, {{"op", "run"}, {"seconds", 0.1}});
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -161,22 +157,24 @@ TEST_F(AgainstPromoServer, ACostlyBannerNeitherShowsNorHoldsTheQuit) {
          test::pngWithExtraData(1080, 1920, 2048)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::TempDir folder;
-        const auto picture = folder.path / c.name;
+        test::HeadlessSession hostileSession;
+        const auto folder = hostileSession.folder().path();
+        const auto picture = folder / c.name;
         std::ofstream(picture, std::ios::binary)
             .write(reinterpret_cast<const char*>(c.bytes.data()),
                    static_cast<std::streamsize>(c.bytes.size()));
-        PromoServer hostile(folder.path / "promo", picture);
+        PromoServer hostile(folder / "promo", picture);
         json settings = json::parse(test::kTestSettings);
         settings["promotion"] = {{"host", hostile.origin}, {"ca_file", "promo/ca.pem"}};
-        std::ofstream(folder.path / "settings.json") << settings.dump();
+        hostileSession.next().settings = settings.dump();
+        hostileSession.next().more = {"--cache-dir", (folder / "cache").string()};
         {
-            auto first = launchOn(folder.path);
+            auto first = hostileSession.start();
             ok(*first, {{"op", "run"}, {"seconds", 1}});
             ok(*first, {{"op", "quit"}});
             ASSERT_EQ(first->exitWithin(std::chrono::seconds(5)), 0);
         }
-        auto second = launchOn(folder.path);
+        auto second = hostileSession.start();
         // Until the picture has come (at most 10 s of wall time).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         json calls = json::array();
@@ -196,7 +194,7 @@ TEST_F(AgainstPromoServer, ACostlyBannerNeitherShowsNorHoldsTheQuit) {
         ok(*second, {{"op", "quit"}});
         const auto code = second->exitWithin(std::chrono::milliseconds(1000));
         EXPECT_TRUE(code.has_value()) << "the process lived on after quit";
-        EXPECT_FALSE(std::filesystem::exists(folder.path / "cache" / c.name));
+        EXPECT_FALSE(std::filesystem::exists(folder / "cache" / c.name));
     }
 }
 
