@@ -557,13 +557,15 @@ TEST_F(FileCache, RemovesTheTemporaryAKilledRunLeftAndNoLiveOne) {
         writer.store("promo.png", picture(1, 1, 1), PictureFormat::Png);
         for (;;) childPump.pump();
     }
-    // Killed once its temporary has some bytes, long before its 256 MiB are written.
+    // Killed once its picture's temporary has a MiB, long before its 256 MiB are written (the
+    // record, written first, goes through a temporary of a few bytes).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool writing = false;
     while (!writing && std::chrono::steady_clock::now() < deadline) {
         for (const auto& name : temporaries(folder())) {
             std::error_code error;
-            if (std::filesystem::file_size(folder() / name, error) > 0 && !error) writing = true;
+            if (std::filesystem::file_size(folder() / name, error) > (1u << 20) && !error)
+                writing = true;
         }
         if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

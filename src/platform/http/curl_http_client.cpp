@@ -114,6 +114,10 @@ Loaded load(const CurlHttpOptions& options) {
     return {std::move(transfers), {}};
 }
 
+// How long a client that goes waits for a load under way: far more than a load takes, far
+// less than a quit may.
+constexpr std::chrono::milliseconds kLoadWaitOnEnd{500};
+
 // What the loader thread and the client share. The thread holds it too, so a client that
 // goes (the program quitting) never waits for a load that is slow or stuck.
 struct Loading {
@@ -133,6 +137,21 @@ struct CurlHttpClient::Impl {
     std::vector<std::weak_ptr<HttpRequest>> waiting;  // made before the module came
     CallLog* calls = nullptr;
     bool forced = false;  // loaded whatever mayLoad says: someone waits for the module
+
+    ~Impl() {
+        // A load under way is given a moment to end, so the process does not exit while it
+        // sets libcurl and its TLS library up; one that takes longer is left to itself.
+        if (loading) {
+            const auto until = std::chrono::steady_clock::now() + kLoadWaitOnEnd;
+            while (std::chrono::steady_clock::now() < until) {
+                {
+                    std::lock_guard lock(loading->mutex);
+                    if (loading->loaded) break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
 
     void startLoading() {
         if (transfers || loading || !failure.empty()) return;
