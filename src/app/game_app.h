@@ -24,6 +24,7 @@ namespace plum {
 
 class AudioOutput;
 class EncryptedPrefs;
+class FolderLock;
 class Game;
 class PictureCache;
 class Preferences;
@@ -74,6 +75,7 @@ private:
     Assets assets_;
     Random random_;
     std::unique_ptr<WallClock> clock_;
+    std::unique_ptr<FolderLock> lock_;  // held until everything of the data folder is closed
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<EncryptedPrefs> encrypted_;
     std::unique_ptr<AppServices> services_;  // outlives the stage: the game may call it

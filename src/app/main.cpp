@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
                      "(and --automation or --frames N)\n";
         return 2;
 #endif
+    } catch (const plum::FolderInUse& e) {
+        std::cerr << "plumparade: " << e.what() << '\n';
+        return plum::kExitFolderInUse;
     } catch (const plum::StartupError& e) {
         std::cerr << "plumparade: " << e.what() << '\n';
         return 2;

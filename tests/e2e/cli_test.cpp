@@ -132,6 +132,99 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     test::caseName<FolderCase>);
 
+// The base-directory rules: relative XDG values are ignored, and without an absolute HOME the
+// home is the user's in the password database. Any step away from the usual place gives the
+// one line the log writes at start.
+struct BaseCase {
+    const char* what;
+    const char* home;  // null: unset
+    const char* xdgData;
+    const char* xdgCache;
+    const char* xdgConfig;
+    const char* passwd;  // null: no entry
+    std::vector<std::string> args;
+    const char* data;  // expected; null: refused
+    const char* cache;
+    const char* config;
+    const char* note;  // what the log line says after "Saved state in <data> ("; empty: none
+};
+
+class BaseFolders : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(BaseFolders, FollowTheBaseDirectoryRules) {
+    static const BaseCase* current;
+    current = &GetParam();
+    const BaseCase& c = GetParam();
+    const auto env = [](const char* name) -> std::optional<std::string> {
+        const std::string var = name;
+        const char* value = var == "HOME"              ? current->home
+                            : var == "XDG_DATA_HOME"   ? current->xdgData
+                            : var == "XDG_CACHE_HOME"  ? current->xdgCache
+                            : var == "XDG_CONFIG_HOME" ? current->xdgConfig
+                                                       : nullptr;
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+    const auto passwd = []() -> std::optional<std::string> {
+        if (!current->passwd) return std::nullopt;
+        return std::string(current->passwd);
+    };
+    std::vector<std::string> args{"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto parsed = parseOptions(args, ".", env, passwd);
+    if (!c.data) {
+        ASSERT_FALSE(parsed.options);
+        EXPECT_NE(parsed.error.find("no home folder"), std::string::npos) << parsed.error;
+        return;
+    }
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->dataDir, std::filesystem::path(c.data));
+    EXPECT_EQ(parsed.options->cacheDir, std::filesystem::path(c.cache));
+    EXPECT_EQ(parsed.options->configDir, std::filesystem::path(c.config));
+    if (!*c.note)
+        EXPECT_EQ(parsed.options->folderNote, "");
+    else
+        EXPECT_EQ(parsed.options->folderNote,
+                  "Saved state in " + std::string(c.data) + " (" + c.note + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseFolders,
+    ::testing::Values(
+        BaseCase{"home", "/h", nullptr, nullptr, nullptr, "/p", {},
+                 "/h/.local/share/plumparade", "/h/.cache/plumparade", "/h/.config/plumparade",
+                 ""},
+        BaseCase{"absolute_xdg_folders", "/h", "/d", "/c", "/g", "/p", {}, "/d/plumparade",
+                 "/c/plumparade", "/g/plumparade", ""},
+        BaseCase{"empty_xdg_folders", "/h", "", "", "", "/p", {}, "/h/.local/share/plumparade",
+                 "/h/.cache/plumparade", "/h/.config/plumparade", ""},
+        BaseCase{"relative_xdg_data_home", "/h", "saved", "/c", "/g", "/p", {},
+                 "/h/.local/share/plumparade", "/c/plumparade", "/g/plumparade",
+                 "XDG_DATA_HOME \"saved\" is not an absolute path and is ignored"},
+        BaseCase{"relative_cache_and_config", "/h", "/d", "./c", "g/x", "/p", {},
+                 "/d/plumparade", "/h/.cache/plumparade", "/h/.config/plumparade",
+                 "XDG_CACHE_HOME \"./c\" is not an absolute path and is ignored; "
+                 "XDG_CONFIG_HOME \"g/x\" is not an absolute path and is ignored"},
+        BaseCase{"home_unset", nullptr, nullptr, nullptr, nullptr, "/p", {},
+                 "/p/.local/share/plumparade", "/p/.cache/plumparade", "/p/.config/plumparade",
+                 "HOME is not set; the home folder /p is the user's in the password database"},
+        BaseCase{"home_empty", "", nullptr, nullptr, nullptr, "/p", {},
+                 "/p/.local/share/plumparade", "/p/.cache/plumparade", "/p/.config/plumparade",
+                 "HOME is not set; the home folder /p is the user's in the password database"},
+        BaseCase{"home_relative", "h", "/d", "/c", nullptr, "/p", {}, "/d/plumparade",
+                 "/c/plumparade", "/p/.config/plumparade",
+                 "HOME \"h\" is not an absolute path; the home folder /p is the user's in "
+                 "the password database"},
+        BaseCase{"home_unset_but_not_needed", nullptr, "/d", "/c", "/g", nullptr, {},
+                 "/d/plumparade", "/c/plumparade", "/g/plumparade", ""},
+        BaseCase{"home_unset_folders_given", nullptr, nullptr, nullptr, "/g", nullptr,
+                 {"--data-dir", "/s", "--cache-dir", "/k"}, "/s", "/k", "/g/plumparade", ""},
+        BaseCase{"no_home_anywhere", nullptr, nullptr, "/c", "/g", nullptr, {}, nullptr, nullptr,
+                 nullptr, ""},
+        BaseCase{"a_relative_home_in_the_password_database", nullptr, nullptr, nullptr, nullptr,
+                 "p", {}, nullptr, nullptr, nullptr, ""}),
+    test::caseName<BaseCase>);
+
 TEST(CommandLine, ACacheFolderInTheDataFolderEndsTheProgramWithCodeTwo) {
     test::TempDir dir;
     std::string err;
