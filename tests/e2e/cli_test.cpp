@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/options.h"
@@ -337,6 +338,58 @@ TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
     kept << std::ifstream(prefs, std::ios::binary).rdbuf();
     EXPECT_TRUE(kept.str() == before.str()) << "the file was changed";
 }
+
+// An asset manifest the game cannot play with is refused at start with the reason, as a bad
+// content file is, before the store is opened: no blank game that plays on.
+struct ManifestCase {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;  // of the installed manifest
+    const char* says;
+};
+
+class Manifests : public ::testing::TestWithParam<ManifestCase> {};
+
+TEST_P(Manifests, ThatTheGameCannotUseStopTheStartWithCodeTwo) {
+    test::TempDir dir;
+    const auto installed = test::sourceDir() / "assets";
+    const auto assets = dir.path / "assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::copy_file(installed / "content.json", assets / "content.json");
+    nlohmann::json manifest = nlohmann::json::parse(std::ifstream(installed / "manifest.json"));
+    GetParam().change(manifest);
+    std::ofstream(assets / "manifest.json") << manifest.dump();
+    std::ofstream(dir.path / "settings.json") << test::kTestSettings;
+
+    std::string out, err;
+    EXPECT_EQ(test::runToEnd({"--headless", "--frames", "1", "--assets", assets.string(),
+                              "--settings", (dir.path / "settings.json").string(), "--data-dir",
+                              (dir.path / "data").string()},
+                             &out, &err),
+              2);
+    EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "prefs.sqlite"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Manifests,
+    ::testing::Values(
+        ManifestCase{"empty_object", [](nlohmann::json& m) { m = nlohmann::json::object(); },
+                     "lists no sprites"},
+        ManifestCase{"a_list", [](nlohmann::json& m) { m = nlohmann::json::array({m}); },
+                     "is not a JSON object"},
+        ManifestCase{"a_text", [](nlohmann::json& m) { m = "sprites"; }, "is not a JSON object"},
+        ManifestCase{"null", [](nlohmann::json& m) { m = nullptr; }, "is not a JSON object"},
+        ManifestCase{"a_number", [](nlohmann::json& m) { m = 3; }, "is not a JSON object"},
+        ManifestCase{"no_fonts", [](nlohmann::json& m) { m.erase("fonts"); }, "lists no fonts"},
+        ManifestCase{"empty_sounds", [](nlohmann::json& m) { m["sounds"] = nlohmann::json::object(); },
+                     "lists no sounds"},
+        ManifestCase{"sprites_a_list", [](nlohmann::json& m) { m["sprites"] = nlohmann::json::array(); },
+                     "lists no sprites"},
+        ManifestCase{"a_sound_of_the_content_missing",
+                     [](nlohmann::json& m) { m["sounds"].erase("Sounds/win"); },
+                     "names the sound \"Sounds/win\", which the asset manifest does not list"}),
+    test::caseName<ManifestCase>);
 
 TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {
     const std::vector<std::string> broken{
