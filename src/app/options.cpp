@@ -87,22 +87,6 @@ private:
     std::vector<std::string> notes_;
 };
 
-// The folder as the file system reaches it: absolute, without "." and "..", with the
-// symbolic links of its existing part followed and no trailing separator.
-std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
-    if (error) path = std::filesystem::absolute(folder, error).lexically_normal();
-    if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
-    return path;
-}
-
-// Whether `inner` is `outer` or lies somewhere below it, element by element.
-bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
-           outer.end();
-}
-
 // Downloaded pictures are written into the cache folder under names a server chooses, and
 // the cache may be emptied at any time: it must never share a folder with the saved state.
 std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
@@ -121,6 +105,19 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 }
 
 }  // namespace
+
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
+    if (error) path = std::filesystem::absolute(folder, error).lexically_normal();
+    if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+    return path;
+}
+
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
+           outer.end();
+}
 
 std::optional<std::string> passwordDatabaseHome() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);

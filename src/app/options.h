@@ -37,6 +37,12 @@ struct ParsedOptions {
     std::string error;
 };
 
+// The path as the file system reaches it: absolute, without "." and "..", with the symbolic
+// links of its existing part followed and no trailing separator.
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder);
+// Whether `inner` is `outer` or lies somewhere below it, element by element (both resolved).
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
 // The user's home folder from the password database; none when the user has no entry.
 using HomeLookup = std::optional<std::string> (*)();
 std::optional<std::string> passwordDatabaseHome();

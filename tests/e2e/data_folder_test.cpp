@@ -16,6 +16,7 @@
 #include "runtime/log.h"
 #include "runtime/preferences.h"
 #include "support/game_fixture.h"
+#include "support/scoped_env.h"
 
 namespace plum {
 namespace {
@@ -130,38 +131,16 @@ TEST_F(DataFolder, TheRemindersAreListedWhileAGameRuns) {
     EXPECT_EQ(game.finish(), 0);
 }
 
-// Sets an environment variable for the programs a test starts, and puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // A relative XDG_DATA_HOME would put the store in whatever folder the game starts from; it
 // is ignored, the store goes below HOME, and one log line says where it is.
 TEST_F(DataFolder, ARelativeXdgDataHomeIsIgnoredWithOneLogLine) {
     const auto home = dir.path / "home";
     const auto work = dir.path / "work";
     std::filesystem::create_directories(work);
-    ScopedEnv h("HOME", home.c_str());
-    ScopedEnv x("XDG_DATA_HOME", "saved");
-    ScopedEnv c("XDG_CACHE_HOME", (dir.path / "cache").c_str());
-    ScopedEnv g("XDG_CONFIG_HOME", (dir.path / "config").c_str());
+    test::ScopedEnv h("HOME", home.c_str());
+    test::ScopedEnv x("XDG_DATA_HOME", "saved");
+    test::ScopedEnv c("XDG_CACHE_HOME", (dir.path / "cache").c_str());
+    test::ScopedEnv g("XDG_CONFIG_HOME", (dir.path / "config").c_str());
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(work);
     std::string err;
