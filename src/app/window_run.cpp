@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
@@ -84,7 +87,20 @@ int runWindow(const Options& options) {
         return 2;
     }
     sdl::MixerAudio audio;
-    GameApp app(options, audio, /*followGameTime=*/false);
+    std::unique_ptr<GameApp> made;
+    try {
+        made = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
+    } catch (const FolderInUse& e) {
+        // A player's start: said on the desktop as well as on the terminal. Automation and
+        // frame runs have someone reading their output instead.
+        if (!options.automation && !options.frames) {
+            std::string text = e.what();
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            sdl::GameWindow::showMessage(Game::PROJECT_NAME, text + ".");
+        }
+        throw;
+    }
+    GameApp& app = *made;
     audio.connect(app.assets(), app.log());
 
     // The window has the simulated screen's shape, as large as the desktop allows.
