@@ -108,8 +108,10 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 
 std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
-    if (error) path = std::filesystem::absolute(folder, error).lexically_normal();
+    // Absolute first: a relative path none of whose elements exist would stay relative.
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::filesystem::path path = std::filesystem::weakly_canonical(absolute, error);
+    if (error) path = absolute.lexically_normal();
     if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
     return path;
 }

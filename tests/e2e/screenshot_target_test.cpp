@@ -122,6 +122,17 @@ TEST_F(ScreenshotTarget, AFramesRunAimedAtTheStoreFailsAndTheStoreStaysOne) {
               std::string::npos)
         << err;
     EXPECT_EQ(bytesOf(store).substr(0, 16), std::string("SQLite format 3") + '\0');
+    // A name relative to the folder the game starts in, here the data folder itself.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(data);
+    const int code =
+        test::runToEnd(args({"--frames", "2", "--screenshot", "new.png"}), nullptr, &err);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("cannot write new.png: it lies in the game's data folder"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(data / "new.png"));
     EXPECT_EQ(test::runToEnd(args({"--frames", "2"}), nullptr, &err), 0) << err;
 }
 #endif
