@@ -46,8 +46,7 @@ FolderLock::FolderLock(const std::filesystem::path& dataDir) {
         const int code = errno;
         close(fd);
         if (code == EWOULDBLOCK)
-            throw FolderInUse("the game is already running on the data folder " +
-                              dataDir.string() +
+            throw FolderInUse("the game is already running on the data folder " + dataDir.string() +
                               "; close that game first, or give this one another --data-dir");
         throw std::runtime_error(failedTo("cannot lock", file, code));
     }

@@ -34,9 +34,8 @@ void checkCacheFolder(const std::filesystem::path& folder, Log& log) {
 // there would fail only when it is first played.
 void requireContentSounds(const GameContent& content, const Assets& assets,
                           const std::filesystem::path& assetsDir) {
-    std::vector<const SoundClip*> clips{&content.buttonSound, &content.stopSound,
-                                        &content.winSound, &content.loseSound,
-                                        &content.creditSound};
+    std::vector<const SoundClip*> clips{&content.buttonSound, &content.stopSound, &content.winSound,
+                                        &content.loseSound, &content.creditSound};
     for (const SoundClip& clip : content.reelSound) clips.push_back(&clip);
     for (const SoundClip* clip : clips)
         if (!assets.soundFile(clip->path))

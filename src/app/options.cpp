@@ -169,8 +169,7 @@ std::string usageText() {
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
                            const std::filesystem::path& exeDir,
-                           std::optional<std::string> (*env)(const char*),
-                           HomeLookup passwdHome) {
+                           std::optional<std::string> (*env)(const char*), HomeLookup passwdHome) {
     Options o;
     o.assetsDir = exeDir / "assets";
     o.settingsFile = exeDir / "config" / "settings.json";

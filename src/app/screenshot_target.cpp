@@ -23,7 +23,9 @@ std::optional<std::string> screenshotRefusal(const std::string& file, const Opti
     if (file.find('\0') != std::string::npos)
         return std::string("cannot write a screenshot to a file name with a NUL byte in it");
     if (file.empty()) return std::string("cannot write a screenshot to an empty file name");
-    const auto refused = [&](const std::string& why) { return "cannot write " + file + ": " + why; };
+    const auto refused = [&](const std::string& why) {
+        return "cannot write " + file + ": " + why;
+    };
     const std::filesystem::path target = resolvedFolder(file);
     const struct {
         const std::filesystem::path& folder;

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <filesystem>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 

@@ -31,9 +31,15 @@ struct DataFolder : ::testing::Test {
     void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
 
     std::vector<std::string> args(std::vector<std::string> mode = {"--automation"}) const {
-        std::vector<std::string> all{"--headless", "--data-dir", data.string(), "--cache-dir",
-                                     (dir.path / "cache").string(), "--settings",
-                                     settings.string(), "--seed", "5"};
+        std::vector<std::string> all{"--headless",
+                                     "--data-dir",
+                                     data.string(),
+                                     "--cache-dir",
+                                     (dir.path / "cache").string(),
+                                     "--settings",
+                                     settings.string(),
+                                     "--seed",
+                                     "5"};
         all.insert(all.end(), mode.begin(), mode.end());
         return all;
     }
@@ -83,8 +89,8 @@ TEST_F(DataFolder, ASecondCopyIsRefusedAndTheFirstsBooksBalance) {
     const auto before = files();
     ASSERT_TRUE(before.count("prefs.sqlite"));
 
-    for (const auto& mode : std::vector<std::vector<std::string>>{{"--automation"},
-                                                                  {"--frames", "600"}}) {
+    for (const auto& mode :
+         std::vector<std::vector<std::string>>{{"--automation"}, {"--frames", "600"}}) {
         SCOPED_TRACE(mode[0]);
         std::string out, err;
         EXPECT_EQ(test::runToEnd(args(mode), &out, &err), kExitFolderInUse);

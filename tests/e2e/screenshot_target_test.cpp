@@ -44,9 +44,10 @@ struct ScreenshotTarget : ::testing::Test {
         std::filesystem::copy_file(assets / "Images/bg.png", cache / "plum_orchard.png");
     }
     std::vector<std::string> args(std::vector<std::string> mode) const {
-        std::vector<std::string> all{"--headless",  "--data-dir", data.string(),
-                                     "--cache-dir", cache.string(), "--assets", assets.string(),
-                                     "--settings",  settings.string(), "--seed", "3"};
+        std::vector<std::string> all{
+            "--headless", "--data-dir",    data.string(), "--cache-dir",     cache.string(),
+            "--assets",   assets.string(), "--settings",  settings.string(), "--seed",
+            "3"};
         all.insert(all.end(), mode.begin(), mode.end());
         return all;
     }
@@ -67,11 +68,18 @@ TEST_F(ScreenshotTarget, RequestsAimedAtTheGamesFilesAreRefusedAndLeaveThemAlone
     // Outside the game's folders: a link to the store, a text file, a name cut by a NUL.
     std::filesystem::create_symlink(data / "prefs.sqlite", dir.path / "link.png");
     std::ofstream(dir.path / "notes.txt") << "the player's own notes\n";
-    std::vector<std::filesystem::path> targets{
-        data / "prefs.sqlite",    data / "games.sqlite",   data / "notifications.sqlite",
-        data / "plumparade.lock", cache / "plum_orchard.png", config / "window.json",
-        settings,                 assets / "manifest.json", assets / "content.json",
-        assets / "Images/bg.png", dir.path / "link.png",    dir.path / "notes.txt"};
+    std::vector<std::filesystem::path> targets{data / "prefs.sqlite",
+                                               data / "games.sqlite",
+                                               data / "notifications.sqlite",
+                                               data / "plumparade.lock",
+                                               cache / "plum_orchard.png",
+                                               config / "window.json",
+                                               settings,
+                                               assets / "manifest.json",
+                                               assets / "content.json",
+                                               assets / "Images/bg.png",
+                                               dir.path / "link.png",
+                                               dir.path / "notes.txt"};
     std::map<std::filesystem::path, std::string> before;
     for (const auto& file : targets) {
         ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;

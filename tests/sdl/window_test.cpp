@@ -361,8 +361,7 @@ TEST_F(InWindow, ASecondCopyOnAHeldDataFolderIsRefusedAndAPlayerIsToldOnTheDeskt
 
     std::string err;
     EXPECT_EQ(test::runToEnd({"--frames", "30", "--data-dir", data}, nullptr, &err), 3);
-    EXPECT_NE(err.find("the game is already running on the data folder " + data),
-              std::string::npos)
+    EXPECT_NE(err.find("the game is already running on the data folder " + data), std::string::npos)
         << err;
 
     test::Program player({"--data-dir", data});
@@ -370,8 +369,9 @@ TEST_F(InWindow, ASecondCopyOnAHeldDataFolderIsRefusedAndAPlayerIsToldOnTheDeskt
     // way xdotool's search misses, so the window tree is read instead.
     std::string id;
     for (int i = 0; i < 100 && id.empty(); ++i) {
-        id = output("xwininfo -root -tree | grep '\"Plum Parade\"' | grep -o '0x[0-9a-f]*' | "
-                    "head -n 1");
+        id = output(
+            "xwininfo -root -tree | grep '\"Plum Parade\"' | grep -o '0x[0-9a-f]*' | "
+            "head -n 1");
         id = id.substr(0, id.find('\n'));
         if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
