@@ -52,8 +52,23 @@ std::uint32_t seedFrom(const Options& options) {
 
 }  // namespace
 
+std::unique_ptr<FolderLock> GameApp::holdDataFolder(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return nullptr;
+#else
+    try {
+        return std::make_unique<FolderLock>(options.dataDir);
+    } catch (const FolderInUse&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
+    }
+#endif
+}
+
 GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-                 PictureCache* pictureCache)
+                 PictureCache* pictureCache, std::unique_ptr<FolderLock> dataFolder)
     : options_(options),
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
@@ -63,18 +78,9 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       random_(seedFrom(options)) {
     requireContentSounds(content_, assets_, options.assetsDir);
     if (!options.folderNote.empty()) log_.write(options.folderNote);
-#ifndef __EMSCRIPTEN__
-    // Before anything of the data folder is opened: a second copy touches none of it. (The
-    // browser page keeps to one tab in its own way.)
-    try {
-        lock_ = std::make_unique<FolderLock>(options.dataDir);
-    } catch (const FolderInUse&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw StartupError(e.what());
-    }
-    if (!lock_->note().empty()) log_.write(lock_->note());
-#endif
+    // Before anything of the data folder is opened: a second copy touches none of it.
+    lock_ = dataFolder ? std::move(dataFolder) : holdDataFolder(options);
+    if (lock_ && !lock_->note().empty()) log_.write(lock_->note());
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
     checkCacheFolder(options.cacheDir, log_);
     encrypted_ = std::make_unique<EncryptedPrefs>(*prefs_, settings_.store);

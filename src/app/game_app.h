@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/content_file.h"
+#include "app/folder_lock.h"
 #include "game/rules/random.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
@@ -24,7 +25,6 @@ namespace plum {
 
 class AudioOutput;
 class EncryptedPrefs;
-class FolderLock;
 class Game;
 class PictureCache;
 class Preferences;
@@ -39,10 +39,17 @@ class GameApp {
 public:
     // `followGameTime`: the wall clock advances with game time (headless) rather than with
     // the system clock. `pictureCache`: a test's, in place of the cache folder's files; it
-    // outlives the app. Throws StartupError.
+    // outlives the app.
+    // `dataFolder`: the data folder's lock when the caller took it already (before starting
+    // threads of its own); otherwise the app takes it. Throws StartupError, and FolderInUse
+    // when another running game holds the data folder.
     GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-            PictureCache* pictureCache = nullptr);
+            PictureCache* pictureCache = nullptr, std::unique_ptr<FolderLock> dataFolder = {});
     ~GameApp();
+
+    // Takes the data folder's lock (none in the browser, which keeps to one tab in its own
+    // way). Throws FolderInUse, or StartupError when the lock file cannot be used.
+    static std::unique_ptr<FolderLock> holdDataFolder(const Options& options);
 
     Stage& stage() { return *stage_; }
     Game& game() { return *game_; }

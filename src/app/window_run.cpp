@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -86,10 +85,11 @@ int runWindow(const Options& options) {
                   << "); run it with --headless (and --automation or --frames N)\n";
         return 2;
     }
-    sdl::MixerAudio audio;
-    std::unique_ptr<GameApp> made;
+    // The data folder is held before the sound thread or any other starts: the desktop's
+    // message is shown by a process SDL forks, which must not inherit another thread's locks.
+    std::unique_ptr<FolderLock> dataFolder;
     try {
-        made = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
+        dataFolder = GameApp::holdDataFolder(options);
     } catch (const FolderInUse& e) {
         // A player's start: said on the desktop as well as on the terminal. Automation and
         // frame runs have someone reading their output instead.
@@ -100,7 +100,8 @@ int runWindow(const Options& options) {
         }
         throw;
     }
-    GameApp& app = *made;
+    sdl::MixerAudio audio;
+    GameApp app(options, audio, /*followGameTime=*/false, nullptr, std::move(dataFolder));
     audio.connect(app.assets(), app.log());
 
     // The window has the simulated screen's shape, as large as the desktop allows.
