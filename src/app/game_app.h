@@ -15,6 +15,7 @@
 #include "app/folder_lock.h"
 #include "game/rules/random.h"
 #include "runtime/assets.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "runtime/wall_clock.h"
@@ -35,16 +36,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The headless program's host: threads, no window, no opener, files durable once written;
+// a failed start is told on standard error.
+Host headlessHost();
+// What a failed start says in a terminal: "plumparade: why" on standard error.
+void tellStartFailureOnStandardError(const std::string& why);
+
 class GameApp {
 public:
     // `followGameTime`: the wall clock advances with game time (headless) rather than with
     // the system clock. `pictureCache`: a test's, in place of the cache folder's files; it
-    // outlives the app.
-    // `dataFolder`: the data folder's lock when the caller took it already (before starting
-    // threads of its own); otherwise the app takes it. Throws StartupError, and FolderInUse
-    // when another running game holds the data folder.
+    // outlives the app. `host`: what the host can do (host.h). `dataFolder`: the data
+    // folder's lock when the caller took it already (before starting threads of its own);
+    // otherwise the app takes it. Throws StartupError, and FolderInUse when another running
+    // game holds the data folder.
     GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-            PictureCache* pictureCache = nullptr, std::unique_ptr<FolderLock> dataFolder = {});
+            PictureCache* pictureCache = nullptr, Host host = headlessHost(),
+            std::unique_ptr<FolderLock> dataFolder = {});
     ~GameApp();
 
     // Takes the data folder's lock (none in the browser, which keeps to one tab in its own
@@ -59,21 +67,27 @@ public:
     EncryptedPrefs& store() { return *encrypted_; }
     Preferences& preferences() { return *prefs_; }
     AppServices& services() { return *services_; }
+    const Host& host() const { return host_; }
+    // Where the host's events go (minimised, hidden, left, first frame shown).
+    HostEvents& events() { return *events_; }
 
     // How long quit waits for another process's lock on the store.
     static constexpr std::chrono::milliseconds QUIT_SAVE_WAIT{3000};
 
-    // Writes what is pending to the preferences: on quit. False when some of it could not
-    // be saved within QUIT_SAVE_WAIT; unsaved() then names it.
+    // Writes what is pending to the preferences: on quit (through events().quit() in a
+    // host). False when some of it could not be saved within QUIT_SAVE_WAIT; unsaved() then
+    // names it.
     bool quit();
     const std::string& unsaved() const { return unsaved_; }
 
-    // Called after each commit of the preferences that wrote something (the browser page
-    // then makes the files durable).
-    void onCommitted(std::function<void()> listener) { committed_ = std::move(listener); }
-
 private:
+    // After the frame's commit: the host makes the files durable when the preferences wrote,
+    // or another store wrote since the last time.
+    void makeDurableIfWritten(bool preferencesWrote);
+
     Options options_;
+    Host host_;
+    std::unique_ptr<HostEvents> events_;  // over the stage
     Log log_;
     Settings settings_;
     GameContent content_;
@@ -89,7 +103,7 @@ private:
     std::unique_ptr<Stage> stage_;
     Game* game_ = nullptr;
     std::string unsaved_;
-    std::function<void()> committed_;
+    std::int64_t durableStoreWrites_ = 0;  // the other stores' writes at the last copy
 };
 
 }  // namespace plum

@@ -24,9 +24,9 @@ namespace {
 using json = nlohmann::json;
 
 struct DataFolder : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path settings = dir.path / "settings.json";
-    std::filesystem::path data = dir.path / "data";
+    test::TempFolder dir;
+    std::filesystem::path settings = dir.path() / "settings.json";
+    std::filesystem::path data = dir.path() / "data";
 
     void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
 
@@ -35,7 +35,7 @@ struct DataFolder : ::testing::Test {
                                      "--data-dir",
                                      data.string(),
                                      "--cache-dir",
-                                     (dir.path / "cache").string(),
+                                     (dir.path() / "cache").string(),
                                      "--settings",
                                      settings.string(),
                                      "--seed",
@@ -140,13 +140,13 @@ TEST_F(DataFolder, TheRemindersAreListedWhileAGameRuns) {
 // A relative XDG_DATA_HOME would put the store in whatever folder the game starts from; it
 // is ignored, the store goes below HOME, and one log line says where it is.
 TEST_F(DataFolder, ARelativeXdgDataHomeIsIgnoredWithOneLogLine) {
-    const auto home = dir.path / "home";
-    const auto work = dir.path / "work";
+    const auto home = dir.path() / "home";
+    const auto work = dir.path() / "work";
     std::filesystem::create_directories(work);
     test::ScopedEnv h("HOME", home.c_str());
     test::ScopedEnv x("XDG_DATA_HOME", "saved");
-    test::ScopedEnv c("XDG_CACHE_HOME", (dir.path / "cache").c_str());
-    test::ScopedEnv g("XDG_CONFIG_HOME", (dir.path / "config").c_str());
+    test::ScopedEnv c("XDG_CACHE_HOME", (dir.path() / "cache").c_str());
+    test::ScopedEnv g("XDG_CONFIG_HOME", (dir.path() / "config").c_str());
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(work);
     std::string err;

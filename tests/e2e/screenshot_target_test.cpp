@@ -24,14 +24,14 @@ std::string bytesOf(const std::filesystem::path& file) {
 }
 
 struct ScreenshotTarget : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path data = dir.path / "data";
-    std::filesystem::path cache = dir.path / "cache";
-    std::filesystem::path config = dir.path / "config" / "plumparade";
-    std::filesystem::path assets = dir.path / "assets";
-    std::filesystem::path settings = dir.path / "settings.json";
+    test::TempFolder dir;
+    std::filesystem::path data = dir.path() / "data";
+    std::filesystem::path cache = dir.path() / "cache";
+    std::filesystem::path config = dir.path() / "config" / "plumparade";
+    std::filesystem::path assets = dir.path() / "assets";
+    std::filesystem::path settings = dir.path() / "settings.json";
     // The window's place is kept below XDG_CONFIG_HOME.
-    test::ScopedEnv configHome{"XDG_CONFIG_HOME", (dir.path / "config").c_str()};
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", (dir.path() / "config").c_str()};
 
     void SetUp() override {
         std::ofstream(settings) << test::kTestSettings;
@@ -66,8 +66,8 @@ TEST_F(ScreenshotTarget, RequestsAimedAtTheGamesFilesAreRefusedAndLeaveThemAlone
     ok({{"op", "run"}, {"seconds", 1}});
 
     // Outside the game's folders: a link to the store, a text file, a name cut by a NUL.
-    std::filesystem::create_symlink(data / "prefs.sqlite", dir.path / "link.png");
-    std::ofstream(dir.path / "notes.txt") << "the player's own notes\n";
+    std::filesystem::create_symlink(data / "prefs.sqlite", dir.path() / "link.png");
+    std::ofstream(dir.path() / "notes.txt") << "the player's own notes\n";
     std::vector<std::filesystem::path> targets{data / "prefs.sqlite",
                                                data / "games.sqlite",
                                                data / "notifications.sqlite",
@@ -78,8 +78,8 @@ TEST_F(ScreenshotTarget, RequestsAimedAtTheGamesFilesAreRefusedAndLeaveThemAlone
                                                assets / "manifest.json",
                                                assets / "content.json",
                                                assets / "Images/bg.png",
-                                               dir.path / "link.png",
-                                               dir.path / "notes.txt"};
+                                               dir.path() / "link.png",
+                                               dir.path() / "notes.txt"};
     std::map<std::filesystem::path, std::string> before;
     for (const auto& file : targets) {
         ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
@@ -87,8 +87,8 @@ TEST_F(ScreenshotTarget, RequestsAimedAtTheGamesFilesAreRefusedAndLeaveThemAlone
     }
     // New files in the game's folders are refused as well, and a dot-dot way into them.
     targets.insert(targets.end(), {data / "shot.png", cache / "shot.png", assets / "shot.png",
-                                   dir.path / "elsewhere" / ".." / "data" / "x.png"});
-    std::filesystem::create_directories(dir.path / "elsewhere");
+                                   dir.path() / "elsewhere" / ".." / "data" / "x.png"});
+    std::filesystem::create_directories(dir.path() / "elsewhere");
 
     for (const auto& file : targets) {
         const json answer = game.request({{"op", "screenshot"}, {"file", file.string()}});
@@ -97,19 +97,19 @@ TEST_F(ScreenshotTarget, RequestsAimedAtTheGamesFilesAreRefusedAndLeaveThemAlone
                   std::string::npos)
             << answer;
     }
-    const std::string cut = (dir.path / "shot.png").string() + std::string(1, '\0') + ".txt";
+    const std::string cut = (dir.path() / "shot.png").string() + std::string(1, '\0') + ".txt";
     const json answer = game.request({{"op", "screenshot"}, {"file", cut}});
     EXPECT_FALSE(answer["ok"].get<bool>()) << answer;
     EXPECT_NE(answer.value("error", "").find("NUL"), std::string::npos) << answer;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
 
     // No frame has run since (the game itself would write its store): every file is as it was.
     for (const auto& [file, bytes] : before) EXPECT_TRUE(bytesOf(file) == bytes) << file;
 
     // A picture of its own may be written, and written over.
-    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
-    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
-    EXPECT_GT(std::filesystem::file_size(dir.path / "shot.png"), 0u);
+    ok({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
+    ok({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 0u);
     ok({{"op", "quit"}});
     EXPECT_EQ(game.finish(), 0);
     for (const char* name : {"shot.png", "x.png"}) {
