@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
@@ -96,10 +98,11 @@ namespace {
 // window's place kept, and (as the objects here go, in that order) the window closed and
 // the stores closed after the one picture job under way, if any.
 int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& signals,
-                 Host& host) {
+                 Host& host, std::unique_ptr<FolderLock> dataFolder) {
     std::unique_ptr<GameApp> started;
     try {
-        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host);
+        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
+                                            std::move(dataFolder));
     } catch (const StartupError& e) {
         host.startFailed(e.what());
         return 2;
@@ -169,8 +172,27 @@ int runWindow(const Options& options) {
                          "); run it with --headless (and --automation or --frames N)");
         return 2;
     }
+    // The data folder is held before the sound thread or any other starts: the desktop's
+    // message is shown by a process SDL forks, which must not inherit another thread's locks.
+    std::unique_ptr<FolderLock> dataFolder;
+    try {
+        dataFolder = GameApp::holdDataFolder(options);
+    } catch (const FolderInUse& e) {
+        // A player's start: said on the desktop as well as on the terminal. Automation and
+        // frame runs have someone reading their output instead.
+        if (!options.automation && !options.frames) {
+            std::string text = e.what();
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            sdl::GameWindow::showMessage(Game::PROJECT_NAME, text + ".");
+        }
+        host.startFailed(e.what());
+        return kExitFolderInUse;
+    } catch (const StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
     sdl::MixerAudio audio;
-    return endNow(playInWindow(options, audio, signals, host));
+    return endNow(playInWindow(options, audio, signals, host, std::move(dataFolder)));
 }
 
 }  // namespace plum
