@@ -4,11 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/reward_rule.h"
 #include "game/rules/random.h"
 #include "reels/big_win.h"
 #include "reels/number.h"
 #include "reels/reel_set.h"
+#include "rewards/due_clamp.h"
 #include "runtime/date_time.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
 #include "services/ads_controller.h"
 #include "services/utilities.h"
@@ -180,6 +183,27 @@ void Game::onCreate() {
     RegisterNotificationChannel();
 }
 
+// A kept due instant further ahead than its own interval was set by a clock that has been
+// put back since; it is brought back to now plus the interval (the latest a collection now
+// could make it), so the reward never waits for the whole difference and never comes early.
+void Game::bringBackFarAheadDueTimes(Ticks now, Log& log) {
+    std::string broughtBack;
+    std::array<Ticks, TimedRewards::COUNT> due = rewards_.record().due;
+    for (const RewardRule* rule : {&RewardRule::hourly, &RewardRule::daily, &RewardRule::video}) {
+        Ticks& kept = due[static_cast<std::size_t>(rule->row)];
+        if (const auto latest = dueBroughtBack(kept, now, rule->interval)) {
+            broughtBack += (broughtBack.empty() ? "" : ", ") +
+                           std::string(SavedGame::keyOf(rule->key)) + " " + formatIso(kept) +
+                           " to " + formatIso(*latest);
+            kept = *latest;
+        }
+    }
+    rewards_.restore(due[0], due[1], due[2]);
+    if (!broughtBack.empty())
+        log.write("Rewards due further ahead than their interval (the clock was set back): " +
+                  broughtBack);
+}
+
 // Start hook: load the saved state, build the rules' arrays and the screens.
 void Game::onStart() {
     theGame = this;
@@ -189,6 +213,10 @@ void Game::onStart() {
     isSound = loaded.sound;
     isReview = loaded.review;
     rewards_.restore(loaded.hourly, loaded.daily, loaded.ad);
+    bringBackFarAheadDueTimes(stage()->clock().now(), stage()->log());
+    saved_.set(SavedInstant::Hourly, hourly);
+    saved_.set(SavedInstant::Daily, daily);
+    saved_.set(SavedInstant::Ad, video);
     spin_.restore(loaded);
 
     Node& root = stage()->root();

@@ -61,6 +61,7 @@ class AdsController;
 class BigWin;
 class FreeCreditsScreen;
 class GamesService;
+class Log;
 class Number;
 struct PopupCloseRule;
 struct PopupParts;
@@ -290,9 +291,11 @@ private:
     nlohmann::json describeEffects() const;
     BigWin* bigWin() const;
     void collectReward(const RewardRule& rule);
-    // The one close of the popups (ui/popup_close.cpp), by their rule; `ended` runs last.
+    // The one close of the popups (game/screens.cpp), by their rule; `ended` runs last.
     void closePopup(const PopupParts& popup, const PopupCloseRule& rule,
                     std::function<void()> ended);
+    // At start: kept due instants more than an interval ahead come back to now + interval.
+    void bringBackFarAheadDueTimes(Ticks now, Log& log);
     void closeFreeView(const PopupParts& popup);
     // What the free-credits screen adds to automation's "state".
     nlohmann::json describeFreeView() const;

@@ -88,6 +88,10 @@ void SavedGame::set(SavedInstant key, Ticks due) {
     prefs_.SetString(kTable[rowOf(key)].key, formatGeneralDateTime(due));
 }
 
+const char* SavedGame::keyOf(SavedInstant key) {
+    return kTable[rowOf(key)].key;
+}
+
 void SavedGame::setStops(const ReelStops& stops) {
     prefs_.SetString(kTable[kStopsRow].key, formatReelEntry(stops));
 }
@@ -116,9 +120,6 @@ SavedGame::Loaded SavedGame::load(Ticks now, std::span<const int> stripLengths, 
     loaded.hourly = readInstant(SavedInstant::Hourly, now);
     loaded.daily = readInstant(SavedInstant::Daily, now);
     loaded.ad = readInstant(SavedInstant::Ad, now);
-    set(SavedInstant::Hourly, loaded.hourly);
-    set(SavedInstant::Daily, loaded.daily);
-    set(SavedInstant::Ad, loaded.ad);
 
     loaded.spinCount = get(SavedInt::SpinCount);
     loaded.credit = get(SavedInt::Credit);

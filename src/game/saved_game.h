@@ -58,7 +58,8 @@ public:
     explicit SavedGame(EncryptedPrefs& prefs) : prefs_(prefs) {}
 
     // What the start hook reads, at `now`. The due instants come back in the whole-second
-    // form their text keeps, and are written back, so a first start saves them.
+    // form their text keeps; the start hook writes them back (set), so a first start saves
+    // them.
     struct Loaded {
         int credit = kStartCredits;
         int bet = kDefaultBet;  // 1 to `maxBet`: any other saved value gives the default
@@ -75,6 +76,8 @@ public:
     bool get(SavedBool key) const;
     void set(SavedBool key, bool value);
     void set(SavedInstant key, Ticks due);
+    // The key a due instant is kept under, as the log names it.
+    static const char* keyOf(SavedInstant key);
     void setStops(const ReelStops& stops);
 
     // The promotion banner's last showing: the text as kept (the resume check logs it) and
