@@ -7,6 +7,9 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
+  # streams pictures through, and the headers of what they load on use.
+  libpng-dev libjpeg-dev libharfbuzz-dev libopusfile-dev libmodplug-dev libfluidsynth-dev
   xvfb xauth xdotool
   desktop-file-utils appstream
   clang libclang-rt-14-dev
