@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -73,18 +76,46 @@ int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
 
 }  // namespace
 
+// Whether the environment names a display to open: only then is the game made beside the
+// display's opening, so that a run that finds none has touched nothing in the data folder.
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
 int runWindow(const Options& options) {
     if (options.automation && options.frames) {
         std::cerr << "plumparade: --automation and --frames do not go together\n";
         return 2;
     }
+    // The device opens once the game is made: it is the game's until then.
+    sdl::MixerAudio audio(sdl::MixerAudio::Opening::Later);
+    // Opening the display waits on the display server for a while; the game (its settings,
+    // assets, stores and first layout) is made on a thread of its own meanwhile. It does not
+    // touch SDL's video or the audio device, and is used here only once the thread is done.
+    std::future<std::unique_ptr<GameApp>> making;
+    if (displayNamed())
+        making = std::async(std::launch::async, [&options, &audio] {
+            return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
+        });
     if (auto error = sdl::GameWindow::startVideo()) {
+        if (making.valid()) {
+            try {
+                making.get();
+            } catch (const std::exception&) {
+                // The missing display is what the player is told of.
+            }
+        }
         std::cerr << "plumparade: no display to open a window on (" << *error
                   << "); run it with --headless (and --automation or --frames N)\n";
         return 2;
     }
-    sdl::MixerAudio audio;
-    GameApp app(options, audio, /*followGameTime=*/false);
+    const std::unique_ptr<GameApp> made =
+        making.valid() ? making.get()
+                       : std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
+    GameApp& app = *made;
+    audio.open();
     audio.connect(app.assets(), app.log());
 
     // The window has the simulated screen's shape, as large as the desktop allows.
