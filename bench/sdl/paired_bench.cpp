@@ -14,7 +14,9 @@
 //                                        several builds of the game (each a bin folder) and
 //                                        the lean bare program in turn, first launches only
 //                                        and shorter (5 s): start, peak and at-rest memory,
-//                                        CPU at rest with the X server's, shared libraries
+//                                        CPU at rest with the X server's, shared libraries;
+//                                        then each in turn again for start to exit after
+//                                        one frame
 //   sdl_paired_bench banner PAIRS [WxH]  every frame of a launch with no banner (the
 //                                        baseline), one that downloads, keeps and shows a
 //                                        banner of the window's size from the development
@@ -70,6 +72,7 @@ fs::path binDir() {
 
 struct Run {
     double firstFrameMs = 0;
+    double exitMs = 0;  // from the start to the process's end
     double peakMb = 0;
     double restMb = 0;
     double restCpuPercent = 0;
@@ -249,6 +252,7 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     int status = 0;
     rusage usage{};
     wait4(c.pid, &status, 0, &usage);
+    run.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // ru_maxrss is in KiB; the kernel's counters it reads lag a little, so the peak is at
     // least what the process said while it ran.
     run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
@@ -436,6 +440,23 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
         if (!bare.ok) return 1;
         lean.add(bare);
     }
+    // Start to exit: one frame shown, then the program ends as a player's quit ends it.
+    std::vector<std::vector<double>> exits(steps.size());
+    std::vector<double> bareExits;
+    for (int i = 0; i < pairs; ++i) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const fs::path data = freshDataDir();
+            const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames", "1",
+                                     "--screen", screenArg(), "--data-dir", data.string()},
+                                    gameEnv(data));
+            fs::remove_all(data);
+            if (!run.ok) return 1;
+            exits[s].push_back(run.exitMs);
+        }
+        const Run bare = runOnce(bareArgs("1"), {});
+        if (!bare.ok) return 1;
+        bareExits.push_back(bare.exitMs);
+    }
     std::printf("steps: %dx%s; %d rounds; load %s before, %s after; median / minimum; lean "
                 "bare shows %s\n",
                 std::stoi(gWidth), gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str(),
@@ -448,6 +469,7 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
         report("CPU at rest, program + X server", "%", sum(series[s].cpu, series[s].xCpu),
                sum(lean.cpu, lean.xCpu), "lean");
         report("shared libraries at rest", "", series[s].libraries, lean.libraries, "lean");
+        report("start to exit after one frame", "ms", exits[s], bareExits, "lean");
     }
     return 0;
 }

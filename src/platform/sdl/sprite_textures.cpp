@@ -1,6 +1,9 @@
 #include "platform/sdl/sprite_textures.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -137,9 +140,13 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which
 const SpriteTextures::Raster& SpriteTextures::raster(const std::string& path, int which) {
     const auto key = std::make_pair(path, which);
     auto it = rasters_.find(key);
-    if (it != rasters_.end()) return it->second;
+    if (it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     std::string error;
     Raster r = decode(path, which, error);
+    r.lastUsed = frame_;
     if (!error.empty()) log_.write(error);
     return rasters_.emplace(key, std::move(r)).first->second;
 }
@@ -363,7 +370,10 @@ bool SpriteTextures::endBatch() {
     });
     for (const std::string& error : errors)
         if (!error.empty()) log_.write(error);
-    for (std::size_t k = 0; k < wanted.size(); ++k) rasters_.emplace(wanted[k], std::move(decoded[k]));
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        decoded[k].lastUsed = frame_;
+        rasters_.emplace(wanted[k], std::move(decoded[k]));
+    }
 
     // Then every other size asked for, scaled in parallel from the rasters, now only read.
     std::vector<std::size_t> fromRaster;
@@ -399,6 +409,17 @@ bool SpriteTextures::endBatch() {
 }
 
 void SpriteTextures::endFrame() {
+    // A raster no new size was made from lately goes; a failed one stays, so it is not
+    // tried and reported every frame.
+    const auto dropped = std::erase_if(rasters_, [this](const auto& item) {
+        return item.second.premultiplied && frame_ - item.second.lastUsed > kKeepFrames;
+    });
+#if defined(__GLIBC__)
+    // The allocator would keep the pages of what was freed; they go back at once.
+    if (dropped > 0) malloc_trim(0);
+#else
+    (void)dropped;
+#endif
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         const Entry& e = it->second;
         const bool replaced = e.lastUsed < frame_ && usedThisFrame_.count(std::get<0>(it->first));

@@ -53,16 +53,20 @@ public:
     static constexpr std::size_t kKeptRasterBytes = 4u << 20;
 
     // Drops textures that were not drawn lately: at once when another size of the same
-    // sprite was drawn this frame (an animation), else after a while.
+    // sprite was drawn this frame (an animation), else after a while; and rasters no
+    // texture was made from for as long (decoded again when a new size is asked for), so
+    // a screen at rest keeps only its textures.
     void endFrame();
 
     std::size_t textureCount() const { return scaled_.size(); }
+    std::size_t rasterCount() const { return rasters_.size(); }
 
 private:
     struct Raster {
         SurfacePtr premultiplied;  // null: could not be loaded
         float scale = 1;           // raster pixels per 1x pixel
         bool opaque = false;       // the file has no alpha: premultiplying changes nothing
+        std::int64_t lastUsed = 0;  // the frame a texture was last made from it
     };
     using Key = std::tuple<std::string, bool, int, int, int>;  // path, sliced, w, h, which
     struct Entry {
