@@ -1,6 +1,9 @@
 #include "app/window_run.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,12 @@ int runWindow(const Options& options) {
         std::cerr << "plumparade: --automation and --frames do not go together\n";
         return 2;
     }
+#if defined(__GLIBC__)
+    // One allocator arena for every thread: the threads of the start (the game's making,
+    // the picture decoders) would each leave an arena of their own behind whose freed
+    // pages stay with the process; after the start the game's threads allocate little.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // The device opens once the game is made: it is the game's until then.
     sdl::MixerAudio audio(sdl::MixerAudio::Opening::Later);
     // Opening the display waits on the display server for a while; the game (its settings,
