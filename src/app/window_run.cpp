@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,9 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_place.h"
+#include "platform/system/desktop_opener.h"
+#include "runtime/background_work.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/regular_file.h"
 
@@ -71,13 +73,26 @@ private:
     Log& log_;
 };
 
+// The desktop window: threads, libcurl loaded once the first frame is shown, addresses in
+// the desktop's opener, files durable once written, a failed start told on standard error.
+Host windowHost() {
+    Host host;
+    host.threads = BackgroundWork::kHasThreads;
+    host.moduleAfterFirstFrame = true;
+    host.openUrl = [](const std::string& url) { openWithDesktop(url); };
+    host.startFailed = tellStartFailureOnStandardError;
+    return host;
+}
+
+std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host) {
+    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host);
+}
+
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {
     }
     return finishFramesRun(app, driver, options);
 }
-
-}  // namespace
 
 // Whether the environment names a display to open: only then is the game made beside the
 // display's opening, so that a run that finds none has touched nothing in the data folder.
@@ -87,9 +102,12 @@ bool displayNamed() {
     return false;
 }
 
+}  // namespace
+
 int runWindow(const Options& options) {
+    Host host = windowHost();
     if (options.automation && options.frames) {
-        std::cerr << "plumparade: --automation and --frames do not go together\n";
+        host.startFailed("--automation and --frames do not go together");
         return 2;
     }
 #if defined(__GLIBC__)
@@ -105,9 +123,8 @@ int runWindow(const Options& options) {
     // touch SDL's video or the audio device, and is used here only once the thread is done.
     std::future<std::unique_ptr<GameApp>> making;
     if (displayNamed())
-        making = std::async(std::launch::async, [&options, &audio] {
-            return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
-        });
+        making = std::async(std::launch::async,
+                            [&options, &audio, &host] { return makeGame(options, audio, host); });
     if (auto error = sdl::GameWindow::startVideo()) {
         if (making.valid()) {
             try {
@@ -116,14 +133,18 @@ int runWindow(const Options& options) {
                 // The missing display is what the player is told of.
             }
         }
-        std::cerr << "plumparade: no display to open a window on (" << *error
-                  << "); run it with --headless (and --automation or --frames N)\n";
+        host.startFailed("no display to open a window on (" + *error +
+                         "); run it with --headless (and --automation or --frames N)");
         return 2;
     }
-    const std::unique_ptr<GameApp> made =
-        making.valid() ? making.get()
-                       : std::make_unique<GameApp>(options, audio, /*followGameTime=*/false);
-    GameApp& app = *made;
+    std::unique_ptr<GameApp> started;
+    try {
+        started = making.valid() ? making.get() : makeGame(options, audio, host);
+    } catch (const StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
+    GameApp& app = *started;
     audio.open();
     audio.connect(app.assets(), app.log());
 
@@ -134,7 +155,7 @@ int runWindow(const Options& options) {
     std::string error;
     auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
     if (!window) {
-        std::cerr << "plumparade: " << error << '\n';
+        host.startFailed(error);
         return 2;
     }
     const std::filesystem::path placeFile = options.configDir / "window.json";
