@@ -10,7 +10,7 @@ packages=(
   # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
   # streams pictures through, and the headers of what they load on use.
   libpng-dev libjpeg-dev libharfbuzz-dev libopusfile-dev libmodplug-dev libfluidsynth-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
@@ -58,6 +59,9 @@ int runHeadless(const plum::Options& options) {
     try {
         started = std::make_unique<plum::GameApp>(options, audio, /*followGameTime=*/true,
                                                   nullptr, host);
+    } catch (const plum::FolderInUse& e) {
+        host.startFailed(e.what());
+        return plum::kExitFolderInUse;
     } catch (const plum::StartupError& e) {
         host.startFailed(e.what());
         return 2;

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -14,6 +15,7 @@
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
@@ -84,8 +86,10 @@ Host windowHost() {
     return host;
 }
 
-std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host) {
-    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host);
+std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host,
+                                  std::unique_ptr<FolderLock> dataFolder) {
+    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
+                                     std::move(dataFolder));
 }
 
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
@@ -116,15 +120,45 @@ int runWindow(const Options& options) {
     // pages stay with the process; after the start the game's threads allocate little.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // The data folder is held before the sound thread or any other starts: the desktop's
+    // message is shown by a process SDL forks, which must not inherit another thread's locks.
+    std::unique_ptr<FolderLock> dataFolder;
+    auto holdDataFolder = [&]() -> std::optional<int> {
+        try {
+            dataFolder = GameApp::holdDataFolder(options);
+        } catch (const FolderInUse& e) {
+            // A player's start: said on the desktop as well as on the terminal. Automation
+            // and frame runs have someone reading their output instead.
+            if (!options.automation && !options.frames) {
+                std::string text = e.what();
+                text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+                sdl::GameWindow::showMessage(Game::PROJECT_NAME, text + ".");
+            }
+            host.startFailed(e.what());
+            return kExitFolderInUse;
+        } catch (const StartupError& e) {
+            host.startFailed(e.what());
+            return 2;
+        }
+        return std::nullopt;
+    };
+    // Opening the display waits on the display server for a while; the game (its settings,
+    // assets, stores and first layout) is made on a thread of its own meanwhile, when the
+    // environment names a display (else the display is looked for first, so that a run that
+    // finds none touches nothing in the data folder). The game does not touch SDL's video or
+    // the audio device, and is used here only once the thread is done.
+    const bool beside = displayNamed();
+    if (beside) {
+        if (const auto failed = holdDataFolder()) return *failed;
+    }
     // The device opens once the game is made: it is the game's until then.
     sdl::MixerAudio audio(sdl::MixerAudio::Opening::Later);
-    // Opening the display waits on the display server for a while; the game (its settings,
-    // assets, stores and first layout) is made on a thread of its own meanwhile. It does not
-    // touch SDL's video or the audio device, and is used here only once the thread is done.
     std::future<std::unique_ptr<GameApp>> making;
-    if (displayNamed())
+    if (beside)
         making = std::async(std::launch::async,
-                            [&options, &audio, &host] { return makeGame(options, audio, host); });
+                            [&options, &audio, &host, folder = std::move(dataFolder)]() mutable {
+                                return makeGame(options, audio, host, std::move(folder));
+                            });
     if (auto error = sdl::GameWindow::startVideo()) {
         if (making.valid()) {
             try {
@@ -137,9 +171,13 @@ int runWindow(const Options& options) {
                          "); run it with --headless (and --automation or --frames N)");
         return 2;
     }
+    if (!beside) {
+        if (const auto failed = holdDataFolder()) return *failed;
+    }
     std::unique_ptr<GameApp> started;
     try {
-        started = making.valid() ? making.get() : makeGame(options, audio, host);
+        started = making.valid() ? making.get()
+                                 : makeGame(options, audio, host, std::move(dataFolder));
     } catch (const StartupError& e) {
         host.startFailed(e.what());
         return 2;

@@ -30,6 +30,16 @@ Assets Assets::load(const std::filesystem::path& root) {
     nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
     if (manifest.is_discarded())
         throw AssetsError("the asset manifest " + file.string() + " is not valid JSON");
+    // An installed manifest lists what the game draws, writes and plays; one without them
+    // would start a blank game that plays on.
+    if (!manifest.is_object())
+        throw AssetsError("the asset manifest " + file.string() + " is not a JSON object");
+    for (const char* section : {"sprites", "fonts", "sounds"}) {
+        const auto it = manifest.find(section);
+        if (it == manifest.end() || !it->is_object() || it->empty())
+            throw AssetsError("the asset manifest " + file.string() + " lists no " + section +
+                              " (\"" + section + "\" must be an object of entries)");
+    }
     return fromManifest(root, manifest);
 }
 

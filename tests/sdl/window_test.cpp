@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "e2e/program.h"
 #include "platform/sdl/sdl_handles.h"
@@ -348,6 +349,40 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
 
 // The window keeps its size and place across runs in $XDG_CONFIG_HOME/plumparade/window.json,
 // and a file that is not one of ours is passed by with one log line.
+// A data folder held by a running game: a window run with frames is refused with its code on
+// the terminal, and a player's start says so on the desktop as well, before any window of
+// its own opens, and ends once the message is closed.
+TEST_F(InWindow, ASecondCopyOnAHeldDataFolderIsRefusedAndAPlayerIsToldOnTheDesktop) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    const std::string data = (dir.path() / "data").string();
+    test::Program holder({"--headless", "--automation", "--data-dir", data});
+    ASSERT_TRUE(holder.request({{"op", "state"}})["ok"].get<bool>());
+
+    std::string err;
+    EXPECT_EQ(test::runToEnd({"--frames", "30", "--data-dir", data}, nullptr, &err), 3);
+    EXPECT_NE(err.find("the game is already running on the data folder " + data), std::string::npos)
+        << err;
+
+    test::Program player({"--data-dir", data});
+    // The message is the only window on the desktop (the holder has none). SDL names it in a
+    // way xdotool's search misses, so the window tree is read instead.
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+        id = output(
+            "xwininfo -root -tree | grep '\"Plum Parade\"' | grep -o '0x[0-9a-f]*' | "
+            "head -n 1");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(id.empty()) << "no message on the desktop";
+    std::system(("xdotool windowfocus --sync " + id + " key Return").c_str());
+    EXPECT_EQ(player.finish(), 3);
+    EXPECT_NE(player.drainErrors().find("the game is already running"), std::string::npos);
+    holder.request({{"op", "quit"}});
+    EXPECT_EQ(holder.finish(), 0);
+}
+
 TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
     if (skipBody_) return;
     test::TempFolder dir;

@@ -68,6 +68,11 @@ std::optional<std::string> GameWindow::startVideo() {
     return std::nullopt;
 }
 
+bool GameWindow::showMessage(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
 std::optional<WindowSize> GameWindow::desktopSize() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
