@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
   # streams pictures through, and the headers of what they load on use.

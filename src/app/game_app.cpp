@@ -122,6 +122,9 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };
+    http.unavailable = [this](const std::string& why) {
+        log_.write("promotion: no banner this run, " + why);
+    };
     services_ = std::make_unique<AppServices>(
         stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,

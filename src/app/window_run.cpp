@@ -6,9 +6,11 @@
 #endif
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
+#include "app/quit_signals.h"
 #include "app/window_driver.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
@@ -86,16 +89,23 @@ Host windowHost() {
     return host;
 }
 
-std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host,
-                                  std::unique_ptr<FolderLock> dataFolder) {
-    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
-                                     std::move(dataFolder));
-}
-
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {
     }
     return finishFramesRun(app, driver, options);
+}
+
+}  // namespace
+
+namespace {
+
+// The run itself. On return everything a quit must save is saved: the store committed, the
+// window's place kept, and (as the objects here go, in that order) the window closed and
+// the stores closed after the one picture job under way, if any.
+std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host,
+                                  std::unique_ptr<FolderLock> dataFolder) {
+    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
+                                     std::move(dataFolder));
 }
 
 // Whether the environment names a display to open: only then is the game made beside the
@@ -106,6 +116,70 @@ bool displayNamed() {
     return false;
 }
 
+// The game is the one `making` makes on its thread, else made here on `dataFolder`.
+int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& signals,
+                 Host& host, std::future<std::unique_ptr<GameApp>> making,
+                 std::unique_ptr<FolderLock> dataFolder) {
+    std::unique_ptr<GameApp> started;
+    try {
+        started = making.valid() ? making.get()
+                                 : makeGame(options, audio, host, std::move(dataFolder));
+    } catch (const StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
+    GameApp& app = *started;
+    // The device opens once the game is made, still on a thread of its own.
+    audio.open();
+    audio.connect(app.assets(), app.log());
+
+    // The window has the simulated screen's shape, as large as the desktop allows.
+    const sdl::WindowSize screen{options.screen.width, options.screen.height};
+    const auto desktop = sdl::GameWindow::desktopSize();
+    const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
+    std::string error;
+    auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    if (!window) {
+        host.startFailed(error);
+        return 2;
+    }
+    const std::filesystem::path placeFile = options.configDir / "window.json";
+    if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
+    PlaceKeeper keeper(*window, placeFile, app.log());
+    WindowDriver driver(app, *window);
+    driver.watch(signals);
+    if (options.automation) {
+        LineReader input(STDIN_FILENO, /*wait=*/false);
+        return runAutomationSession(app, driver, input);
+    }
+    if (options.frames) return runFrames(app, driver, options);
+    while (driver.frame()) {
+    }
+    return app.quit() ? 0 : 1;
+}
+
+// Ends the process with `code` once the run has saved what it must: the sound device, its
+// opening thread and the video subsystem are left to the process's end rather than waited
+// for (closing them took longer than the rest of the quit). The sanitizer build goes the
+// whole way down instead, so that its leak check sees everything let go.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUM_WHOLE_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUM_WHOLE_TEARDOWN 1
+#endif
+#endif
+int endNow(int code) {
+#if PLUM_WHOLE_TEARDOWN
+    return code;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(code);
+#endif
+}
+
 }  // namespace
 
 int runWindow(const Options& options) {
@@ -114,6 +188,8 @@ int runWindow(const Options& options) {
         host.startFailed("--automation and --frames do not go together");
         return 2;
     }
+    // Before any thread starts (the video, the sound, the pictures): each inherits it.
+    QuitSignals signals;
 #if defined(__GLIBC__)
     // One allocator arena for every thread: the threads of the start (the game's making,
     // the picture decoders) would each leave an arena of their own behind whose freed
@@ -146,7 +222,7 @@ int runWindow(const Options& options) {
     // assets, stores and first layout) is made on a thread of its own meanwhile, when the
     // environment names a display (else the display is looked for first, so that a run that
     // finds none touches nothing in the data folder). The game does not touch SDL's video or
-    // the audio device, and is used here only once the thread is done.
+    // the audio device, and is used only once the thread is done.
     const bool beside = displayNamed();
     if (beside) {
         if (const auto failed = holdDataFolder()) return *failed;
@@ -174,40 +250,8 @@ int runWindow(const Options& options) {
     if (!beside) {
         if (const auto failed = holdDataFolder()) return *failed;
     }
-    std::unique_ptr<GameApp> started;
-    try {
-        started = making.valid() ? making.get()
-                                 : makeGame(options, audio, host, std::move(dataFolder));
-    } catch (const StartupError& e) {
-        host.startFailed(e.what());
-        return 2;
-    }
-    GameApp& app = *started;
-    audio.open();
-    audio.connect(app.assets(), app.log());
-
-    // The window has the simulated screen's shape, as large as the desktop allows.
-    const sdl::WindowSize screen{options.screen.width, options.screen.height};
-    const auto desktop = sdl::GameWindow::desktopSize();
-    const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
-    std::string error;
-    auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
-    if (!window) {
-        host.startFailed(error);
-        return 2;
-    }
-    const std::filesystem::path placeFile = options.configDir / "window.json";
-    if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
-    PlaceKeeper keeper(*window, placeFile, app.log());
-    WindowDriver driver(app, *window);
-    if (options.automation) {
-        LineReader input(STDIN_FILENO, /*wait=*/false);
-        return runAutomationSession(app, driver, input);
-    }
-    if (options.frames) return runFrames(app, driver, options);
-    while (driver.frame()) {
-    }
-    return app.quit() ? 0 : 1;
+    return endNow(playInWindow(options, audio, signals, host, std::move(making),
+                               std::move(dataFolder)));
 }
 
 }  // namespace plum

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/image_file.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_handles.h"
 #include "runtime/assets.h"
@@ -23,9 +24,10 @@ constexpr float kDesktopShare = 0.9f;
 // The game's icon for the window's title bar and the desktop's task list.
 void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
     const auto file = assets.root() / "Icons" / "plumparade-64.png";
-    SurfacePtr icon(IMG_Load(file.string().c_str()));
+    std::string error;
+    SurfacePtr icon = loadImageFile(file, error);
     if (!icon) {
-        log.write(std::string("No window icon: ") + IMG_GetError());
+        log.write("No window icon: " + error);
         return;
     }
     SDL_SetWindowIcon(window, icon.get());

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -16,12 +15,14 @@
 #include <vector>
 
 #include "platform/picture/picture_header.h"
+#include "platform/sdl/image_file.h"
 #include "platform/sdl/nine_slice.h"
 #ifdef PLUM_STREAMED_RASTER
 #include "platform/sdl/streamed_raster.h"
 #endif
 #include "runtime/assets.h"
 #include "runtime/log.h"
+#include "runtime/regular_file.h"
 
 namespace plum::sdl {
 
@@ -123,9 +124,10 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which
     const auto& file = which >= kFurtherRaster ? info->rasters[further].file
                        : twice                 ? info->file2x
                                                : info->file;
-    SurfacePtr loaded(IMG_Load(file.string().c_str()));
+    std::string why;
+    SurfacePtr loaded = loadImageFile(file, why);
     if (!loaded) {
-        error = "Cannot load sprite " + path + ": " + IMG_GetError();
+        error = "Cannot load sprite " + path + ": " + why;
         return r;
     }
     r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -171,11 +173,10 @@ std::optional<SpriteTextures::Streamable> SpriteTextures::streamable(const std::
              : twice                 ? info->file2x
                                      : info->file;
     s.scale = which >= kFurtherRaster ? info->rasters[further].scale : twice ? 2.0f : 1.0f;
-    std::vector<std::uint8_t> head(24);
-    std::ifstream in(s.file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
-        return std::nullopt;
-    const auto size = pngDeclaredSize(head);
+    // Only a regular file: a FIFO in its place would hold the frame until a writer came.
+    const ReadFile start = readRegularFileStart(s.file, 24);
+    if (!start.bytes) return std::nullopt;  // the whole decode says why
+    const auto size = pngDeclaredSize({start.bytes->begin(), start.bytes->end()});
     if (!size || std::uint64_t{size->width} * size->height * 4 <= kKeptRasterBytes)
         return std::nullopt;
     // The 2x file may be the 1x one when the manifest names no other.

@@ -1,6 +1,9 @@
 #include "platform/sdl/streamed_raster.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/picture/picture_header.h"
 #include "platform/sdl/nine_slice.h"
 #include "platform/sdl/sprite_textures.h"
 
@@ -144,8 +148,18 @@ Streamed streamScaled(const std::filesystem::path& file, const SliceBorder* bord
                       std::string& error) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || out.format->format != SDL_PIXELFORMAT_ARGB8888)
         return Streamed::Unsupported;
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-    if (!in) return Streamed::Unsupported;  // the whole decode says why
+    // Only a regular file: a FIFO in its place would hold the frame until a writer came.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return Streamed::Unsupported;  // the whole decode says why
+    }
+    std::unique_ptr<std::FILE, FileCloser> in(::fdopen(fd, "rb"));
+    if (!in) {
+        ::close(fd);
+        return Streamed::Unsupported;
+    }
     PngReader d;
     if (!d.info) return Streamed::Unsupported;
     png_init_io(d.png, in.get());
@@ -156,7 +170,9 @@ Streamed streamScaled(const std::filesystem::path& file, const SliceBorder* bord
     if (png_get_bit_depth(d.png, d.info) != 8 ||
         (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA) ||
         png_get_interlace_type(d.png, d.info) != PNG_INTERLACE_NONE ||
-        png_get_valid(d.png, d.info, PNG_INFO_tRNS) || width < 2 || height < 1)
+        png_get_valid(d.png, d.info, PNG_INFO_tRNS) || width < 2 || height < 1 ||
+        static_cast<std::uint32_t>(width) > kLargestDeclaredSide ||
+        static_cast<std::uint32_t>(height) > kLargestDeclaredSide)
         return Streamed::Unsupported;
     opaque = type == PNG_COLOR_TYPE_RGB;
     if (!applyTransforms(d.png, d.info, opaque)) return Streamed::Unsupported;
