@@ -8,6 +8,9 @@ packages=(
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
+  # streams pictures through, and the headers of what they load on use.
+  libpng-dev libjpeg-dev libharfbuzz-dev libopusfile-dev libmodplug-dev libfluidsynth-dev
   xvfb xauth xdotool x11-utils
   desktop-file-utils appstream
   clang libclang-rt-14-dev

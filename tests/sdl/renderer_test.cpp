@@ -143,6 +143,45 @@ TEST_F(Renderer, SlicedImagesKeepTheirBordersAndPlainOnesStretch) {
     EXPECT_TRUE(colorIs(out.surface(), 110 + 24, 50, kGreen));
 }
 
+TEST_F(Renderer, KeepsOnlyTexturesAtRestAndDecodesARasterAgainForANewSize) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    Node& image = addImage(d.root(), "Images/white", {0, 0}, {20, 20}, Color::rgb255(0, 0, 255));
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    const SpriteTextures& sprites = out.renderer().sprites();
+    out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 1u);
+    // Two seconds of frames that make no new size: the raster goes, the texture stays.
+    for (int i = 0; i < 125; ++i) out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 0u);
+    EXPECT_EQ(sprites.textureCount(), 1u);
+    EXPECT_TRUE(colorIs(out.surface(), 100, 50, kBlue));
+    // A new size is made from the file again.
+    image.size = {40, 40};
+    out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 1u);
+    EXPECT_TRUE(colorIs(out.surface(), 100 + 18, 50, kBlue));
+}
+
+TEST_F(Renderer, ALargeSlicedRasterIsDrawnWithItsBordersAndNotKept) {
+    // 1100 x 1000 pixels of RGBA: above the size kept once scaled.
+    test::AssetFolder large{{{"Images/large", 1100, 1000, kGreen, kGreen,
+                              SliceBorder{100, 100, 100, 100}, kRed}}};
+    test::DrawnStage d(large, 300, 200, 1000);  // 0.2 pixels a unit: the 1x raster
+    auto& sliced = addImage(d.root(), "Images/large", {0, 0}, {1200, 900});
+    sliced.get<Image>()->kind = Image::Kind::Sliced;
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    out.draw();
+    EXPECT_EQ(out.renderer().sprites().rasterCount(), 0u);
+    // 240 x 180 pixels from (30, 10): borders of 20 pixels in red, green within.
+    EXPECT_TRUE(colorIs(out.surface(), 30 + 5, 100, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 30 + 25, 100, kGreen));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 10 + 5, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 190 - 5, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 100, kGreen));
+    EXPECT_TRUE(colorIs(out.surface(), 270 - 5, 100, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 25, 100, kBlack));
+}
+
 TEST_F(Renderer, HeldButtonShowsItsPressedSpriteOrTint) {
     test::DrawnStage d(assets, 200, 100, 100);
     Node& swap = addImage(d.root(), "Images/white", {-50, 0}, {40, 40});

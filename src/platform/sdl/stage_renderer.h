@@ -46,6 +46,7 @@ public:
     // The areas of the target the last draw composed, none when nothing on it changed.
     const std::vector<PixelRect>& lastAreas() const { return areas_; }
     const LabelTextures& labels() const { return labels_; }
+    const SpriteTextures& sprites() const { return sprites_; }
 
     // The transform of a stage onto a target of `width` x `height` pixels.
     static ViewTransform transformFor(const Stage& stage, int width, int height);
