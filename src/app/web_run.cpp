@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <SDL.h>
 
 #include <iostream>
 #include <memory>
@@ -33,7 +34,17 @@ struct Page {
     bool shown = false;
     bool hidden = false;
     bool ended = false;  // "quit" or the page is being left: no more frames
+    int stillFrames = 0;  // animation frames in a row that drew nothing
+    double lastStep = 0;  // emscripten_get_now() of the last frame run
 };
+
+// A screen that has not changed for this many frames runs the game's frame only every
+// kStillPeriod milliseconds (the clock, countdowns and waits move on) until something
+// changes or an input arrives, which runs a frame at once.
+constexpr int kStillAfter = 30;
+constexpr double kStillPeriodMs = 250;
+// The smallest touch target, in CSS pixels, of every button.
+constexpr double kTouchTargetCss = 44;
 
 Page* thePage = nullptr;
 
@@ -41,7 +52,14 @@ void onFrame() {
     Page& page = *thePage;
     if (page.ended) return;
     if (page.shown) page.audio.open();  // the first frame is on the screen by now
+    const double now = emscripten_get_now();
+    if (page.stillFrames >= kStillAfter && now - page.lastStep < kStillPeriodMs) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
+    }
+    page.lastStep = now;
     page.driver->step();
+    page.stillFrames = page.window->lastPresentDrew() ? 0 : page.stillFrames + 1;
     if (!page.shown) {
         page.shown = true;
         web::firstFrameShown();
@@ -85,6 +103,8 @@ int runPage(const Options& options) {
         web::showPageMessage("The game cannot draw in this page: " + error);
         return 2;
     }
+    page->window->setMinimumTarget(
+        static_cast<float>(kTouchTargetCss * emscripten_get_device_pixel_ratio()));
     page->driver = std::make_unique<WindowDriver>(
         app, *page->window, byRequest ? WindowDriver::Time::ByRequest : WindowDriver::Time::Real);
     page->automation = std::make_unique<Automation>(app, *page->driver);

@@ -1,5 +1,7 @@
 // A static file server for the built page: serves a folder on 127.0.0.1 with the types the
-// browser wants (application/wasm for the program), no caching, and stops by itself.
+// browser wants (application/wasm for the program), every file revalidated before use (a
+// browser may keep it, and the page may live in its back/forward cache, but asks each time
+// whether it changed), and stops by itself.
 //   node tools/web_server/serve.mjs FOLDER [--port 8080] [--minutes 60]
 // Prints "serving http://127.0.0.1:PORT/" once it listens (port 0 picks a free one).
 import http from 'node:http';
@@ -44,11 +46,18 @@ export function serve(folder, port = 0, extra = {}) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
+      const modified = stat.mtime.toUTCString();
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': stat.size,
-        'Cache-Control': 'no-store',
-      });
+        'Cache-Control': 'no-cache',
+        'Last-Modified': modified,
+      };
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (!Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      res.writeHead(200, { ...headers, 'Content-Length': stat.size });
       if (req.method === 'HEAD') {
         res.end();
       } else {

@@ -11,15 +11,45 @@
   const messageBox = document.getElementById('message');
   const messages = new Map();  // what each part of the page says, shown one per line
 
-  function say(key, text) {
-    if (text) messages.set(key, text); else messages.delete(key);
-    messageBox.textContent = '';
-    for (const line of messages.values()) {
-      const div = document.createElement('div');
-      div.textContent = line;
-      messageBox.appendChild(div);
+  const closed = new Set();  // messages the player closed: not shown again as they are
+  // A message lies over the top of the game, where its small buttons are, so each line
+  // can be closed; one that cannot (the game does not run) has no close button.
+  // `action` puts a button on the line ({ label, run }).
+  function say(key, text, { closable = key !== 'stop', action = null } = {}) {
+    if (text) {
+      if (messages.get(key)?.text !== text) closed.delete(key);
+      messages.set(key, { text, closable, action });
+    } else {
+      messages.delete(key);
+      closed.delete(key);
     }
-    messageBox.style.display = messages.size ? 'block' : 'none';
+    messageBox.textContent = '';
+    let shown = 0;
+    for (const [k, line] of messages) {
+      if (closed.has(k)) continue;
+      const div = document.createElement('div');
+      div.className = 'line';
+      const span = document.createElement('span');
+      span.textContent = line.text;
+      div.appendChild(span);
+      if (line.action) {
+        const button = document.createElement('button');
+        button.textContent = line.action.label;
+        button.addEventListener('click', line.action.run);
+        div.appendChild(button);
+      }
+      if (line.closable) {
+        const close = document.createElement('button');
+        close.className = 'close';
+        close.setAttribute('aria-label', 'Close this message');
+        close.textContent = '\u00d7';
+        close.addEventListener('click', function () { closed.add(k); say(k, line.text); });
+        div.appendChild(close);
+      }
+      messageBox.appendChild(div);
+      shown++;
+    }
+    messageBox.style.display = shown ? 'block' : 'none';
   }
   function stop(text) {
     loading.style.display = 'none';
@@ -60,10 +90,23 @@
   // "run"), seed=N, clock=TIME, screen=WxH@DPI, and settings=PATH, a settings file of the
   // page's own server in place of the built-in development one.
   const query = new URLSearchParams(location.search);
+  let frameAspect = 0;  // the game frame's width over its height, when the page chose it
   const args = ['--data-dir', '/data', '--cache-dir', '/cache'];
   if (query.has('automation')) args.push('--automation');
   for (const name of ['seed', 'clock', 'screen'])
     if (query.has(name)) args.push('--' + name, query.get(name));
+  // The game's screen is the page's own shape in device pixels (the canvas's CSS size,
+  // inside the safe area, times the pixel ratio), so a portrait phone is filled edge to
+  // edge. A landscape window gets the portrait frame of the same screen turned upright.
+  if (!query.has('screen')) {
+    const box = document.getElementById('stage').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    let w = Math.max(1, Math.round(box.width * ratio));
+    let h = Math.max(1, Math.round(box.height * ratio));
+    if (w > h) [w, h] = [h, w];
+    frameAspect = w / h;
+    args.push('--screen', `${Math.min(w, 16384)}x${Math.min(h, 16384)}@${Math.round(160 * ratio)}`);
+  }
   let settingsText = null;
   const SETTINGS_FILE = '/page-settings/settings.json';
 
@@ -80,6 +123,10 @@
       storage.syncing = false;
       if (error) {
         storage.failures++;
+        // The store's database may be gone (the site's data cleared) with its connection
+        // closed under it: the next copy opens it anew, finds it empty and writes every
+        // saved file again from memory.
+        forgetStorageConnections();
         say('storage', 'The browser did not keep the last progress: it will try again.');
       } else {
         storage.durable = upTo;
@@ -87,6 +134,15 @@
       }
       if (again) { again = false; copyToStorage(); }
     });
+  }
+
+  function forgetStorageConnections() {
+    const fs = Module.IDBFS || (typeof IDBFS !== 'undefined' ? IDBFS : null);
+    if (!fs || !fs.dbs) return;
+    for (const name of Object.keys(fs.dbs)) {
+      try { fs.dbs[name].close(); } catch (e) { /* already closed */ }
+      delete fs.dbs[name];
+    }
   }
 
   // The other saved files (the reminders, the games service's record) are written outside
@@ -109,6 +165,8 @@
         window.plumPage.firstFrame = true;
         window.plumPage.firstFrameAt = performance.now();
         loading.style.display = 'none';
+        placeMessages();
+        offerFullscreen();
       },
     },
     preRun: [function () {
@@ -143,7 +201,9 @@
       if (text) statusText.textContent = text.replace(/\s*\(.*\)$/, '…');
     },
     printErr(text) {
-      console.warn(text);
+      // The game's log is its error output: plain lines are information, the lines that
+      // say why it stops are errors.
+      if (/^plumparade: /.test(text)) console.error(text); else console.info(text);
       // The program says why it cannot start (its settings, its saved state) on its error
       // output and ends; the page says it too, in place of the loading bar.
       const m = /^plumparade: (.*)$/.exec(text);
@@ -167,6 +227,102 @@
   window.addEventListener('pagehide', function () {
     if (window.plumPage.started) Module.ccall('plum_leave', null, [], []);
   });
+  // Back to a page kept in the browser's back/forward cache: its game ended when the page
+  // was left, so the page starts afresh on the saved state, once the copy to storage the
+  // leaving started has finished.
+  window.addEventListener('pageshow', function (event) {
+    if (!event.persisted || !window.plumPage.started) return;
+    const again = function () {
+      if (storage.syncing) { setTimeout(again, 20); return; }
+      location.reload();
+    };
+    again();
+  });
+
+  // Sound. The browser lets sound start only from a press: the tap's end (touchend,
+  // pointerup, click) or a key, not a touch's start. Each of those resumes the sound if it
+  // is waiting; a hidden tab is silent, and sound comes back when it shows again if the
+  // game's sound switch is on.
+  function soundContext() {
+    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function soundSwitchOn() {
+    const answer = window.plumAutomation({ op: 'state' });
+    return !answer.ok || answer.game.isSound !== false;
+  }
+  function resumeSound() {
+    const context = soundContext();
+    if (context && context.state === 'suspended' && !document.hidden)
+      context.resume().catch(function () {});
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown', 'mousedown'])
+    document.addEventListener(type, resumeSound, { capture: true, passive: true });
+  document.addEventListener('visibilitychange', function () {
+    const context = soundContext();
+    if (!context) return;
+    if (document.hidden) {
+      if (context.state === 'running') context.suspend().catch(function () {});
+    } else if (soundSwitchOn()) {
+      resumeSound();
+    }
+  });
+
+  // Fullscreen from the key press itself (F11, Alt+Enter): a browser grants it only inside
+  // the press's own handler, so the page asks for it here and the game does not see the key.
+  window.addEventListener('keydown', function (event) {
+    const key = event.key === 'F11' || (event.key === 'Enter' && event.altKey);
+    if (!key || event.repeat) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    toggleFullscreen();
+  }, true);
+  // In landscape the frame is a column in the middle; the band beside it, when wide enough
+  // for a line of text, carries the hint to hold the phone upright.
+  const turn = document.getElementById('turn');
+  function placeHint() {
+    const box = document.getElementById('stage').getBoundingClientRect();
+    const band = frameAspect ? (box.width - box.height * frameAspect) / 2 : 0;
+    turn.style.width = Math.max(0, Math.floor(band)) + 'px';
+    turn.classList.toggle('room', band >= 96);
+  }
+  // Messages sit just below the frame's top row of buttons (over the title, which they
+  // may hide), so they never cover a button of the main screen.
+  const TOP_ROW_UNITS = 72;
+  function placeMessages() {
+    const box = document.getElementById('stage').getBoundingClientRect();
+    let top = box.top;
+    if (frameAspect && window.plumPage.firstFrame) {
+      const frameWidth = Math.max(640, 1136 * frameAspect);
+      const frameHeight = frameWidth / frameAspect;
+      const shown = Math.min(box.height, box.width / frameAspect);
+      top += (box.height - shown) / 2 + TOP_ROW_UNITS * shown / frameHeight;
+    }
+    messageBox.style.top = Math.round(top) + 'px';
+  }
+  function placeAll() { placeHint(); placeMessages(); }
+  window.addEventListener('resize', placeAll);
+  placeAll();
+
+  // Touch players have no F11: where the page is not already standalone, a line offers
+  // full screen once the game shows; it goes at the first touch on the game.
+  function offerFullscreen() {
+    const touch = matchMedia('(pointer: coarse)').matches;
+    const inBrowser = matchMedia('(display-mode: browser)').matches;
+    if (!touch || !inBrowser || !document.fullscreenEnabled || document.fullscreenElement) return;
+    say('fullscreen', 'Play on the whole screen?', {
+      action: { label: 'Full screen', run() { say('fullscreen', ''); toggleFullscreen(); } },
+    });
+    canvas.addEventListener('touchend', function () { say('fullscreen', ''); }, { once: true });
+    window.plumPage.fullscreenOffered = true;
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
+    }
+  }
 
   function start() {
     if (query.has('settings')) {
