@@ -32,13 +32,16 @@ const nextFrames = (page) =>
   page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Headless Chromium lets sound start at once whatever its policy; a phone's browser does
-// not. The page's AudioContext is made to start suspended and to resume only once the page
-// has had a user activation (a tap's end, a click, a key; never a touch's start), as the
-// browser's rule says. Everything the context sends to its output also goes to an analyser,
+// not. The page's AudioContext is made to start suspended and to resume only from the
+// handler of an event that activates the page in the browser's rule: a key, a mouse
+// press, a click, a touch's end or a pen's or finger's pointerup, never a touch's start.
+// After one such event the page stays activated and later resumes (a tab shown again) are
+// let through. (The browser's own activation flag cannot tell: the test tool's calls into
+// the page set it.) Everything the context sends to its output also goes to an analyser,
 // whose loudest sample since the last look is `window.soundProbe.peak()`.
 function modelPhoneSound() {
   const Real = window.AudioContext;
-  const probe = { context: null, analyser: null, blocked: 0 };
+  const probe = { context: null, analyser: null, blocked: 0, activated: false };
   probe.peak = () => {
     if (!probe.analyser) return 0;
     const samples = new Float32Array(probe.analyser.fftSize);
@@ -57,7 +60,12 @@ function modelPhoneSound() {
     made.suspend();
     const resume = made.resume.bind(made);
     made.resume = function () {
-      if (!navigator.userActivation.hasBeenActive) {
+      const e = window.event;
+      const activating = e && (['keydown', 'mousedown', 'click', 'touchend'].includes(e.type) ||
+        (e.type === 'pointerup' && e.pointerType !== 'mouse') ||
+        (e.type === 'pointerdown' && e.pointerType === 'mouse'));
+      if (activating) probe.activated = true;
+      if (!probe.activated) {
         probe.blocked++;
         return Promise.resolve();
       }
