@@ -51,9 +51,10 @@
     }
     messageBox.style.display = shown ? 'block' : 'none';
   }
-  function stop(text) {
+  // `retry` offers a Retry button, which loads the page again.
+  function stop(text, { retry = false } = {}) {
     loading.style.display = 'none';
-    say('stop', text);
+    say('stop', text, retry ? { action: { label: 'Retry', run() { location.reload(); } } } : {});
     window.plumPage.stopped = text;
   }
 
@@ -91,6 +92,7 @@
   // page's own server in place of the built-in development one.
   const query = new URLSearchParams(location.search);
   let frameAspect = 0;  // the game frame's width over its height, when the page chose it
+  let screenArgument = query.get('screen');
   const args = ['--data-dir', '/data', '--cache-dir', '/cache'];
   if (query.has('automation')) args.push('--automation');
   for (const name of ['seed', 'clock', 'screen'])
@@ -105,8 +107,11 @@
     let h = Math.max(1, Math.round(box.height * ratio));
     if (w > h) [w, h] = [h, w];
     frameAspect = w / h;
-    args.push('--screen', `${Math.min(w, 16384)}x${Math.min(h, 16384)}@${Math.round(160 * ratio)}`);
+    screenArgument = `${Math.min(w, 16384)}x${Math.min(h, 16384)}@${Math.round(160 * ratio)}`;
+    args.push('--screen', screenArgument);
   }
+  const given = /^(\d+)x(\d+)@/.exec(screenArgument || '');
+  if (given && !frameAspect) frameAspect = Number(given[1]) / Number(given[2]);
   let settingsText = null;
   const SETTINGS_FILE = '/page-settings/settings.json';
 
@@ -167,6 +172,7 @@
         loading.style.display = 'none';
         placeMessages();
         offerFullscreen();
+        keepForOffline();
       },
     },
     preRun: [function () {
@@ -194,12 +200,21 @@
       window.plumPage.started = true;
       window.plumPage.startedAt = performance.now();
     },
-    setStatus(text) {
-      // "Downloading data... (done/total)" from the loader of the .data file.
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))).toFixed(1) + '%';
-      if (text) statusText.textContent = text.replace(/\s*\(.*\)$/, '…');
+    // The page fetched and checked every file (see fetchAll): the program is compiled from
+    // those bytes and the data loaders take theirs from them.
+    instantiateWasm(imports, done) {
+      WebAssembly.instantiate(fetched.get('plumparade.wasm'), imports)
+        .then((made) => done(made.instance, made.module))
+        .catch((e) => stop('The game\'s program could not be started (' + e.message + ').',
+          { retry: true }));
+      return {};
     },
+    getPreloadedPackage(name) {
+      const base = name.slice(name.lastIndexOf('/') + 1);
+      const bytes = fetched.get(base);
+      return bytes ? bytes.buffer : null;
+    },
+    setStatus() {},  // the page shows the loading itself
     printErr(text) {
       // The game's log is its error output: plain lines are information, the lines that
       // say why it stops are errors.
@@ -211,7 +226,7 @@
         stop('The game could not start: ' + m[1]);
     },
     print(text) { console.log(text); },
-    onAbort(what) { stop('The game stopped: ' + what); },
+    onAbort(what) { stop('The game stopped (' + what + ').', { retry: true }); },
   };
   function refuse() {
     storage.refused = true;
@@ -343,12 +358,116 @@
     }
     load();
   }
+  // The build's files (index.html names them with their sizes and hashes), fetched by the
+  // page with one progress bar over all of them and checked before use: a missing or
+  // damaged file stops with a message and a Retry, never with the bar standing or the
+  // runtime's own text.
+  const build = window.plumBuild;
+  const fetched = new Map();  // base name ("plumparade.data") -> bytes, checked
+  function pictureSet() {
+    // The design frame's pixels per unit on this screen, as the game will compute them.
+    const m = /^(\d+)x(\d+)@/.exec(screenArgument || '');
+    if (!m) return ['2x'];
+    const w = Number(m[1]);
+    const h = Number(m[2]);
+    const unit = w / h > 640 / 1136 ? h / 1136 : w / 640;
+    const sets = [unit > 1 ? '2x' : '1x'];
+    for (const [name, set] of Object.entries(build.pictures))
+      if (set.further && Math.abs(set.scale - unit) <= 0.01 * unit) sets.push(name);
+    return sets;
+  }
+  async function fetchAll(wanted) {
+    const total = wanted.reduce((n, f) => n + f.size, 0);
+    let done = 0;
+    const show = () => {
+      fill.style.width = (100 * done / Math.max(1, total)).toFixed(1) + '%';
+      statusText.textContent = `Loading… ${Math.floor(100 * done / Math.max(1, total))} %`;
+    };
+    show();
+    await Promise.all(wanted.map(async (file) => {
+      let response;
+      try {
+        response = await fetch(file.url);
+      } catch (e) {
+        throw new Error(`${file.name} could not be fetched: the server did not answer`);
+      }
+      if (!response.ok)
+        throw new Error(`${file.name} is missing on the server (status ${response.status})`);
+      const bytes = new Uint8Array(file.size);
+      let at = 0;
+      const reader = response.body.getReader();
+      for (;;) {
+        let part;
+        try {
+          part = await reader.read();
+        } catch (e) {
+          throw new Error(`${file.name} came cut short`);
+        }
+        if (part.done) break;
+        if (at + part.value.length > file.size) throw new Error(`${file.name} is damaged (too long)`);
+        bytes.set(part.value, at);
+        at += part.value.length;
+        done += part.value.length;
+        show();
+      }
+      if (at !== file.size) throw new Error(`${file.name} is damaged (${at} of ${file.size} bytes)`);
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      const hex = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+      if (hex !== file.sha256) throw new Error(`${file.name} is damaged (its content differs)`);
+      fetched.set(file.name, bytes);
+    }));
+  }
+  function runScript(name) {
+    const script = document.createElement('script');
+    script.textContent = new TextDecoder().decode(fetched.get(name));
+    document.body.appendChild(script);
+  }
   function load() {
     say('tab', '');
-    const script = document.createElement('script');
-    script.src = 'plumparade.js';
-    script.onerror = function () { stop('The game could not be loaded from the server.'); };
-    document.body.appendChild(script);
+    if (!build) {
+      stop('This page has no table of the game\'s files: it was not built whole.');
+      return;
+    }
+    const sets = pictureSet();
+    const wanted = [];
+    const add = (name, entry) => wanted.push({ name, url: entry.url, size: entry.size, sha256: entry.sha256 });
+    for (const name of ['plumparade.wasm', 'plumparade.data', 'plumparade.js']) add(name, build.files[name]);
+    for (const set of sets) {
+      add(`pictures-${set}.js`, build.pictures[set].js);
+      add(`pictures-${set}.data`, build.pictures[set].data);
+    }
+    window.plumPage.loaded = wanted.map((f) => f.url);
+    fetchAll(wanted).then(function () {
+      statusText.textContent = 'Starting…';
+      // The picture loaders first: they join the program's own data loading.
+      for (const set of sets) runScript(`pictures-${set}.js`);
+      runScript('plumparade.js');
+    }).catch(function (e) {
+      stop('The game could not be loaded: ' + e.message + '.', { retry: true });
+    });
+  }
+
+  // After the first frame the page's service worker keeps what this device loaded, for play
+  // without a network; window.plumPage.offline tells when it has.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !build) return;
+    const keep = ['./'].concat(window.plumPage.loaded);
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data && event.data.kept === build.version) window.plumPage.offline = true;
+    });
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function (registration) {
+      const ask = function () {
+        const worker = registration.active;
+        if (worker) worker.postMessage({ keep });
+      };
+      ask();
+      // A worker of a newer build may take over meanwhile: it is asked again.
+      navigator.serviceWorker.addEventListener('controllerchange', ask);
+    }).catch(function (e) {
+      console.info('No offline play: ' + e.message);
+    });
   }
 
   // Only one tab plays: a second one says so and starts when the first is closed. The lock
