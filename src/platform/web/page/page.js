@@ -51,10 +51,16 @@
     }
     messageBox.style.display = shown ? 'block' : 'none';
   }
-  // `retry` offers a Retry button, which loads the page again.
+  // `retry` offers a Retry button, which loads the page again, its files past the browser's
+  // cache (which may hold the damaged copy).
+  const REFETCH = 'plumparade-refetch';
+  function retryLoading() {
+    try { sessionStorage.setItem(REFETCH, '1'); } catch (e) { /* no session storage */ }
+    location.reload();
+  }
   function stop(text, { retry = false } = {}) {
     loading.style.display = 'none';
-    say('stop', text, retry ? { action: { label: 'Retry', run() { location.reload(); } } } : {});
+    say('stop', text, retry ? { action: { label: 'Retry', run: retryLoading } } : {});
     window.plumPage.stopped = text;
   }
 
@@ -377,6 +383,8 @@
     return sets;
   }
   async function fetchAll(wanted) {
+    let refetch = false;
+    try { refetch = sessionStorage.getItem(REFETCH) === '1'; } catch (e) { /* none */ }
     const total = wanted.reduce((n, f) => n + f.size, 0);
     let done = 0;
     const show = () => {
@@ -387,7 +395,7 @@
     await Promise.all(wanted.map(async (file) => {
       let response;
       try {
-        response = await fetch(file.url);
+        response = await fetch(file.url, refetch ? { cache: 'reload' } : {});
       } catch (e) {
         throw new Error(`${file.name} could not be fetched: the server did not answer`);
       }
@@ -416,6 +424,7 @@
       if (hex !== file.sha256) throw new Error(`${file.name} is damaged (its content differs)`);
       fetched.set(file.name, bytes);
     }));
+    try { sessionStorage.removeItem(REFETCH); } catch (e) { /* none */ }
   }
   function runScript(name) {
     const script = document.createElement('script');
