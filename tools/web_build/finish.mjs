@@ -116,13 +116,14 @@ fs.writeFileSync(path.join(bin, 'index.html'), template.replace(tag,
 const icons = fs.readdirSync(path.join(assets, 'Web')).sort();
 for (const icon of icons) fs.copyFileSync(path.join(assets, 'Web', icon), path.join(bin, icon));
 fs.copyFileSync(path.join(pageDir, 'manifest.webmanifest'), path.join(bin, 'manifest.webmanifest'));
-const shell = ['./', 'manifest.webmanifest', ...icons, ...Object.values(files).map((f) => f.url)];
+// The icons are not in it: the browser takes the ones it shows when the page is installed.
+const shell = ['./', 'manifest.webmanifest', 'favicon.png', ...Object.values(files).map((f) => f.url)];
 const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
 if (!worker.includes('__PLUM_BUILD__')) throw new Error('sw.js has no __PLUM_BUILD__');
 fs.writeFileSync(path.join(bin, 'sw.js'), worker.replace('__PLUM_BUILD__', JSON.stringify({ version, shell })));
 
 // Hashed files of earlier builds go; everything served gets its compressed copies.
-const current = new Set(shell.concat(Object.values(pictures).flatMap((p) => [p.js.url, p.data.url])));
+const current = new Set(shell.concat(icons, Object.values(pictures).flatMap((p) => [p.js.url, p.data.url])));
 for (const file of fs.readdirSync(bin)) {
   const base = file.replace(/\.(gz|br)$/, '');
   if (HASHED.test(base) && !current.has(base)) fs.rmSync(path.join(bin, file));
