@@ -92,6 +92,8 @@ int runPage(const Options& options) {
     GameApp& app = *page->app;
     page->audio.connect(app.assets(), app.log());
     app.services().system.opener = [](const std::string& url) { web::openInNewTab(url); };
+    // A touch screen as the main pointer (a phone or tablet): the help lists taps.
+    app.game().touchPlay = EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
     app.onCommitted([] { web::makeDurable(); });
     web::makeDurable();  // the start's writes
 

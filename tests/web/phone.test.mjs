@@ -314,6 +314,19 @@ describe('the phone page', () => {
     await page.close();
   });
 
+  test('the help screen lists the taps on a phone', async () => {
+    const page = await openPage(browser, server.url + AUTOMATED, { viewport: phone(390, 844) });
+    await ok(page, { op: 'tap', sprite: 'Images/bt_help' });
+    await ok(page, { op: 'run', seconds: 0.5 });
+    const tree = (await ok(page, { op: 'tree' })).root;
+    const texts = [];
+    const walk = (n) => { if (n.text) texts.push(n.text); (n.children || []).forEach(walk); };
+    walk(tree);
+    assert.ok(texts.includes('SPIN: spin'), texts.join(' | '));
+    assert.ok(!texts.includes('Space: spin'));
+    await page.close();
+  });
+
   test('after the site\'s data is cleared mid-session, a spin is kept across a reload', async () => {
     const context = await browser.createBrowserContext();
     const page = await openPage(browser, server.url + AUTOMATED, { context, viewport: phone(390, 844) });
