@@ -81,14 +81,14 @@ bool waitFor(test::Program& game, Done done) {
     return true;
 }
 
-std::vector<std::string> windowArgs(const test::TempDir& dir) {
+std::vector<std::string> windowArgs(const test::TempFolder& dir) {
     return {"--automation",
             "--screen",
             "540x960@240",
             "--seed",
             "7",
             "--data-dir",
-            (dir.path / "data").string(),
+            (dir.path() / "data").string(),
             "--clock",
             "2026-06-01T12:00:00Z"};
 }
@@ -116,7 +116,7 @@ protected:
             return;
         }
         // The window keeps its place in the config folder: a scratch one, not the user's.
-        setenv("XDG_CONFIG_HOME", (configHome_.path / "config").string().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (configHome_.path() / "config").string().c_str(), 1);
         // SDL loads and unloads the X11, GL and D-Bus libraries itself; what they keep at exit
         // could not be traced to a library once it is unloaded. In the sanitizer build the
         // program therefore runs with a shim that keeps libraries mapped, so the leak check
@@ -126,13 +126,13 @@ protected:
             setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
         }
     }
-    test::TempDir configHome_;
+    test::TempFolder configHome_;
     bool skipBody_ = false;
 };
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
-    test::TempDir dir;
+    test::TempFolder dir;
     test::Program game(windowArgs(dir));
     const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
     ASSERT_TRUE(first["ok"].get<bool>()) << first.dump();
@@ -204,7 +204,7 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
                     state["credits"]["_current"] != state["credits"]["_number"]);
     }
 
-    const auto shot = dir.path / "window.png";
+    const auto shot = dir.path() / "window.png";
     const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
     EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
     sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
@@ -220,7 +220,7 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
 // front, Alt+Enter and F11 switch fullscreen instead of spinning.
 TEST_F(InWindow, KeysActOnWhatIsInFront) {
     if (skipBody_) return;
-    test::TempDir dir;
+    test::TempFolder dir;
     test::Program game(windowArgs(dir));
     game.request({{"op", "run"}, {"seconds", 0.3}});
     const std::string window = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
@@ -350,9 +350,9 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
 // and a file that is not one of ours is passed by with one log line.
 TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
     if (skipBody_) return;
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
-    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
     auto windowId = [] {
         const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
         return w.substr(0, w.find('\n'));
@@ -364,7 +364,7 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         std::system(("xdotool windowsize --sync " + id + " 600 820").c_str());
         // The place kept is the one the program knows at the end: it draws at the new size
         // (the frame letterboxed to the window's height) once it has taken the resize in.
-        const auto shot = dir.path / "resized.png";
+        const auto shot = dir.path() / "resized.png";
         EXPECT_TRUE(waitFor(game, [&] {
             game.request({{"op", "screenshot"}, {"file", shot.string()}});
             sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
@@ -427,9 +427,9 @@ TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    test::TempDir dir;
+    test::TempFolder dir;
     std::string err;
-    const int code = test::runToEnd({"--frames", "1", "--data-dir", (dir.path / "data").string()},
+    const int code = test::runToEnd({"--frames", "1", "--data-dir", (dir.path() / "data").string()},
                                     nullptr, &err);
     if (display) setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(code, 2);
@@ -439,15 +439,15 @@ TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {
 // The SPIN button's centre is green at every screen size: the layout scales with it.
 TEST(HeadlessScreenshots, ShowTheSameLayoutAtEveryScreenSize) {
     for (const char* screen : {"540x960@240", "1080x1920@480", "1080x2340@420", "1536x2048@320"}) {
-        test::TempDir dir;
+        test::TempFolder dir;
         test::Program game({"--headless", "--automation", "--screen", screen, "--seed", "3",
-                            "--data-dir", (dir.path / "data").string()});
+                            "--data-dir", (dir.path() / "data").string()});
         game.request({{"op", "run"}, {"seconds", 0.2}});
         const json state = game.request({{"op", "state"}});
         const json tree = game.request({{"op", "tree"}});
         const json* spin = findSprite(tree["root"], "Images/bt_spin");
         ASSERT_NE(spin, nullptr);
-        const auto shot = dir.path / "shot.png";
+        const auto shot = dir.path() / "shot.png";
         const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
         ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
         game.request({{"op", "quit"}});

@@ -64,6 +64,7 @@ public:
     bool closeTopScreen();
 
     GamesRecord& record() { return record_; }
+    const GamesRecord& record() const { return record_; }
 
 private:
     void answer(Outcome done, bool success);

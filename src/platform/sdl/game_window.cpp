@@ -9,6 +9,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_handles.h"
 #include "runtime/assets.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 
@@ -210,19 +211,14 @@ void GameWindow::setFullscreen(bool on) {
     wholeWindow_ = true;
 }
 
-void GameWindow::background(Stage& stage, bool paused) {
-    if (backgrounded_ == paused) return;
-    backgrounded_ = paused;
-    stage.pause(paused);
-}
-
-bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKey) {
+bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
+                              const std::function<void(Key)>& onKey) {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                background(stage, true);
+                host.leaving();
                 open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -258,8 +254,8 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 break;
             case SDL_WINDOWEVENT:
                 // Restored also follows an un-maximise, which is no return from the background.
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background(stage, true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(stage, false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) host.backgrounded();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) host.foregrounded();
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
                 break;
