@@ -60,6 +60,25 @@ export async function startBrowser(extra = [], { defaultAutoplay = false } = {})
   return browser;
 }
 
+// Closes a browser context. A context whose pages registered the page's service worker may
+// answer the first try with "Session with given id not found" while the worker's own
+// session goes, having closed it all the same: a second try is told it is gone (or closes
+// it, if the first did not).
+export async function closeContext(browser, context) {
+  try {
+    await context.close();
+  } catch (e) {
+    if (!/Session with given id not found/.test(e.message)) throw e;
+    await new Promise((r) => setTimeout(r, 500));
+    // The browser's answer to a second try says whether the first one closed it.
+    try {
+      await context.close();
+    } catch (again) {
+      if (!/Failed to find context/.test(again.message)) throw again;
+    }
+  }
+}
+
 // The page's folder on a local server for this test file; it stops after `minutes` at most.
 export async function startServer(minutes = 20, extra = {}) {
   const server = await serve(pageDir, 0, extra);
