@@ -15,8 +15,9 @@ packages=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the
-  # libraries' source packages, and the browser the tests drive.
-  emscripten binaryen ninja-build dpkg-dev tcl chromium
+  # libraries' source packages, the font cutter for the page's data (python3-fonttools),
+  # and the browser the tests drive.
+  emscripten binaryen ninja-build dpkg-dev tcl chromium python3-fonttools
 )
 # npm comes with some builds of node; Debian's own is a package of its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

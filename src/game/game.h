@@ -217,6 +217,7 @@ public:
     Node* bannerView = nullptr;  // the promotion banner's container, "BannerView"
     Node* show = nullptr;        // the big-win sprite while it animates
     bool isSound = true;
+    bool touchPlay = false;  // played by touch (set by the host): the help shows taps, not keys
     bool isReview = false;
     bool isSpinning = false;
     bool isFreeView = false;

@@ -186,9 +186,9 @@ void Game::ShowHelpView() {
     }
 
     y -= 8;
-    addText(panel, "KEYS", 26, {360, 34}, {0, y});
+    addText(panel, touchPlay ? "TAP" : "KEYS", 26, {360, 34}, {0, y});
     y -= 28;
-    const auto& keys = keyHelp();
+    const auto& keys = touchPlay ? touchHelp() : keyHelp();
     const std::size_t perColumn = (keys.size() + 1) / 2;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const float x = i < perColumn ? -135.0f : 135.0f;

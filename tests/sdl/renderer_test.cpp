@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/picture_textures.h"
@@ -124,6 +127,41 @@ TEST_F(Renderer, TakesAFurtherRasterOnlyAtTheScaleItWasMadeFor) {
         sdl::Offscreen out(d.stage, d.assets, d.log);
         out.draw();
         EXPECT_TRUE(colorIs(out.surface(), c.pixels, c.pixels / 2, c.raster)) << c.pixels;
+    }
+}
+
+// The browser page fetches one picture set: whichever raster's file is missing, the sprite
+// is drawn whole from one that is there, at its size.
+TEST_F(Renderer, AMissingRasterFileGivesWayToOneThatIsThere) {
+    enum Raster { Once, Twice, Further };
+    struct Case {
+        std::vector<Raster> missing;
+        int pixels;  // the frame is 100 units high
+        SDL_Color raster;
+    };
+    const Case cases[] = {
+        {{Once}, 100, kBlue},           // a 1x screen with the 2x set only
+        {{Twice, Further}, 200, kRed},  // a 2x screen with the 1x set only
+        {{Further}, 150, kBlue},        // the further raster's scale, without its file
+        {{Twice}, 150, kGreen},         // the further raster still counts where it is there
+    };
+    for (const Case& c : cases) {
+        test::AssetFolder folder{{
+            {"Images/fitted", 10, 10, kRed, kBlue, std::nullopt, {}, 1.5f, kGreen},
+        }};
+        const auto& entry = folder.manifest()["sprites"]["Images/fitted"];
+        for (Raster gone : c.missing)
+            std::filesystem::remove(std::string(gone == Once    ? entry["file"]
+                                                : gone == Twice ? entry["file2x"]
+                                                                : entry["rasters"][0]["file"]));
+        test::DrawnStage d(folder, c.pixels * 2, c.pixels, 100);
+        addImage(d.root(), "Images/fitted", {0, 0}, {40, 40});
+        sdl::Offscreen out(d.stage, d.assets, d.log);
+        out.draw();
+        const int left = c.pixels - 20 * c.pixels / 100;  // the image's left edge
+        EXPECT_TRUE(colorIs(out.surface(), c.pixels, c.pixels / 2, c.raster)) << c.pixels;
+        EXPECT_TRUE(colorIs(out.surface(), left + 2, c.pixels / 2, c.raster)) << c.pixels;
+        EXPECT_TRUE(colorIs(out.surface(), left - 2, c.pixels / 2, kBlack)) << c.pixels;
     }
 }
 

@@ -102,12 +102,25 @@ SpriteTextures::SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log
                std::string_view(info.name) == "software";
 }
 
-int SpriteTextures::rasterFor(const SpriteInfo* info, float unitPixels) {
-    if (info)
-        for (std::size_t i = 0; i < info->rasters.size(); ++i)
-            if (std::abs(info->rasters[i].scale - unitPixels) <= 0.01f * unitPixels)
-                return kFurtherRaster + static_cast<int>(i);
-    return unitPixels > 1 ? kTwiceRaster : kOnceRaster;
+int SpriteTextures::rasterFor(const SpriteInfo* info, float unitPixels) const {
+    const bool twice = unitPixels > 1;
+    if (!info) return twice ? kTwiceRaster : kOnceRaster;
+    for (std::size_t i = 0; i < info->rasters.size(); ++i)
+        if (std::abs(info->rasters[i].scale - unitPixels) <= 0.01f * unitPixels &&
+            present(info->rasters[i].file))
+            return kFurtherRaster + static_cast<int>(i);
+    if (present(twice ? info->file2x : info->file)) return twice ? kTwiceRaster : kOnceRaster;
+    return twice ? kOnceRaster : kTwiceRaster;
+}
+
+bool SpriteTextures::present(const std::filesystem::path& file) const {
+    if (file.empty()) return false;
+    auto [it, added] = present_.try_emplace(file.string(), false);
+    if (added) {
+        std::error_code ec;
+        it->second = std::filesystem::is_regular_file(file, ec);
+    }
+    return it->second;
 }
 
 SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which,

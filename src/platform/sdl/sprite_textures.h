@@ -81,9 +81,12 @@ private:
 
     // Which raster a sprite is drawn from where one design unit covers `unitPixels` output
     // pixels: a further raster of the manifest made for that scale (within 1 %), else the
-    // 2x one where a unit covers more than one pixel, else the 1x one.
+    // 2x one where a unit covers more than one pixel, else the 1x one. A raster whose file
+    // is not there is passed over (the browser page fetches one picture set of the two):
+    // the other of 1x and 2x is taken then.
     static constexpr int kOnceRaster = 1, kTwiceRaster = 2, kFurtherRaster = 3;  // + index
-    static int rasterFor(const SpriteInfo* info, float unitPixels);
+    int rasterFor(const SpriteInfo* info, float unitPixels) const;
+    bool present(const std::filesystem::path& file) const;
     const Raster& raster(const std::string& path, int which);
     // Decodes a raster; thread-safe. `error` says why it is empty.
     Raster decode(const std::string& path, int which, std::string& error) const;
@@ -121,6 +124,7 @@ private:
     std::map<std::pair<std::string, int>, Raster> rasters_;
     std::map<Key, Entry> scaled_;
     std::set<std::string> usedThisFrame_;
+    mutable std::map<std::string, bool> present_;  // whether a raster's file is there
     std::int64_t frame_ = 0;
     bool batching_ = false;
     std::vector<Request> requests_;
