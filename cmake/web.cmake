@@ -17,8 +17,10 @@ set_target_properties(PkgConfig::NETTLE PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${PLUM_WEB_LIBS}/include")
 
 # Exceptions are on, as on the desktop: bad data from outside is reported through them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: code that may throw runs at full speed, where emulated ones
+# go through JavaScript at every call that might throw.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # The older C++ library of this emscripten has its coroutines under std::experimental.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/web/compat")

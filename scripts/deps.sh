@@ -8,12 +8,16 @@ packages=(
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
+  # streams pictures through, and the headers of what they load on use.
+  libpng-dev libjpeg-dev libharfbuzz-dev libopusfile-dev libmodplug-dev libfluidsynth-dev
   xvfb xauth xdotool x11-utils
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the
-  # libraries' source packages, and the browser the tests drive.
-  emscripten binaryen ninja-build dpkg-dev tcl chromium
+  # libraries' source packages, the font cutter for the page's data (python3-fonttools),
+  # and the browser the tests drive.
+  emscripten binaryen ninja-build dpkg-dev tcl chromium python3-fonttools
 )
 # npm comes with some builds of node; Debian's own is a package of its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -11,69 +11,12 @@ jobs=${1:-6}
 source scripts/web_env.sh
 plum_web_toolchain
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-
-# Source packages come from the same archive as the system's binary packages: the build's
-# own sources file repeats the system's Debian entries as deb-src entries.
-src_list=/etc/apt/sources.list.d/plumparade-web-src.sources
-add_source_entries() {
-    local tmp entries=""
-    tmp=$(mktemp)
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && [ "$f" != "$src_list" ] || continue
-        # deb822 stanzas of Debian's own archive, as deb-src.
-        awk 'BEGIN { RS=""; ORS="\n\n" } /debian-archive-keyring|debian/ && /Types:[^\n]*deb/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E '^deb[[:space:]]' /etc/apt/sources.list | grep debian |
-            sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/Types: deb-src\nURIs: /' |
-            awk '{ if ($1 == "URIs:") { uri=$2; suite=$3; comps=""; for (i=4;i<=NF;i++) comps=comps" "$i;
-                   print "URIs: " uri "\nSuites: " suite "\nComponents:" comps "\n" } else print }' >>"$tmp"
-    fi
-    entries=$(cat "$tmp")
-    rm -f "$tmp"
-    if [ -z "$entries" ]; then
-        echo "web_libs: no Debian archive entry found in the apt sources to take source packages from" >&2
-        exit 1
-    fi
-    printf '%s\n' "$entries" | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
-    "${sudo_cmd[@]}" apt-get update -qq
-}
-
-# The version apt would fetch of a source package (the main suite's, where several suites
-# name one, since the security suite's index may name versions whose files are missing).
-source_version() {
-    apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | head -1
-}
-
-[ -f "$src_list" ] || add_source_entries
-[ -n "$(source_version libsdl2)" ] || add_source_entries
+source scripts/source_packages.sh
 
 downloads="$PLUM_WEB_CACHE/sources"
 mkdir -p "$downloads" "$PLUM_WEB_PREFIX"
 prefix="$PLUM_WEB_PREFIX/prefix"
 mkdir -p "$prefix"
-
-# Unpacks source package $1 at its version into $downloads and prints the folder.
-fetch_source() {
-    local name=$1 version
-    version=$(source_version "$name")
-    [ -n "$version" ] || { echo "web_libs: no source package $name" >&2; exit 1; }
-    local dir="$downloads/$name-$version"
-    if [ ! -f "$dir/.unpacked" ]; then
-        rm -rf "$dir" "$dir.tmp"
-        mkdir -p "$dir.tmp"
-        (cd "$dir.tmp" && apt-get source -qq --only-source "$name=$version" >/dev/null 2>&1)
-        local tree
-        tree=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)
-        mv "$tree" "$dir"
-        rm -rf "$dir.tmp"
-        touch "$dir/.unpacked"
-    fi
-    echo "$dir"
-}
 
 # Runs build step $2 for library $1 unless its stamp (named by the source version) exists.
 built() { [ -f "$PLUM_WEB_PREFIX/stamps/$1" ]; }
@@ -101,7 +44,7 @@ step() {
     if built "$name-$version"; then return; fi
     echo "== web library $name $version"
     local start=$SECONDS src
-    src=$(fetch_source "$name")
+    src=$(fetch_source "$name" "$downloads")
     "build_$2" "$src"
     stamp "$name-$version"
     echo "   $name built in $((SECONDS - start)) s"

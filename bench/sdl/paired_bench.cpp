@@ -72,6 +72,13 @@ fs::path binDir() {
     return dir ? dir : PLUM_BIN_DIR_DEFAULT;
 }
 
+// The game measured: the bin folder's, or another build's (PLUM_GAME_DIR, such as the lean
+// preset's, which has no benchmarks of its own).
+fs::path gameProgram() {
+    const char* dir = std::getenv("PLUM_GAME_DIR");
+    return (dir ? fs::path(dir) : binDir()) / "plumparade";
+}
+
 struct Run {
     double firstFrameMs = 0;
     double exitMs = 0;  // spawn to the process's end
@@ -372,7 +379,7 @@ int startRuns(int pairs) {
     for (int i = 0; i < pairs; ++i) {
         const fs::path data = freshDataDir();
         const auto gameArgs = [&](const char* frames) {
-            return std::vector<std::string>{(binDir() / "plumparade").string(), "--frames",
+            return std::vector<std::string>{gameProgram().string(), "--frames",
                                             frames, "--screen", screenArg(), "--data-dir",
                                             data.string()};
         };
@@ -535,7 +542,7 @@ int frameRuns(int pairs) {
     const fs::path times = fs::temp_directory_path() / ("plum_frames_" + std::to_string(getpid()));
     for (int i = 0; i < pairs; ++i) {
         const fs::path data = freshDataDir();
-        const Run game = runOnce({(binDir() / "plumparade").string(), "--automation", "--screen",
+        const Run game = runOnce({gameProgram().string(), "--automation", "--screen",
                                   screenArg(), "--data-dir", data.string()},
                                  gameEnv(data, {{"PLUM_FRAME_TIMES", times.string()}}),
                                  spinRequests());
@@ -687,7 +694,7 @@ int bannerRuns(int pairs) {
         // A first launch never asks for a banner: the baseline. The second downloads, keeps
         // and shows it; the third shows it from the cache.
         for (int launch = 0; launch < 3 && status == 0; ++launch) {
-            const Run run = runOnce({(binDir() / "plumparade").string(), "--automation",
+            const Run run = runOnce({gameProgram().string(), "--automation",
                                      "--screen", screenArg(), "--data-dir", data.string(),
                                      "--cache-dir", cache.string(), "--settings",
                                      (folder / "settings.json").string()},

@@ -8,11 +8,14 @@
 # first with SDL's software renderer and no GL driver, then with the default renderer; last the size of the program, its assets and the shared libraries it
 # loads beyond the C and C++ runtime.
 #   bench/sdl/run.sh [PAIRS]     (default 15; build first with the default preset, or name
-#                                another build's bin folder in PLUM_BIN_DIR)
+#                                another build's bin folder in PLUM_BIN_DIR; PLUM_GAME_DIR
+#                                names the bin folder of the game measured, such as the
+#                                shipped build's build/lean/bin, when it is another)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=${PLUM_BIN_DIR:-build/default/bin}
 export PLUM_BIN_DIR="$bin"
+game=${PLUM_GAME_DIR:-$bin}
 pairs=${1:-15}
 
 if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
@@ -36,7 +39,7 @@ echo "== default renderer"
 echo "== size"
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
 stripped=$(mktemp)
-strip -o "$stripped" "$bin/plumparade"
+strip -o "$stripped" "$game/plumparade"
 echo "program $(mb "$(stat -c %s "$stripped")") stripped, assets $(mb "$(du -sb "$bin/assets" | cut -f1)")"
 rm -f "$stripped"
 for setup in software default; do
@@ -45,10 +48,10 @@ for setup in software default; do
     if [[ $setup == software ]]; then
         env XDG_CONFIG_HOME="$data/config" SDL_RENDER_DRIVER=software \
             SDL_FRAMEBUFFER_ACCELERATION=0 \
-            "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+            "$game/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     else
         env XDG_CONFIG_HOME="$data/config" \
-            "$bin/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
+            "$game/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     fi
     pid=$!
     sleep 1.5

@@ -1,6 +1,9 @@
 // The page's figures in headless Chromium (see bench/web/run.sh): download sizes, page load
-// to the first shown frame paired in turn with the bare SDL2 page, and the frame intervals
-// (requestAnimationFrame) while the reels spin. Prints median / minimum of ROUNDS rounds.
+// to the first shown frame paired in turn with the bare SDL2 page, the frame intervals
+// (requestAnimationFrame) while the reels spin, and on a 390x844 phone at 3x: the bytes a
+// first visit takes over the wire (compressed as the server sends them) and what a still
+// screen costs (frames drawn and WebGL draw calls a second, main-thread busy time), each
+// beside the bare page's. Prints median / minimum of ROUNDS rounds.
 //   node bench/web/run.mjs [ROUNDS, default 5]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,6 +14,73 @@ import { pageDir, startBrowser, startServer } from '../../tests/web/support.mjs'
 const ROUNDS = Number(process.argv[2] || 5);
 const SPIN_SECONDS = 10;
 const VIEWPORT = { width: 540, height: 960 };
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const STILL_SECONDS = 5;
+
+// Counts, in the page, the WebGL calls that draw and the animation frames in which any did.
+function countDraws() {
+  window.benchDraws = { calls: 0, frames: 0, drewThisFrame: false };
+  for (const C of [WebGLRenderingContext, WebGL2RenderingContext])
+    for (const name of ['drawArrays', 'drawElements', 'clear']) {
+      const f = C.prototype[name];
+      C.prototype[name] = function (...a) {
+        window.benchDraws.calls++;
+        window.benchDraws.drewThisFrame = true;
+        return f.apply(this, a);
+      };
+    }
+  const tick = () => {
+    if (window.benchDraws.drewThisFrame) window.benchDraws.frames++;
+    window.benchDraws.drewThisFrame = false;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+// A first visit on the phone in a fresh context: the bytes served; then, for the game once
+// the glow of the free-credits button is off (the video reward collected), STILL_SECONDS of
+// a still screen: frames drawn, draw calls and the main thread's busy time a second.
+async function phoneVisit(browser, server, url, firstFrameAt, game) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(countDraws);
+  await page.setViewport(PHONE);
+  const before = server.bytesServed;
+  await page.goto(url);
+  await page.waitForFunction(firstFrameAt, { timeout: 60_000 });
+  await new Promise((r) => setTimeout(r, 500));  // requests still under way
+  const bytes = server.bytesServed - before;
+  if (game) {
+    await page.evaluate(() => {
+      const a = window.plumAutomation;
+      a({ op: 'service', name: 'rewarded', set: { ready: { rewardedVideo: true } } });
+      a({ op: 'tap', sprite: 'Images/bt_free' });
+      a({ op: 'tap', name: 'RewardAds' });
+      a({ op: 'service', name: 'rewarded', set: { finish: 'finished' } });
+    });
+    await new Promise((r) => setTimeout(r, 600));
+    await page.evaluate(() => window.plumAutomation({ op: 'tap', sprite: 'Images/bt_close' }));
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.evaluate(() => window.plumAutomation({ op: 'tap', sprite: 'Images/bt_gray' }));
+  }
+  await new Promise((r) => setTimeout(r, 2000));
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const busy = async () => (await session.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const from = { draws: await page.evaluate(() => ({ ...window.benchDraws })), busy: await busy() };
+  await new Promise((r) => setTimeout(r, STILL_SECONDS * 1000));
+  const to = { draws: await page.evaluate(() => ({ ...window.benchDraws })), busy: await busy() };
+  await session.detach();
+  await context.close();
+  return {
+    bytes,
+    frames: (to.draws.frames - from.draws.frames) / STILL_SECONDS,
+    calls: (to.draws.calls - from.draws.calls) / STILL_SECONDS,
+    busy: (1000 * (to.busy - from.busy)) / STILL_SECONDS,  // ms of main-thread tasks a second
+  };
+}
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -67,6 +137,9 @@ const browser = await startBrowser();
 const game = { at: [], bytes: [], started: [] };
 const bare = { at: [], bytes: [] };
 const ratios = [];
+const phoneGame = { bytes: [], frames: [], calls: [], busy: [] };
+const phoneBare = { bytes: [], frames: [], calls: [], busy: [] };
+const busyRatios = [];
 const frames = { median: [], max: [], over: [], count: [] };
 for (let round = 0; round < ROUNDS; round++) {
   const g = await load(browser, server, server.url, () => window.plumPage.firstFrameAt);
@@ -84,6 +157,10 @@ for (let round = 0; round < ROUNDS; round++) {
   bare.bytes.push(b.bytes);
   await b.context.close();
   ratios.push(g.at / b.at);
+  const pg = await phoneVisit(browser, server, server.url, () => window.plumPage.firstFrameAt, true);
+  const pb = await phoneVisit(browser, server, server.url + 'bare/', () => window.plumBare.firstFrameAt, false);
+  for (const k of Object.keys(phoneGame)) { phoneGame[k].push(pg[k]); phoneBare[k].push(pb[k]); }
+  busyRatios.push(pg.busy / pb.busy);
 }
 await browser.close();
 server.close();
@@ -95,6 +172,13 @@ console.log(`everything the page loads: ${both(game.bytes, mb)} (bare page: ${bo
 console.log(`page load to first shown frame: game ${both(game.at, ms)}, bare ${both(bare.at, ms)}, ` +
   `ratio ${median(ratios).toFixed(2)} (median of the pairs); the game's program loaded at ` +
   `${both(game.started, ms)}, its start to the first frame ${both(game.at.map((a, i) => a - game.started[i]), ms)}`);
+console.log(`first visit on a 390x844 phone at 3x, bytes over the wire (compressed as served): ` +
+  `game ${both(phoneGame.bytes, mb)}, bare page ${both(phoneBare.bytes, mb)}`);
+const per = (x) => x.toFixed(1);
+console.log(`still screen on the phone, a second: frames drawn game ${both(phoneGame.frames, per)}, ` +
+  `bare ${both(phoneBare.frames, per)}; WebGL draw calls game ${both(phoneGame.calls, per)}, ` +
+  `bare ${both(phoneBare.calls, per)}; main-thread busy game ${both(phoneGame.busy, (x) => x.toFixed(1) + ' ms')}, ` +
+  `bare ${both(phoneBare.busy, (x) => x.toFixed(1) + ' ms')}, ratio ${median(busyRatios).toFixed(2)} (median of the pairs)`);
 console.log(`frame intervals while the reels spin ${SPIN_SECONDS} s: median ${both(frames.median, (x) => x.toFixed(1) + ' ms')}, ` +
   `longest ${both(frames.max, (x) => x.toFixed(1) + ' ms')}, frames over 33 ms ${both(frames.over, String)} ` +
   `of ${both(frames.count, String)}`);

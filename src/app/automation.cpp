@@ -119,6 +119,7 @@ json describeNode(const Node& node) {
     j["scale"] = vec(node.scale);
     j["world"] = vec(node.worldCenter());
     if (const auto* image = node.get<Image>()) j["sprite"] = image->shownSprite();
+    if (const auto* button = node.get<Button>(); button && button->held()) j["held"] = true;
     if (const auto* image = node.get<Image>(); image && image->picture)
         j["picture"] = {image->picture->width, image->picture->height};
     if (const auto* label = node.get<Label>()) j["text"] = label->text;

@@ -168,6 +168,10 @@ nlohmann::json GameApp::describeState() const {
     return game_->stateSections.describe();
 }
 
+void GameApp::setTouchPlay(bool touch) {
+    game_->touchPlay = touch;
+}
+
 bool GameApp::reelsMoving() const {
     return game_->spin().reelsMoving();
 }

@@ -66,6 +66,8 @@ public:
     std::string stateJson() const;
     nlohmann::json describeState() const;
     bool reelsMoving() const;
+    // Played by touch (the host says so): the help lists taps, not keys.
+    void setTouchPlay(bool touch);
     Log& log() { return log_; }
     const Assets& assets() const { return assets_; }
     const Options& options() const { return options_; }

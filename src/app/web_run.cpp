@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <SDL.h>
 
 #include <memory>
 #include <string>
@@ -34,7 +35,17 @@ struct Page {
     std::unique_ptr<WindowDriver> driver;
     std::unique_ptr<Automation> automation;
     bool ended = false;  // "quit" or the page is being left: no more frames
+    int stillFrames = 0;  // animation frames in a row that drew nothing
+    double lastStep = 0;  // emscripten_get_now() of the last frame run
 };
+
+// A screen that has not changed for this many frames runs the game's frame only every
+// kStillPeriod milliseconds (the clock, countdowns and waits move on) until something
+// changes or an input arrives, which runs a frame at once.
+constexpr int kStillAfter = 30;
+constexpr double kStillPeriodMs = 250;
+// The smallest touch target, in CSS pixels, of every button.
+constexpr double kTouchTargetCss = 44;
 
 // The browser page: no threads, the saved files copied to the browser's storage after each
 // commit or other store's write, addresses in a new tab, the sound opened later, and a
@@ -52,7 +63,14 @@ Page* thePage = nullptr;
 void onFrame() {
     Page& page = *thePage;
     if (page.ended) return;
+    const double now = emscripten_get_now();
+    if (page.stillFrames >= kStillAfter && now - page.lastStep < kStillPeriodMs) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
+    }
+    page.lastStep = now;
     page.driver->step();
+    page.stillFrames = page.window->lastPresentDrew() ? 0 : page.stillFrames + 1;
 }
 
 // The tab going to the background is leaving the game, as on a phone: the stage pauses
@@ -88,6 +106,8 @@ int runPage(const Options& options) {
     }
     GameApp& app = *page->app;
     page->audio.connect(app.assets(), app.log());
+    // A touch screen as the main pointer (a phone or tablet): the help lists taps.
+    app.setTouchPlay(EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0);
 
     // The page's style sizes the canvas to the browser window; this size is only the first.
     const sdl::WindowSize size{options.screen.width / 2, options.screen.height / 2};
@@ -97,6 +117,8 @@ int runPage(const Options& options) {
         page->host.startFailed("it cannot draw in this page: " + error);
         return 2;
     }
+    page->window->setMinimumTarget(
+        static_cast<float>(kTouchTargetCss * emscripten_get_device_pixel_ratio()));
     page->driver = std::make_unique<WindowDriver>(
         app, *page->window, byRequest ? WindowDriver::Time::ByRequest : WindowDriver::Time::Real);
     page->automation = std::make_unique<Automation>(app, *page->driver);

@@ -1,10 +1,15 @@
 #include "app/window_run.h"
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -97,17 +102,35 @@ namespace {
 // The run itself. On return everything a quit must save is saved: the store committed, the
 // window's place kept, and (as the objects here go, in that order) the window closed and
 // the stores closed after the one picture job under way, if any.
+std::unique_ptr<GameApp> makeGame(const Options& options, AudioOutput& audio, const Host& host,
+                                  std::unique_ptr<FolderLock> dataFolder) {
+    return std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
+                                     std::move(dataFolder));
+}
+
+// Whether the environment names a display to open: only then is the game made beside the
+// display's opening, so that a run that finds none has touched nothing in the data folder.
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+// The game is the one `making` makes on its thread, else made here on `dataFolder`.
 int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& signals,
-                 Host& host, std::unique_ptr<FolderLock> dataFolder) {
+                 Host& host, std::future<std::unique_ptr<GameApp>> making,
+                 std::unique_ptr<FolderLock> dataFolder) {
     std::unique_ptr<GameApp> started;
     try {
-        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
-                                            std::move(dataFolder));
+        started = making.valid() ? making.get()
+                                 : makeGame(options, audio, host, std::move(dataFolder));
     } catch (const StartupError& e) {
         host.startFailed(e.what());
         return 2;
     }
     GameApp& app = *started;
+    // The device opens once the game is made, still on a thread of its own.
+    audio.open();
     audio.connect(app.assets(), app.log());
 
     // The window has the simulated screen's shape, as large as the desktop allows.
@@ -167,32 +190,68 @@ int runWindow(const Options& options) {
     }
     // Before any thread starts (the video, the sound, the pictures): each inherits it.
     QuitSignals signals;
+#if defined(__GLIBC__)
+    // One allocator arena for every thread: the threads of the start (the game's making,
+    // the picture decoders) would each leave an arena of their own behind whose freed
+    // pages stay with the process; after the start the game's threads allocate little.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    // The data folder is held before the sound thread or any other starts: the desktop's
+    // message is shown by a process SDL forks, which must not inherit another thread's locks.
+    std::unique_ptr<FolderLock> dataFolder;
+    auto holdDataFolder = [&]() -> std::optional<int> {
+        try {
+            dataFolder = GameApp::holdDataFolder(options);
+        } catch (const FolderInUse& e) {
+            // A player's start: said on the desktop as well as on the terminal. Automation
+            // and frame runs have someone reading their output instead.
+            if (!options.automation && !options.frames) {
+                std::string text = e.what();
+                text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+                sdl::GameWindow::showMessage(PROJECT_NAME, text + ".");
+            }
+            host.startFailed(e.what());
+            return kExitFolderInUse;
+        } catch (const StartupError& e) {
+            host.startFailed(e.what());
+            return 2;
+        }
+        return std::nullopt;
+    };
+    // Opening the display waits on the display server for a while; the game (its settings,
+    // assets, stores and first layout) is made on a thread of its own meanwhile, when the
+    // environment names a display (else the display is looked for first, so that a run that
+    // finds none touches nothing in the data folder). The game does not touch SDL's video or
+    // the audio device, and is used only once the thread is done.
+    const bool beside = displayNamed();
+    if (beside) {
+        if (const auto failed = holdDataFolder()) return *failed;
+    }
+    // The device opens once the game is made: it is the game's until then.
+    sdl::MixerAudio audio(sdl::MixerAudio::Opening::Later);
+    std::future<std::unique_ptr<GameApp>> making;
+    if (beside)
+        making = std::async(std::launch::async,
+                            [&options, &audio, &host, folder = std::move(dataFolder)]() mutable {
+                                return makeGame(options, audio, host, std::move(folder));
+                            });
     if (auto error = sdl::GameWindow::startVideo()) {
+        if (making.valid()) {
+            try {
+                making.get();
+            } catch (const std::exception&) {
+                // The missing display is what the player is told of.
+            }
+        }
         host.startFailed("no display to open a window on (" + *error +
                          "); run it with --headless (and --automation or --frames N)");
         return 2;
     }
-    // The data folder is held before the sound thread or any other starts: the desktop's
-    // message is shown by a process SDL forks, which must not inherit another thread's locks.
-    std::unique_ptr<FolderLock> dataFolder;
-    try {
-        dataFolder = GameApp::holdDataFolder(options);
-    } catch (const FolderInUse& e) {
-        // A player's start: said on the desktop as well as on the terminal. Automation and
-        // frame runs have someone reading their output instead.
-        if (!options.automation && !options.frames) {
-            std::string text = e.what();
-            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-            sdl::GameWindow::showMessage(PROJECT_NAME, text + ".");
-        }
-        host.startFailed(e.what());
-        return kExitFolderInUse;
-    } catch (const StartupError& e) {
-        host.startFailed(e.what());
-        return 2;
+    if (!beside) {
+        if (const auto failed = holdDataFolder()) return *failed;
     }
-    sdl::MixerAudio audio;
-    return endNow(playInWindow(options, audio, signals, host, std::move(dataFolder)));
+    return endNow(playInWindow(options, audio, signals, host, std::move(making),
+                               std::move(dataFolder)));
 }
 
 }  // namespace plum

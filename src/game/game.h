@@ -217,6 +217,7 @@ public:
     Node* bannerView() const { return bannerView_.get(); }  // the promotion banner's container
     Node* show() const;                                     // the big-win sprite while it animates
     bool isSound = true;
+    bool touchPlay = false;  // played by touch (set by the host): the help shows taps, not keys
     bool isReview = false;
     // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
     const bool& isSpinning;

@@ -111,7 +111,7 @@ void Game::OnHelp() {
 
 // Under infoView, as the info screen.
 void Game::ShowHelpView() {
-    openHelpScreen(*infoView(), screenContext());
+    openHelpScreen(*infoView(), screenContext(), touchPlay);
 }
 
 }  // namespace plum

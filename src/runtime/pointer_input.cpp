@@ -1,5 +1,9 @@
 #include "runtime/pointer_input.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "runtime/stage.h"
 #include "runtime/ui.h"
 
@@ -24,6 +28,41 @@ void collectHit(Node& node, Vec2 p, Node*& topmost) {
     for (const auto& child : node.children()) collectHit(*child, p, topmost);
 }
 
+// The nearest interactable button (by its centre) whose rectangle grown to `minimum`
+// holds p, among those drawn after `above` in drawing order (all of them when `above` is
+// null): a grown area lies where the button is in the drawing order, under what is drawn
+// over it.
+struct Nearby {
+    Vec2 p;
+    float minimum;
+    const Node* above;
+    bool seen = false;  // `above` was passed in the walk
+    Node* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+
+    void walk(Node& node) {
+        if (!node.active || !node.alive()) return;
+        const Rect rect = node.worldRect();
+        if (node.get<ClipRect>() && !rect.contains(p)) return;
+        if (&node == above) seen = true;
+        const auto* button = node.get<Button>();
+        if ((seen || !above) && &node != above && button && button->interactable &&
+            takesHits(node)) {
+            const Vec2 c{(rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2};
+            const float halfW = std::max(rect.width(), minimum) / 2;
+            const float halfH = std::max(rect.height(), minimum) / 2;
+            const float dx = p.x - c.x;
+            const float dy = p.y - c.y;
+            const float d = dx * dx + dy * dy;
+            if (std::abs(dx) <= halfW && std::abs(dy) <= halfH && d < bestDistance) {
+                best = &node;
+                bestDistance = d;
+            }
+        }
+        for (const auto& child : node.children()) walk(*child);
+    }
+};
+
 std::vector<PointerTarget*> targetsOn(Node& node) {
     std::vector<PointerTarget*> targets;
     for (const auto& c : node.components())
@@ -36,7 +75,11 @@ std::vector<PointerTarget*> targetsOn(Node& node) {
 Node* PointerInput::hitTest(Vec2 p) const {
     Node* topmost = nullptr;
     collectHit(stage_.root(), p, topmost);
-    return topmost;
+    if (minimumTarget_ <= 0) return topmost;
+    if (Node* handler = handlerOf(topmost); handler && handler->get<Button>()) return topmost;
+    Nearby nearby{p, minimumTarget_, topmost};
+    nearby.walk(stage_.root());
+    return nearby.best ? nearby.best : topmost;
 }
 
 Node* PointerInput::handlerOf(Node* hit) {

@@ -16,8 +16,13 @@ public:
     explicit PointerInput(Stage& stage) : stage_(stage) {}
 
     // Topmost live, active hit target under p (images, and labels that take hits), with
-    // clipping panels respected; nullptr where only empty space is.
+    // clipping panels respected; nullptr where only empty space is. With a minimum target
+    // set, a point that hits no button itself goes to the nearest button whose area, grown
+    // about its centre to the minimum, holds it, if nothing hit there is drawn above it.
     Node* hitTest(Vec2 p) const;
+    // The smallest width and height a button takes presses over, in design units (0: its
+    // picture's own rectangle). Its picture and place stay as they are.
+    void setMinimumTarget(float units) { minimumTarget_ = units; }
     // The node that takes the events of a hit: the nearest ancestor-or-self with a
     // pointer target.
     static Node* handlerOf(Node* hit);
@@ -32,6 +37,7 @@ public:
 private:
     Stage& stage_;
     Node* pressed_ = nullptr;
+    float minimumTarget_ = 0;
 };
 
 }  // namespace plum

@@ -90,7 +90,7 @@ void addPayRow(Node& panel, const Vec2 cell, const rules::Combination& c, float 
 
 }  // namespace
 
-void openHelpScreen(Node& parent, const ScreenContext& screen) {
+void openHelpScreen(Node& parent, const ScreenContext& screen, bool touchPlay) {
     const float height =
         std::min(kPanelTallest, screen.frame.y - screen.bannerHeight - 2 * kFrameMargin);
     const PopupLayout layout{screen.frame,
@@ -182,9 +182,9 @@ void openHelpScreen(Node& parent, const ScreenContext& screen) {
     }
 
     y -= 8;
-    addText(panel, "KEYS", 26, {360, 34}, {0, y});
+    addText(panel, touchPlay ? "TAP" : "KEYS", 26, {360, 34}, {0, y});
     y -= 28;
-    const auto& keys = keyHelp();
+    const auto& keys = touchPlay ? touchHelp() : keyHelp();
     const std::size_t perColumn = (keys.size() + 1) / 2;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const float x = i < perColumn ? -135.0f : 135.0f;

@@ -9,6 +9,7 @@
 
 namespace plum {
 
-void openHelpScreen(Node& parent, const ScreenContext& screen);
+// `touchPlay`: the game is played by touch, so the last section lists taps, not keys.
+void openHelpScreen(Node& parent, const ScreenContext& screen, bool touchPlay);
 
 }  // namespace plum

@@ -17,4 +17,17 @@ const std::vector<KeyHelp>& keyHelp() {
     return keys;
 }
 
+const std::vector<KeyHelp>& touchHelp() {
+    static const std::vector<KeyHelp> taps{
+        {"SPIN", "spin"},
+        {"MAX BET", "bet 3 and spin"},
+        {"BET ONE", "raise the bet"},
+        {"FREE CREDITS", "collect rewards"},
+        {"Speaker", "sound on or off"},
+        {"Gear", "info"},
+        {"X", "close what is in front"},
+    };
+    return taps;
+}
+
 }  // namespace plum

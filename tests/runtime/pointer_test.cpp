@@ -70,6 +70,47 @@ TEST_F(Board, ClipPanelHidesWhatLiesOutside) {
     EXPECT_EQ(t.stage->pointer().hitTest({0, 40}), &inner);
 }
 
+// Finger-sized targets: a small button takes presses over the minimum around its centre,
+// the nearer of two neighbours wins where the grown areas meet, a button hit itself beats
+// another's grown area, and what is drawn over a button (a popup's backdrop) keeps its
+// grown area from reaching through.
+TEST_F(Board, MinimumTargetGrowsSmallButtonsUnderNothingDrawnAbove) {
+    Node& panel = box(t.stage->root(), "panel", {0, 0}, {640, 1136});
+    Button& left = button(panel, "left", {0, 0});      // 100 x 50: x -50..50, y -25..25
+    Button& right = button(panel, "right", {110, 0});  // x 60..160
+    EXPECT_EQ(t.stage->pointer().hitTest({0, 40}), &panel);  // no minimum: the picture only
+    t.stage->pointer().setMinimumTarget(120);
+    struct Case {
+        Vec2 p;
+        Node* expected;
+    };
+    const Case cases[] = {
+        {{0, 58}, &left.node()},    // above the 50-high picture, inside the 120 square
+        {{0, -58}, &left.node()},
+        {{0, 62}, &panel},          // beyond it
+        {{-60, 55}, &left.node()},  // a corner of the grown area
+        {{54, 0}, &left.node()},    // where both grown areas reach, nearer the left centre
+        {{57, 0}, &right.node()},   // nearer the right one
+        {{60, 0}, &right.node()},   // on the right picture itself
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.stage->pointer().hitTest(c.p), c.expected) << c.p.x << ", " << c.p.y;
+
+    EXPECT_EQ(t.stage->pointer().press({0, 58}), &left.node());
+    EXPECT_EQ(t.stage->pointer().release({0, 58}), &left.node());
+    EXPECT_EQ(clicks, 1);
+
+    // A backdrop over the panel: its own hits win over the buttons' grown areas below it,
+    // and a button on the backdrop grows again.
+    Node& backdrop = box(t.stage->root(), "backdrop", {0, 0}, {640, 1136});
+    EXPECT_EQ(t.stage->pointer().hitTest({0, 58}), &backdrop);
+    Button& close = button(backdrop, "close", {0, 300});
+    EXPECT_EQ(t.stage->pointer().hitTest({0, 344}), &close.node());
+    // A button that cannot be pressed takes nothing beyond its picture.
+    close.interactable = false;
+    EXPECT_EQ(t.stage->pointer().hitTest({0, 344}), &backdrop);
+}
+
 TEST_F(Board, ReleaseAfterTheButtonWasDestroyedIsSafe) {
     Button& b = button(t.stage->root(), "spin", {0, 0});
     t.stage->pointer().press({0, 0});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/picture_textures.h"
@@ -127,6 +130,41 @@ TEST_F(Renderer, TakesAFurtherRasterOnlyAtTheScaleItWasMadeFor) {
     }
 }
 
+// The browser page fetches one picture set: whichever raster's file is missing, the sprite
+// is drawn whole from one that is there, at its size.
+TEST_F(Renderer, AMissingRasterFileGivesWayToOneThatIsThere) {
+    enum Raster { Once, Twice, Further };
+    struct Case {
+        std::vector<Raster> missing;
+        int pixels;  // the frame is 100 units high
+        SDL_Color raster;
+    };
+    const Case cases[] = {
+        {{Once}, 100, kBlue},           // a 1x screen with the 2x set only
+        {{Twice, Further}, 200, kRed},  // a 2x screen with the 1x set only
+        {{Further}, 150, kBlue},        // the further raster's scale, without its file
+        {{Twice}, 150, kGreen},         // the further raster still counts where it is there
+    };
+    for (const Case& c : cases) {
+        test::AssetFolder folder{{
+            {"Images/fitted", 10, 10, kRed, kBlue, std::nullopt, {}, 1.5f, kGreen},
+        }};
+        const auto& entry = folder.manifest()["sprites"]["Images/fitted"];
+        for (Raster gone : c.missing)
+            std::filesystem::remove(std::string(gone == Once    ? entry["file"]
+                                                : gone == Twice ? entry["file2x"]
+                                                                : entry["rasters"][0]["file"]));
+        test::DrawnStage d(folder, c.pixels * 2, c.pixels, 100);
+        addImage(d.root(), "Images/fitted", {0, 0}, {40, 40});
+        sdl::Offscreen out(d.stage, d.assets, d.log);
+        out.draw();
+        const int left = c.pixels - 20 * c.pixels / 100;  // the image's left edge
+        EXPECT_TRUE(colorIs(out.surface(), c.pixels, c.pixels / 2, c.raster)) << c.pixels;
+        EXPECT_TRUE(colorIs(out.surface(), left + 2, c.pixels / 2, c.raster)) << c.pixels;
+        EXPECT_TRUE(colorIs(out.surface(), left - 2, c.pixels / 2, kBlack)) << c.pixels;
+    }
+}
+
 TEST_F(Renderer, SlicedImagesKeepTheirBordersAndPlainOnesStretch) {
     test::DrawnStage d(assets, 200, 100, 100);
     auto& sliced = addImage(d.root(), "Images/frame", {-50, 0}, {80, 80});
@@ -141,6 +179,45 @@ TEST_F(Renderer, SlicedImagesKeepTheirBordersAndPlainOnesStretch) {
     // Plain: the border is stretched five times, so 16 pixels in is still red.
     EXPECT_TRUE(colorIs(out.surface(), 110 + 16, 50, kRed));
     EXPECT_TRUE(colorIs(out.surface(), 110 + 24, 50, kGreen));
+}
+
+TEST_F(Renderer, KeepsOnlyTexturesAtRestAndDecodesARasterAgainForANewSize) {
+    test::DrawnStage d(assets, 200, 100, 100);
+    Node& image = addImage(d.root(), "Images/white", {0, 0}, {20, 20}, Color::rgb255(0, 0, 255));
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    const SpriteTextures& sprites = out.renderer().sprites();
+    out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 1u);
+    // Two seconds of frames that make no new size: the raster goes, the texture stays.
+    for (int i = 0; i < 125; ++i) out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 0u);
+    EXPECT_EQ(sprites.textureCount(), 1u);
+    EXPECT_TRUE(colorIs(out.surface(), 100, 50, kBlue));
+    // A new size is made from the file again.
+    image.size = {40, 40};
+    out.draw();
+    EXPECT_EQ(sprites.rasterCount(), 1u);
+    EXPECT_TRUE(colorIs(out.surface(), 100 + 18, 50, kBlue));
+}
+
+TEST_F(Renderer, ALargeSlicedRasterIsDrawnWithItsBordersAndNotKept) {
+    // 1100 x 1000 pixels of RGBA: above the size kept once scaled.
+    test::AssetFolder large{{{"Images/large", 1100, 1000, kGreen, kGreen,
+                              SliceBorder{100, 100, 100, 100}, kRed}}};
+    test::DrawnStage d(large, 300, 200, 1000);  // 0.2 pixels a unit: the 1x raster
+    auto& sliced = addImage(d.root(), "Images/large", {0, 0}, {1200, 900});
+    sliced.get<Image>()->kind = Image::Kind::Sliced;
+    sdl::Offscreen out(d.stage, d.assets, d.log);
+    out.draw();
+    EXPECT_EQ(out.renderer().sprites().rasterCount(), 0u);
+    // 240 x 180 pixels from (30, 10): borders of 20 pixels in red, green within.
+    EXPECT_TRUE(colorIs(out.surface(), 30 + 5, 100, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 30 + 25, 100, kGreen));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 10 + 5, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 190 - 5, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 150, 100, kGreen));
+    EXPECT_TRUE(colorIs(out.surface(), 270 - 5, 100, kRed));
+    EXPECT_TRUE(colorIs(out.surface(), 25, 100, kBlack));
 }
 
 TEST_F(Renderer, HeldButtonShowsItsPressedSpriteOrTint) {

@@ -92,6 +92,23 @@ TEST_F(HelpScreen, ListsEveryKeyAndTheCreditsNotice) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "HOW TO PLAY"), texts.end());
 }
 
+// Played by touch, the help lists what each tap does in place of the keys.
+TEST_F(HelpScreen, ListsTheTapsInPlaceOfTheKeysOnATouchScreen) {
+    g.touchPlay = true;
+    g.ShowHelpView();
+    std::vector<std::string> texts;
+    allTexts(*help(), texts);
+    auto has = [&](const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    for (const KeyHelp& k : touchHelp())
+        EXPECT_TRUE(has(std::string(k.keys) + ": " + k.action)) << k.keys;
+    for (const KeyHelp& k : keyHelp())
+        EXPECT_FALSE(has(std::string(k.keys) + ": " + k.action)) << k.keys;
+    EXPECT_TRUE(has("TAP"));
+    EXPECT_FALSE(has("KEYS"));
+}
+
 TEST_F(HelpScreen, ClosesWithItsButtonAndWithEscapeWithTheButtonSound) {
     for (bool escape : {false, true}) {
         f.tapSprite("Images/bt_help");

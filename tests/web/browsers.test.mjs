@@ -77,7 +77,7 @@ describe('the page', () => {
     assert.match(await messageText(second), /open in another tab/);
     await new Promise((r) => setTimeout(r, 1000));
     assert.equal(await second.evaluate(() => window.plumPage.started), false, 'the second tab does not start');
-    assert.ok(!second.requested.includes('/plumparade.js'), 'nor does it load the game');
+    assert.ok(!second.requested.some((p) => /^\/plumparade\./.test(p)), 'nor does it load the game');
 
     await first.close();
     await waitForFirstFrame(second);
@@ -136,7 +136,7 @@ describe('the page', () => {
       await page.waitForFunction(() => window.plumPage && window.plumPage.stopped);
       assert.match(await messageText(page), said);
       assert.equal(await page.evaluate(() => document.getElementById('loading').style.display), 'none');
-      assert.ok(!page.requested.includes('/plumparade.js'), 'the game is not loaded');
+      assert.ok(!page.requested.some((p) => /^\/plumparade\./.test(p)), 'the game is not loaded');
       await page.close();
       await context.close();
     });

@@ -116,8 +116,9 @@ describe('the page', () => {
       '--data-dir', `${dir}/data`, '--cache-dir', `${dir}/cache`]);
     await desktop.ok({ op: 'screenshot', file: `${dir}/desktop.png` });
     await desktop.close();
-    // One canvas pixel for each pixel of the desktop's simulated 1080 x 1920 screen.
-    const page = await openPage(browser, server.url + automated(),
+    // One canvas pixel for each pixel of the desktop's simulated 1080 x 1920 screen, and
+    // the desktop's screen metrics (the page's own would be 1080x1920 at 160 dpi).
+    const page = await openPage(browser, server.url + automated('&screen=1080x1920@480'),
       { viewport: { width: 1080, height: 1920 } });
     await ok(page, { op: 'screenshot', file: '/first.png' });
     const { readFileSync } = await import('node:fs');

@@ -13,8 +13,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  ask, desktopBin, gameState, ok, openPage, repo, startBrowser, startServer, tempDir,
-  waitForFirstFrame,
+  ask, closeContext, desktopBin, gameState, ok, openPage, repo, startBrowser, startServer,
+  tempDir, waitForFirstFrame,
 } from './support.mjs';
 
 const RELOADS = Number(process.env.PLUM_RELOADS || 50);
@@ -123,7 +123,7 @@ test(`${RELOADS} reloads during spins lose no acknowledged spin and never break 
   assert.ok(acknowledged > RELOADS / 6, `only ${acknowledged} spins were acknowledged`);
   assert.ok(duringSpins > RELOADS / 4, `only ${duringSpins} reloads came during a spin`);
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 // The tab closed as a player closes it, and the game opened again in a new tab.
@@ -138,5 +138,5 @@ test(`${CLOSES} tabs closed during spins lose no acknowledged spin and never bre
   t.diagnostic(`${duringSpins} tabs closed during a spin, ${acknowledged} spins acknowledged, ${saved} saved`);
   assert.ok(duringSpins > 0, 'no tab was closed during a spin');
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });

@@ -29,17 +29,22 @@ export function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
-// A browser with a profile of its own, which goes with it; `extra` adds flags.
-export async function startBrowser(extra = []) {
+// A browser with a profile of its own, which goes with it; `extra` adds flags. With
+// `defaultAutoplay` the browser keeps its own rule for when sound may start.
+export async function startBrowser(extra = [], { defaultAutoplay = false } = {}) {
   const profile = tempDir('plum-chromium-');
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
+    // Loopback only: every host name but 127.0.0.1 resolves to nothing and anything that
+    // would still go out meets a proxy that is not there, whatever a page opens.
+    '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+    '--proxy-server=http://127.0.0.1:9',
     // WebGL on the CPU, as headless has no GPU.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // Sound may start before a press: the tests press nothing for it.
-    '--autoplay-policy=no-user-gesture-required',
+    ...(defaultAutoplay ? [] : ['--autoplay-policy=no-user-gesture-required']),
     ...extra,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
@@ -53,6 +58,25 @@ export async function startBrowser(extra = []) {
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return browser;
+}
+
+// Closes a browser context. A context whose pages registered the page's service worker may
+// answer the first try with "Session with given id not found" while the worker's own
+// session goes, having closed it all the same: a second try is told it is gone (or closes
+// it, if the first did not).
+export async function closeContext(browser, context) {
+  try {
+    await context.close();
+  } catch (e) {
+    if (!/Session with given id not found/.test(e.message)) throw e;
+    await new Promise((r) => setTimeout(r, 500));
+    // The browser's answer to a second try says whether the first one closed it.
+    try {
+      await context.close();
+    } catch (again) {
+      if (!/Failed to find context/.test(again.message)) throw again;
+    }
+  }
 }
 
 // The page's folder on a local server for this test file; it stops after `minutes` at most.

@@ -2,7 +2,8 @@
 """Regenerates everything under assets/: sprites, fonts, sounds and assets/manifest.json.
 
 Also the development promotion server's banner picture, assets/Promo/ (see promo.py), and
-the game's icon in its desktop sizes, assets/Icons/ (see icon.py).
+the game's icon in its desktop sizes, assets/Icons/, and the browser page's icons,
+assets/Web/ (see icon.py).
 
 Sprites are drawn as SVG by the modules next to this file and rasterised with rsvg-convert
 at their native size (Images/name.png) and at twice that (Images/name@2x.png); a sprite that

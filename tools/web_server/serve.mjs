@@ -1,5 +1,10 @@
 // A static file server for the built page: serves a folder on 127.0.0.1 with the types the
-// browser wants (application/wasm for the program), no caching, and stops by itself.
+// browser wants (application/wasm for the program, application/manifest+json for the web
+// app manifest), the precompressed copy beside a file (NAME.br, else NAME.gz) where the
+// browser accepts it, with its Content-Encoding, and caching as a static host should send
+// it: a file with its content's hash in its name kept for good (immutable), every other
+// one (the page, its service worker, the manifest, the icons) revalidated at each use.
+// It stops by itself.
 //   node tools/web_server/serve.mjs FOLDER [--port 8080] [--minutes 60]
 // Prints "serving http://127.0.0.1:PORT/" once it listens (port 0 picks a free one).
 import http from 'node:http';
@@ -15,10 +20,15 @@ const TYPES = {
   '.json': 'application/json',
   '.png': 'image/png',
   '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json',
 };
+// NAME.HASH.EXT: the build's files whose content never changes under that name.
+const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
-// `extra` maps a path ("/name.json") to { type, body } served beside the folder's files.
-export function serve(folder, port = 0, extra = {}) {
+// `extra` maps a path ("/name.json") to { type, body } served beside the folder's files;
+// `alter(pathname)` may answer { status } (an answer without the file) or { cut: BYTES }
+// (the file cut short) in place of a file, for tests of a broken server.
+export function serve(folder, port = 0, extra = {}, alter = () => null) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let file;
@@ -39,25 +49,51 @@ export function serve(folder, port = 0, extra = {}) {
       return;
     }
     if (file.endsWith(path.sep) || file === root) file = path.join(file, 'index.html');
+    const altered = alter(new URL(req.url, 'http://127.0.0.1').pathname);
+    if (altered && altered.status) {
+      res.writeHead(altered.status, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' }).end();
+      return;
+    }
     fs.stat(file, (error, stat) => {
       if (error || !stat.isFile()) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        res.writeHead(404, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-cache' }).end('not found');
         return;
       }
-      res.writeHead(200, {
+      const hashed = HASHED.test(file);
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': stat.size,
-        'Cache-Control': 'no-store',
-      });
+        'Cache-Control': hashed ? 'public, max-age=31536000, immutable' : 'no-cache',
+        'Last-Modified': stat.mtime.toUTCString(),
+        Vary: 'Accept-Encoding',
+      };
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (!altered && !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      // The precompressed copy the browser accepts, if the build made one.
+      const accepted = String(req.headers['accept-encoding'] || '');
+      let body = file;
+      for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (altered || !new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
+        if (fs.existsSync(file + suffix)) {
+          body = file + suffix;
+          headers['Content-Encoding'] = encoding;
+          break;
+        }
+      }
+      let size = body === file ? stat.size : fs.statSync(body).size;
+      if (altered && altered.cut !== undefined) size = Math.min(size, altered.cut);
+      res.writeHead(200, { ...headers, 'Content-Length': size });
       if (req.method === 'HEAD') {
         res.end();
       } else {
-        server.bytesServed += stat.size;
-        fs.createReadStream(file).pipe(res);
+        server.bytesServed += size;
+        fs.createReadStream(body, { start: 0, end: Math.max(0, size - 1) }).pipe(res);
       }
     });
   });
-  server.bytesServed = 0;  // bodies of the files served, for measuring what a page loads
+  server.bytesServed = 0;  // bodies sent (compressed where they were), for measuring loads
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

@@ -144,6 +144,7 @@ void GameWindow::pointer(Stage& stage, Vec2 output, bool down) {
     const WindowSize out = outputSize();
     const ViewTransform t = StageRenderer::transformFor(stage, out.width, out.height);
     const Vec2 design = t.toDesign(output.x, output.y);
+    stage.pointer().setMinimumTarget(minimumTarget_ / std::max(1e-6f, t.pixelsPerUnit()));
     if (down) {
         stage.pointer().press(design);
     } else {
@@ -279,6 +280,7 @@ bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
 }
 
 void GameWindow::present(Stage& stage) {
+    drewLast_ = true;
     const WindowSize out = outputSize();
     if (!(out == outputSize_)) {
         outputSize_ = out;
@@ -331,11 +333,19 @@ void GameWindow::presentThroughFrame(Stage& stage, const PixelRect& viewport, Wi
         frameSize_ = frameSize;
         stageRenderer_->forgetFrame();
     }
+    if (frame_) {
+        // Composed first, so a frame in which nothing changed leaves the renderer (and a
+        // browser's WebGL) idle: no target switch, no copy, no present.
+        stageRenderer_->compose(stage, frameSize.width, frameSize.height);
+        if (stageRenderer_->pendingAreas().empty() && !wholeWindow_) {
+            stageRenderer_->paint();
+            drewLast_ = false;
+            return;
+        }
+    }
     if (frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0) {
-        stageRenderer_->draw(stage, frameSize.width, frameSize.height);
+        stageRenderer_->paint();
         SDL_SetRenderTarget(r, nullptr);
-        // Nothing changed: what the window shows stands.
-        if (stageRenderer_->lastAreas().empty() && !wholeWindow_) return;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);

@@ -80,6 +80,14 @@ public:
 
     // Draws the stage and shows it.
     void present(Stage& stage);
+    // Whether the last present() drew anything: false when nothing on the frame changed
+    // and the renderer was left alone.
+    bool lastPresentDrew() const { return drewLast_; }
+
+    // Every button takes presses over at least this many output pixels across, centred on
+    // it, where nothing drawn above it is hit (a touch screen's finger-sized targets); 0,
+    // the default, keeps hits to the pictures.
+    void setMinimumTarget(float outputPixels) { minimumTarget_ = outputPixels; }
 
     // Writes the last drawn frame (the design frame, without bars) as a PNG.
     std::optional<std::string> screenshot(const std::filesystem::path& file);
@@ -109,6 +117,8 @@ private:
     WindowSize outputSize_;               // at the last present
     bool wholeWindow_ = true;             // the next present shows the whole window
     PixelRect shownViewport_;             // where the frame was last drawn on the window
+    bool drewLast_ = true;
+    float minimumTarget_ = 0;
 };
 
 }  // namespace plum::sdl

@@ -1,6 +1,9 @@
 #include "platform/sdl/sprite_textures.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture/picture_header.h"
 #include "platform/sdl/image_file.h"
 #include "platform/sdl/nine_slice.h"
+#ifdef PLUM_STREAMED_RASTER
+#include "platform/sdl/streamed_raster.h"
+#endif
 #include "runtime/assets.h"
 #include "runtime/log.h"
+#include "runtime/regular_file.h"
 
 namespace plum::sdl {
 
@@ -94,12 +102,25 @@ SpriteTextures::SpriteTextures(SDL_Renderer& renderer, const Assets& assets, Log
                std::string_view(info.name) == "software";
 }
 
-int SpriteTextures::rasterFor(const SpriteInfo* info, float unitPixels) {
-    if (info)
-        for (std::size_t i = 0; i < info->rasters.size(); ++i)
-            if (std::abs(info->rasters[i].scale - unitPixels) <= 0.01f * unitPixels)
-                return kFurtherRaster + static_cast<int>(i);
-    return unitPixels > 1 ? kTwiceRaster : kOnceRaster;
+int SpriteTextures::rasterFor(const SpriteInfo* info, float unitPixels) const {
+    const bool twice = unitPixels > 1;
+    if (!info) return twice ? kTwiceRaster : kOnceRaster;
+    for (std::size_t i = 0; i < info->rasters.size(); ++i)
+        if (std::abs(info->rasters[i].scale - unitPixels) <= 0.01f * unitPixels &&
+            present(info->rasters[i].file))
+            return kFurtherRaster + static_cast<int>(i);
+    if (present(twice ? info->file2x : info->file)) return twice ? kTwiceRaster : kOnceRaster;
+    return twice ? kOnceRaster : kTwiceRaster;
+}
+
+bool SpriteTextures::present(const std::filesystem::path& file) const {
+    if (file.empty()) return false;
+    auto [it, added] = present_.try_emplace(file.string(), false);
+    if (added) {
+        std::error_code ec;
+        it->second = std::filesystem::is_regular_file(file, ec);
+    }
+    return it->second;
 }
 
 SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which,
@@ -134,9 +155,13 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which
 const SpriteTextures::Raster& SpriteTextures::raster(const std::string& path, int which) {
     const auto key = std::make_pair(path, which);
     auto it = rasters_.find(key);
-    if (it != rasters_.end()) return it->second;
+    if (it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     std::string error;
     Raster r = decode(path, which, error);
+    r.lastUsed = frame_;
     if (!error.empty()) log_.write(error);
     return rasters_.emplace(key, std::move(r)).first->second;
 }
@@ -147,6 +172,84 @@ void SpriteTextures::dropIfLarge(const std::string& path, int which) {
     const SDL_Surface& s = *it->second.premultiplied;
     if (static_cast<std::size_t>(s.pitch) * static_cast<std::size_t>(s.h) > kKeptRasterBytes)
         rasters_.erase(it);
+}
+
+std::optional<SpriteTextures::Streamable> SpriteTextures::streamable(const std::string& path,
+                                                                    int which) const {
+#ifdef PLUM_STREAMED_RASTER
+    const SpriteInfo* info = assets_.sprite(path);
+    const auto further = static_cast<std::size_t>(which - kFurtherRaster);
+    if (!info || (which >= kFurtherRaster && further >= info->rasters.size())) return std::nullopt;
+    const bool twice = which == kTwiceRaster;
+    Streamable s;
+    s.file = which >= kFurtherRaster ? info->rasters[further].file
+             : twice                 ? info->file2x
+                                     : info->file;
+    s.scale = which >= kFurtherRaster ? info->rasters[further].scale : twice ? 2.0f : 1.0f;
+    // Only a regular file: a FIFO in its place would hold the frame until a writer came.
+    const ReadFile start = readRegularFileStart(s.file, 24);
+    if (!start.bytes) return std::nullopt;  // the whole decode says why
+    const auto size = pngDeclaredSize({start.bytes->begin(), start.bytes->end()});
+    if (!size || std::uint64_t{size->width} * size->height * 4 <= kKeptRasterBytes)
+        return std::nullopt;
+    // The 2x file may be the 1x one when the manifest names no other.
+    if (twice && static_cast<float>(size->width) < info->size.x * 1.5f) s.scale = 1;
+    return s;
+#else
+    (void)path;
+    (void)which;
+    return std::nullopt;
+#endif
+}
+
+std::optional<bool> SpriteTextures::streamInto(const Streamable& source, const std::string& path,
+                                               bool sliced, SDL_Surface& out, float unitPixels,
+                                               std::string& error) const {
+#ifdef PLUM_STREAMED_RASTER
+    const SpriteInfo* info = assets_.sprite(path);
+    const SliceBorder* border = sliced && info && info->border ? &*info->border : nullptr;
+    bool opaque = false;
+    std::string why;
+    switch (streamScaled(source.file, border, source.scale, unitPixels, out, opaque, why)) {
+        case Streamed::Done:
+            return true;
+        case Streamed::Failed:
+            error = "Cannot load sprite " + path + ": " + why;
+            return false;
+        case Streamed::Unsupported:
+            return std::nullopt;
+    }
+#else
+    (void)source;
+    (void)path;
+    (void)sliced;
+    (void)out;
+    (void)unitPixels;
+    (void)error;
+#endif
+    return std::nullopt;
+}
+
+std::optional<Texture> SpriteTextures::streamedTexture(const Streamable& source,
+                                                       const std::string& path, bool sliced,
+                                                       int width, int height, float unitPixels) {
+    std::string error;
+    std::optional<bool> done;
+    Texture texture;
+    if (inPlace_) {
+        TextureInPlace target(renderer_, width, height);
+        if (!target.pixels()) return std::nullopt;
+        done = streamInto(source, path, sliced, *target.pixels(), unitPixels, error);
+        if (done == true) texture = target.finish();
+    } else {
+        SurfacePtr target = makeSurface(width, height);
+        if (!target) return std::nullopt;
+        done = streamInto(source, path, sliced, *target, unitPixels, error);
+        if (done == true) texture = uploadTexture(renderer_, *target);
+    }
+    if (!done) return std::nullopt;
+    if (!error.empty()) log_.write(error);
+    return texture;
 }
 
 SurfacePtr SpriteTextures::scale(const Raster& raster, const std::string& path, bool sliced,
@@ -206,9 +309,18 @@ const Texture* SpriteTextures::get(const std::string& path, bool sliced, int wid
             requests_.push_back({key, unitPixels});
         return nullptr;
     }
-    const Raster& r = raster(path, which);
     Entry entry;
     entry.lastUsed = frame_;
+    if (!rasters_.count({path, which})) {
+        if (const auto source = streamable(path, which)) {
+            if (auto texture = streamedTexture(*source, path, sliced, width, height, unitPixels)) {
+                entry.texture = std::move(*texture);
+                auto& stored = scaled_.emplace(key, std::move(entry)).first->second;
+                return stored.texture.texture ? &stored.texture : nullptr;
+            }
+        }
+    }
+    const Raster& r = raster(path, which);
     if (r.premultiplied) {
         entry.texture = scaledTexture(r, path, sliced, width, height, unitPixels);
         dropIfLarge(path, which);
@@ -222,49 +334,86 @@ bool SpriteTextures::endBatch() {
     if (requests_.empty()) return false;
     std::vector<Request> requests = std::move(requests_);
     requests_.clear();
-    // Each raster once, decoded in parallel.
+    const std::size_t count = requests.size();
+    // A large raster is decoded straight into the one size asked for; the others are
+    // decoded once each, in parallel with it.
+    std::vector<std::optional<Streamable>> streams(count);
     std::vector<std::pair<std::string, int>> wanted;
-    for (const Request& q : requests) {
-        const std::pair<std::string, int> raster{std::get<0>(q.key), std::get<4>(q.key)};
-        if (std::find(wanted.begin(), wanted.end(), raster) == wanted.end())
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& key = requests[i].key;
+        const std::pair<std::string, int> raster{std::get<0>(key), std::get<4>(key)};
+        streams[i] = streamable(raster.first, raster.second);
+        if (!streams[i] && std::find(wanted.begin(), wanted.end(), raster) == wanted.end())
             wanted.push_back(raster);
     }
+    // The targets of every size asked for: the textures' own pixels where they are in main
+    // memory (made and locked on this thread, as the renderer is not shared), else surfaces
+    // uploaded afterwards. A streamed one's target is made first, for the decode to start on.
+    std::vector<SurfacePtr> scaled(count);
+    std::vector<std::unique_ptr<TextureInPlace>> inPlace(count);
+    auto makeTarget = [&](std::size_t i) {
+        const auto& [path, sliced, w, h, which] = requests[i].key;
+        if (inPlace_) {
+            inPlace[i] = std::make_unique<TextureInPlace>(renderer_, w, h);
+            if (!inPlace[i]->pixels()) inPlace[i].reset();
+        }
+        if (!inPlace[i]) scaled[i] = makeSurface(w, h);
+    };
+    auto target = [&](std::size_t i) -> SDL_Surface* {
+        return inPlace[i] ? inPlace[i]->pixels() : scaled[i].get();
+    };
+    std::vector<std::size_t> streamed;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!streams[i]) continue;
+        makeTarget(i);
+        if (target(i)) streamed.push_back(i);
+    }
+    std::vector<std::optional<bool>> streamDone(count);
     std::vector<Raster> decoded(wanted.size());
-    std::vector<std::string> errors(wanted.size());
-    inParallel(wanted.size(), [&](std::size_t i) {
-        decoded[i] = decode(wanted[i].first, wanted[i].second, errors[i]);
+    std::vector<std::string> errors(wanted.size() + count);
+    inParallel(streamed.size() + wanted.size(), [&](std::size_t job) {
+        if (job < streamed.size()) {
+            const std::size_t i = streamed[job];
+            const auto& [path, sliced, w, h, which] = requests[i].key;
+            streamDone[i] = streamInto(*streams[i], path, sliced, *target(i),
+                                       requests[i].unitPixels, errors[wanted.size() + i]);
+            return;
+        }
+        const std::size_t k = job - streamed.size();
+        decoded[k] = decode(wanted[k].first, wanted[k].second, errors[k]);
     });
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (!errors[i].empty()) log_.write(errors[i]);
-        rasters_.emplace(wanted[i], std::move(decoded[i]));
+    for (const std::string& error : errors)
+        if (!error.empty()) log_.write(error);
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        decoded[k].lastUsed = frame_;
+        rasters_.emplace(wanted[k], std::move(decoded[k]));
     }
-    // Then every size asked for, scaled in parallel from the rasters, now only read: into
-    // the textures' own pixels where they are in main memory (made and locked on this
-    // thread, as the renderer is not shared), else into surfaces uploaded afterwards.
-    std::vector<SurfacePtr> scaled(requests.size());
-    std::vector<std::unique_ptr<TextureInPlace>> inPlace(requests.size());
-    for (std::size_t i = 0; inPlace_ && i < requests.size(); ++i) {
+
+    // Then every other size asked for, scaled in parallel from the rasters, now only read.
+    std::vector<std::size_t> fromRaster;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (streams[i] && streamDone[i]) continue;
+        // A file the row decoder does not read is decoded whole here, as a small one is.
         const auto& [path, sliced, w, h, which] = requests[i].key;
-        if (!rasters_.at({path, which}).premultiplied) continue;
-        inPlace[i] = std::make_unique<TextureInPlace>(renderer_, w, h);
-        if (!inPlace[i]->pixels()) inPlace[i].reset();
+        if (!raster(path, which).premultiplied) continue;
+        if (!target(i)) makeTarget(i);
+        if (target(i)) fromRaster.push_back(i);
     }
-    inParallel(requests.size(), [&](std::size_t i) {
+    inParallel(fromRaster.size(), [&](std::size_t job) {
+        const std::size_t i = fromRaster[job];
         const auto& [path, sliced, w, h, which] = requests[i].key;
-        const Raster& r = rasters_.at({path, which});
-        if (!r.premultiplied) return;
-        if (inPlace[i])
-            scaleInto(r, path, sliced, *inPlace[i]->pixels(), requests[i].unitPixels);
-        else
-            scaled[i] = scale(r, path, sliced, w, h, requests[i].unitPixels);
+        scaleInto(rasters_.at({path, which}), path, sliced, *target(i), requests[i].unitPixels);
     });
-    for (const auto& [path, which] : wanted) dropIfLarge(path, which);
-    for (std::size_t i = 0; i < requests.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& [path, sliced, w, h, which] = requests[i].key;
+        dropIfLarge(path, which);
         Entry entry;
         entry.lastUsed = frame_;
-        if (inPlace[i])
+        const bool drawn = (streams[i] && streamDone[i] == true) ||
+                           std::find(fromRaster.begin(), fromRaster.end(), i) != fromRaster.end();
+        if (drawn && inPlace[i])
             entry.texture = inPlace[i]->finish();
-        else if (scaled[i])
+        else if (drawn && scaled[i])
             entry.texture = uploadTexture(renderer_, *scaled[i]);
         inPlace[i].reset();
         scaled[i].reset();
@@ -274,6 +423,17 @@ bool SpriteTextures::endBatch() {
 }
 
 void SpriteTextures::endFrame() {
+    // A raster no new size was made from lately goes; a failed one stays, so it is not
+    // tried and reported every frame.
+    const auto dropped = std::erase_if(rasters_, [this](const auto& item) {
+        return item.second.premultiplied && frame_ - item.second.lastUsed > kKeepFrames;
+    });
+#if defined(__GLIBC__)
+    // The allocator would keep the pages of what was freed; they go back at once.
+    if (dropped > 0) malloc_trim(0);
+#else
+    (void)dropped;
+#endif
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         const Entry& e = it->second;
         const bool replaced = e.lastUsed < frame_ && usedThisFrame_.count(std::get<0>(it->first));

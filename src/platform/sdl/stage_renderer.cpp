@@ -33,6 +33,11 @@ ViewTransform StageRenderer::transformFor(const Stage& stage, int width, int hei
 }
 
 void StageRenderer::draw(Stage& stage, int width, int height) {
+    compose(stage, width, height);
+    paint();
+}
+
+void StageRenderer::compose(Stage& stage, int width, int height) {
     transform_ = transformFor(stage, width, height);
     const PixelRect target{0, 0, width, height};
     std::vector<DrawOp> ops;
@@ -55,14 +60,23 @@ void StageRenderer::draw(Stage& stage, int width, int height) {
         areas = {target};
         pixels = static_cast<long long>(width) * height;
     }
-    for (const auto& area : areas) drawOps(renderer_, ops, area, reuse_);
     areas.erase(
         std::remove_if(areas.begin(), areas.end(), [](const PixelRect& a) { return a.empty(); }),
         areas.end());
-    composedPixels_ = pixels;
-    areas_ = std::move(areas);
-    previous_ = std::move(ops);
-    previousTarget_ = target;
+    ops_ = std::move(ops);
+    pending_ = std::move(areas);
+    pendingTarget_ = target;
+    pendingPixels_ = pixels;
+}
+
+void StageRenderer::paint() {
+    for (const auto& area : pending_) drawOps(renderer_, ops_, area, reuse_);
+    composedPixels_ = pendingPixels_;
+    areas_ = std::move(pending_);
+    pending_.clear();
+    previous_ = std::move(ops_);
+    ops_.clear();
+    previousTarget_ = pendingTarget_;
     sprites_.endFrame();
     pictures_.endFrame();
     labels_.endFrame();

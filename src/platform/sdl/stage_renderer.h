@@ -33,6 +33,14 @@ public:
     // Draws the stage's design frame filling the renderer's current target of `width` x
     // `height` pixels (letterboxed if its aspect differs).
     void draw(Stage& stage, int width, int height);
+    // The two halves of draw(): compose() walks the stage and works out what changed since
+    // the last frame on the same target, without touching the renderer's target (nothing
+    // to draw leaves the renderer idle); paint() then draws those areas on the current
+    // target. Sprites may be decoded and uploaded while composing.
+    void compose(Stage& stage, int width, int height);
+    void paint();
+    // The areas the last compose() found changed; empty when nothing on the target did.
+    const std::vector<PixelRect>& pendingAreas() const { return pending_; }
 
     // The next draw composes the whole frame: the target was replaced or lost its pixels.
     void forgetFrame() { previous_.clear(); }
@@ -46,6 +54,7 @@ public:
     // The areas of the target the last draw composed, none when nothing on it changed.
     const std::vector<PixelRect>& lastAreas() const { return areas_; }
     const LabelTextures& labels() const { return labels_; }
+    const SpriteTextures& sprites() const { return sprites_; }
 
     // The transform of a stage onto a target of `width` x `height` pixels.
     static ViewTransform transformFor(const Stage& stage, int width, int height);
@@ -68,6 +77,10 @@ private:
     bool reuse_ = true;
     long long composedPixels_ = 0;
     std::vector<PixelRect> areas_;
+    std::vector<DrawOp> ops_;  // composed, not yet painted
+    std::vector<PixelRect> pending_;
+    PixelRect pendingTarget_;
+    long long pendingPixels_ = 0;
 };
 
 }  // namespace plum::sdl

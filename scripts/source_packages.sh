@@ -1,0 +1,63 @@
+# Sourced by the scripts that build libraries from Debian's source packages
+# (scripts/web_libs.sh, scripts/lean_libs.sh): makes the source packages reachable and
+# fetches them.
+#   source_version NAME     the version apt would fetch of source package NAME
+#   fetch_source NAME DIR   unpacks NAME at that version under DIR, once; prints its folder
+
+plum_sudo=()
+[ "$(id -u)" -eq 0 ] || plum_sudo=(sudo)
+
+# Source packages come from the same archive as the system's binary packages: the build's
+# own sources file repeats the system's Debian entries as deb-src entries.
+plum_src_list=/etc/apt/sources.list.d/plumparade-web-src.sources
+add_source_entries() {
+    local tmp entries=""
+    tmp=$(mktemp)
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && [ "$f" != "$plum_src_list" ] || continue
+        # deb822 stanzas of Debian's own archive, as deb-src.
+        awk 'BEGIN { RS=""; ORS="\n\n" } /debian-archive-keyring|debian/ && /Types:[^\n]*deb/ {
+                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E '^deb[[:space:]]' /etc/apt/sources.list | grep debian |
+            sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?/Types: deb-src\nURIs: /' |
+            awk '{ if ($1 == "URIs:") { uri=$2; suite=$3; comps=""; for (i=4;i<=NF;i++) comps=comps" "$i;
+                   print "URIs: " uri "\nSuites: " suite "\nComponents:" comps "\n" } else print }' >>"$tmp"
+    fi
+    entries=$(cat "$tmp")
+    rm -f "$tmp"
+    if [ -z "$entries" ]; then
+        echo "no Debian archive entry found in the apt sources to take source packages from" >&2
+        exit 1
+    fi
+    printf '%s\n' "$entries" | "${plum_sudo[@]}" tee "$plum_src_list" >/dev/null
+    "${plum_sudo[@]}" apt-get update -qq
+}
+
+# The version apt would fetch of a source package (the main suite's, where several suites
+# name one, since the security suite's index may name versions whose files are missing).
+source_version() {
+    apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | head -1
+}
+
+fetch_source() {
+    local name=$1 downloads=$2 version
+    version=$(source_version "$name")
+    [ -n "$version" ] || { echo "no source package $name" >&2; exit 1; }
+    local dir="$downloads/$name-$version"
+    if [ ! -f "$dir/.unpacked" ]; then
+        rm -rf "$dir" "$dir.tmp"
+        mkdir -p "$dir.tmp"
+        (cd "$dir.tmp" && apt-get source -qq --only-source "$name=$version" >/dev/null 2>&1)
+        local tree
+        tree=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)
+        mv "$tree" "$dir"
+        rm -rf "$dir.tmp"
+        touch "$dir/.unpacked"
+    fi
+    echo "$dir"
+}
+
+[ -f "$plum_src_list" ] || add_source_entries
+[ -n "$(source_version libsdl2)" ] || add_source_entries
