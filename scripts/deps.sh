@@ -8,6 +8,9 @@ packages=(
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  # The window tests: a window manager that frames the window, and the X tools that read
+  # where it is.
+  openbox x11-utils
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the

@@ -4,7 +4,10 @@
 // sizes show the same layout scaled.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +56,64 @@ Geometry geometryOf(const std::string& window) {
     }
     return g;
 }
+
+// Where the window's drawing area sits on the screen and how large it is, from xwininfo,
+// which, unlike xdotool, gives the position right when a window manager has framed it.
+struct ScreenPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const ScreenPlace&, const ScreenPlace&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ScreenPlace& p) {
+    return out << p.width << "x" << p.height << " at " << p.x << "," << p.y;
+}
+ScreenPlace screenPlaceOf(const std::string& window) {
+    std::istringstream lines(output("xwininfo -id " + window));
+    ScreenPlace p;
+    auto after = [](const std::string& line, const std::string& label, int& value) {
+        const auto at = line.find(label);
+        if (at != std::string::npos) value = std::stoi(line.substr(at + label.size()));
+    };
+    for (std::string line; std::getline(lines, line);) {
+        after(line, "Absolute upper-left X:", p.x);
+        after(line, "Absolute upper-left Y:", p.y);
+        after(line, "Width:", p.width);
+        after(line, "Height:", p.height);
+    }
+    return p;
+}
+
+// The kept place file as the window test reads it.
+ScreenPlace keptPlace(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const json j = json::parse(in, nullptr, false);
+    if (!j.is_object()) return {};
+    return {j.value("x", 0), j.value("y", 0), j.value("width", 0), j.value("height", 0)};
+}
+
+// A window manager running on the test's X server for as long as the object lives, so
+// windows get frames and title bars as on a player's desktop.
+class WindowManager {
+public:
+    WindowManager() {
+        char name[] = "openbox";
+        char* argv[] = {name, nullptr};
+        if (posix_spawnp(&pid_, name, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+        // Ready once it has named itself on the root window.
+        for (int i = 0; pid_ && i < 100 && !ready(); ++i) usleep(50'000);
+    }
+    ~WindowManager() {
+        if (!pid_) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    static bool ready() {
+        return output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
 
 const json* findSprite(const json& node, const std::string& sprite) {
     if (node.value("sprite", "") == sprite) return &node;
@@ -420,6 +481,96 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         EXPECT_EQ(game.finish(), 0);
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+// Under a window manager, which frames the window: after one drag by its title bar the
+// window reopens five times exactly where it was left, and the place kept stays the same.
+// (Applied before SDL knew the frame, the place was taken for the frame's and every run
+// opened the window lower and further right by the frame's size.)
+TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
+    if (skipBody_) return;
+    if (!onPath("openbox") || !onPath("xwininfo") || !onPath("xprop"))
+        GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
+    WindowManager manager;
+    ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    auto windowId = [] {
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        return w.substr(0, w.find('\n'));
+    };
+    ScreenPlace left;
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const std::string id = windowId();
+        const ScreenPlace start = screenPlaceOf(id);
+        // Dragged by the title bar, above the drawing area, up and to the left.
+        std::system(("xdotool mousemove " + std::to_string(start.x + 100) + " " +
+                     std::to_string(start.y - 8) + " mousedown 1 sleep 0.1 mousemove " +
+                     std::to_string(start.x + 70) + " " + std::to_string(start.y - 20) +
+                     " sleep 0.1 mousemove " + std::to_string(start.x + 40) + " " +
+                     std::to_string(start.y - 38) + " sleep 0.1 mouseup 1")
+                        .c_str());
+        ASSERT_TRUE(waitFor(game, [&] { return screenPlaceOf(id).x == start.x - 60; }))
+            << "the drag did not move the window from " << start;
+        left = screenPlaceOf(id);
+        EXPECT_EQ(left.y, start.y - 30);
+        game.request({{"op", "run"}, {"seconds", 0.2}});
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    EXPECT_EQ(keptPlace(file), left);
+    for (int run = 1; run <= 5; ++run) {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const std::string id = windowId();
+        waitFor(game, [&] { return screenPlaceOf(id) == left; });
+        EXPECT_EQ(screenPlaceOf(id), left) << "run " << run;
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+        EXPECT_EQ(keptPlace(file), left) << "run " << run;
+    }
+    EXPECT_LE(left.y + left.height, 1024);
+}
+
+// A kept size or place the desktop (1280x1024 here) cannot show is fitted to it, with one
+// log line: a 16384x16384 window would cost gigabytes of pixels, and one placed off every
+// display could not be reached.
+TEST_F(InWindow, AKeptPlaceIsFittedToTheDesktop) {
+    if (skipBody_) return;
+    if (!onPath("xwininfo")) GTEST_SKIP() << "xwininfo is missing";
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    struct Case {
+        const char* kept;
+        ScreenPlace opens;
+    };
+    for (const Case& c : {
+             Case{R"({"x": 0, "y": 0, "width": 16384, "height": 16384})", {0, 0, 1280, 1024}},
+             Case{R"({"x": 900, "y": 700, "width": 600, "height": 820})", {680, 204, 600, 820}},
+             Case{R"({"x": -9000, "y": 5000, "width": 540, "height": 900})",
+                  {370, 62, 540, 900}},
+         }) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << c.kept;
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        const std::string id = w.substr(0, w.find('\n'));
+        waitFor(game, [&] { return screenPlaceOf(id) == c.opens; });
+        EXPECT_EQ(screenPlaceOf(id), c.opens) << c.kept;
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines)
+            said += l.get<std::string>().rfind("Window place fitted to the desktop", 0) == 0;
+        EXPECT_EQ(said, 1) << c.kept << ": " << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+        EXPECT_EQ(keptPlace(file), c.opens) << c.kept;
+    }
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

@@ -18,6 +18,9 @@ namespace {
 
 // Share of the desktop a fitted window takes at most.
 constexpr float kDesktopShare = 0.9f;
+// How long after a kept place was applied a frame the window manager names late still
+// moves the window back to it.
+constexpr Uint64 kPlacingMs = 2000;
 
 // The game's icon for the window's title bar and the desktop's task list.
 void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
@@ -30,17 +33,15 @@ void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
     SDL_SetWindowIcon(window, icon.get());
 }
 
-// Whether a window at `p` would show on some display.
-bool onSomeDisplay(const WindowPlace& p) {
-    const SDL_Rect window{p.x, p.y, p.width, p.height};
+// The usable area of every display, the first display first.
+std::vector<DesktopArea> usableDesktop() {
+    std::vector<DesktopArea> areas;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds;
-        SDL_Rect overlap;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 &&
-            SDL_IntersectRect(&window, &bounds, &overlap) && overlap.w >= 64 && overlap.h >= 64)
-            return true;
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
     }
-    return false;
+    return areas;
 }
 
 }  // namespace
@@ -176,14 +177,46 @@ bool GameWindow::fullscreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void GameWindow::moveTo(const WindowPlace& p) {
+FrameExtents GameWindow::frameExtents() const {
+    FrameExtents f;
+    if (SDL_GetWindowBordersSize(window_.get(), &f.top, &f.left, &f.bottom, &f.right) != 0)
+        return {};
+    return f;
+}
+
+void GameWindow::moveTo(const WindowPlace& kept) {
+    // The window manager names the frame it put around the window in a property SDL reads
+    // while handling events; until then SDL would place the frame, not the window, where
+    // the window was, and every run would open it lower by the frame's title bar. The
+    // events are only taken in here: they stay queued for handleEvents.
+    SDL_PumpEvents();
+    const FrameExtents frame = frameExtents();
+    const WindowPlace p = fitPlace(kept, usableDesktop(), frame);
+    if (!(p == kept))
+        log_.write("Window place fitted to the desktop: " + std::to_string(p.width) + "x" +
+                   std::to_string(p.height) + " at " + std::to_string(p.x) + "," +
+                   std::to_string(p.y));
     SDL_SetWindowSize(window_.get(), p.width, p.height);
-    if (onSomeDisplay(p)) {
-        SDL_SetWindowPosition(window_.get(), p.x, p.y);
-    } else {
-        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    SDL_SetWindowPosition(window_.get(), p.x, p.y);
+    // A window manager slower to name its frame: placed again once it has (see handleEvents).
+    placing_ = Placing{kept, frame, SDL_GetTicks64() + kPlacingMs};
     if (p.fullscreen) setFullscreen(true);
+}
+
+void GameWindow::placeAgainIfFramed() {
+    if (!placing_) return;
+    if (SDL_GetTicks64() > placing_->until || fullscreen()) {
+        placing_.reset();
+        return;
+    }
+    const FrameExtents frame = frameExtents();
+    if (frame.top == placing_->frame.top && frame.left == placing_->frame.left &&
+        frame.bottom == placing_->frame.bottom && frame.right == placing_->frame.right)
+        return;
+    const WindowPlace p = fitPlace(placing_->kept, usableDesktop(), frame);
+    placing_.reset();
+    SDL_SetWindowSize(window_.get(), p.width, p.height);
+    SDL_SetWindowPosition(window_.get(), p.x, p.y);
 }
 
 WindowPlace GameWindow::place() const {
@@ -261,6 +294,7 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(stage, false);
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_MOVED) placeAgainIfFramed();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:

@@ -68,7 +68,7 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool on);
 
-    // Puts the window where `place` says; a place on no display keeps the window centred.
+    // Puts the window where `place` says, fitted to the desktop (see fitPlace).
     void moveTo(const WindowPlace& place);
     // Where the window is: its windowed size and place, and whether it is fullscreen.
     WindowPlace place() const;
@@ -88,6 +88,11 @@ private:
     GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log);
     // A window position in points to output pixels.
     Vec2 toOutput(float x, float y) const;
+    // The window manager's frame around the window, as far as SDL knows it yet.
+    FrameExtents frameExtents() const;
+    // Applies the kept place again when the window manager named its frame only after the
+    // place was applied.
+    void placeAgainIfFramed();
     void pointer(Stage& stage, Vec2 output, bool down);
     // Pauses or resumes the stage when the window goes to or comes back from the background.
     void background(Stage& stage, bool paused);
@@ -98,6 +103,12 @@ private:
     RendererPtr renderer_;
     Log& log_;
     std::optional<WindowPlace> windowed_;  // the windowed place while fullscreen
+    struct Placing {
+        WindowPlace kept;     // as the file had it
+        FrameExtents frame;   // what SDL knew of the frame when it was applied
+        Uint64 until = 0;     // SDL ticks
+    };
+    std::optional<Placing> placing_;  // a kept place just applied
     std::unique_ptr<StageRenderer> stageRenderer_;
     TexturePtr frame_;
     WindowSize frameSize_;
