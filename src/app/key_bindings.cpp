@@ -52,14 +52,25 @@ void pressKey(Game& game, Key key) {
         case Key::M:
             pressIfInFront(main.sound.get());
             break;
+        case Key::H:
+        case Key::F1:
+            pressIfInFront(main.help.get());
+            break;
     }
 }
 
 void pressKey(GameApp& app, Key key) {
+    AppServices& services = app.services();
     if (key == Key::Escape) {
-        AppServices& services = app.services();
         if (services.advertScreen && services.advertScreen->pressBack()) return;
         if (services.games.closeTopScreen()) return;
+    }
+    // The sign-in screen's accept button; nothing when an advert covers it.
+    if (key == Key::Enter) {
+        if (Node* accept = services.games.topAcceptButton()) {
+            pressIfInFront(accept);
+            return;
+        }
     }
     pressKey(app.game(), key);
 }

@@ -6,10 +6,12 @@
 //   Escape         closes the one in front: an advert (as its close or SKIP button does), a
 //                  games-service screen, else the topmost popup
 //   B, X, F, I, M  BET ONE, MAX BET, FREE CREDITS, the info button and the sound button
+//   F1, H          the help button (how to play and the pay table)
 // A button is pressed by a key only when a click at its centre would reach it, so nothing
 // behind a popup, an advert or a banner is ever pressed, and the key does exactly what a
 // click does (its sound included). Keys that come before the controller has started are
-// ignored. The window itself handles F11 and Alt+Enter (fullscreen).
+// ignored. The window itself handles F11 and Alt+Enter (fullscreen) and Ctrl+Q (quit, as
+// closing the window does).
 #include "runtime/key.h"
 
 namespace plum {

@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         std::cout << plum::usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << plum::versionLine() << '\n';
+        return 0;
+    }
     if (options.listNotifications) return plum::listNotifications(options, std::cout, std::cerr);
     try {
         if (options.headless) return runHeadless(options);

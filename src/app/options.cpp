@@ -4,6 +4,7 @@
 #include <charconv>
 #include <regex>
 
+#include "game/game.h"
 #include "runtime/date_time.h"
 #include "ui/key_help.h"
 
@@ -20,6 +21,13 @@ bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<RendererChoice> parseRenderer(const std::string& text) {
+    if (text == "auto") return RendererChoice::Auto;
+    if (text == "software") return RendererChoice::Software;
+    if (text == "gpu") return RendererChoice::Gpu;
+    return std::nullopt;
 }
 
 std::optional<Screen> parseScreen(const std::string& text) {
@@ -76,6 +84,10 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 
 }  // namespace
 
+std::string versionLine() {
+    return std::string(Game::PROJECT_NAME) + " " + Game::PROJECT_VERSION;
+}
+
 std::string usageText() {
     std::string keys = "\nkeys in the window (each only when its button could be pressed):\n";
     for (const KeyHelp& k : keyHelp()) {
@@ -99,6 +111,9 @@ std::string usageText() {
            "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
            "  --list-notifications  print the kept notifications (of --data-dir, due by --clock)\n"
+           "  --renderer WHICH      auto, software or gpu (default: $PLUM_RENDERER, else auto:\n"
+           "                        software when the GL driver draws on the CPU)\n"
+           "  --version             the game's version\n"
            "  --help                this text\n" +
            keys;
 }
@@ -114,6 +129,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     o.configDir = xdgFolder(env, "XDG_CONFIG_HOME", ".config");
 
     auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+    if (const auto r = env("PLUM_RENDERER"); r && !r->empty()) {
+        const auto choice = parseRenderer(*r);
+        if (!choice) return fail("PLUM_RENDERER takes auto, software or gpu");
+        o.renderer = *choice;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -126,6 +146,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             o.automation = true;
         } else if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--renderer") {
+            const auto v = value();
+            const auto choice = v ? parseRenderer(*v) : std::nullopt;
+            if (!choice) return fail("--renderer takes auto, software or gpu");
+            o.renderer = *choice;
         } else if (arg == "--list-notifications") {
             o.listNotifications = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--cache-dir" ||
@@ -173,7 +200,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             return fail("unknown option " + arg);
         }
     }
-    if (o.help) return {o, {}};
+    if (o.help || o.version) return {o, {}};
     if (o.listNotifications && (o.headless || o.automation || o.frames))
         return fail("--list-notifications runs alone, with --data-dir and --clock");
     if (o.headless && o.automation == o.frames.has_value())

@@ -92,7 +92,11 @@ int runWindow(const Options& options) {
     const auto desktop = sdl::GameWindow::desktopSize();
     const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
     std::string error;
-    auto window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
+    const sdl::DrawWith drawWith = options.renderer == RendererChoice::Software ? sdl::DrawWith::Software
+                                   : options.renderer == RendererChoice::Gpu  ? sdl::DrawWith::Gpu
+                                                                              : sdl::DrawWith::Auto;
+    auto window =
+        sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error, drawWith);
     if (!window) {
         std::cerr << "plumparade: " << error << '\n';
         return 2;

@@ -12,7 +12,9 @@ const std::vector<KeyHelp>& keyHelp() {
         {"F", "free credits"},
         {"I", "info"},
         {"M", "sound on or off"},
+        {"F1, H", "help and pay table"},
         {"F11, Alt+Enter", "fullscreen"},
+        {"Ctrl+Q", "quit"},
     };
     return keys;
 }

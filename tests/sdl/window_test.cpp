@@ -535,6 +535,80 @@ TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
     EXPECT_LE(left.y + left.height, 1024);
 }
 
+// Ctrl+Q ends a window run as closing the window does: by itself, with its orderly quit
+// (the place kept, exit 0).
+TEST_F(InWindow, CtrlQQuitsTheGame) {
+    if (skipBody_) return;
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    test::Program game({"--frames", "36000", "--screen", "540x960@240", "--data-dir",
+                        (dir.path / "data").string()});
+    const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    const std::string id = w.substr(0, w.find('\n'));
+    ASSERT_FALSE(id.empty());
+    std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers ctrl+q").c_str());
+    // Ended by itself: a zombie waiting for the test, well before its 36000 frames.
+    auto ended = [&] {
+        std::ifstream stat("/proc/" + std::to_string(game.pid()) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return state == "Z";
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended() && std::chrono::steady_clock::now() < until) usleep(20'000);
+    EXPECT_TRUE(ended()) << "still running 10 s after Ctrl+Q";
+    EXPECT_EQ(game.finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "config" / "plumparade" / "window.json"));
+}
+
+// Xvfb's GL is Mesa's llvmpipe, which rasterises on the CPU (and a machine without a GPU
+// device is not even asked for its GL driver): left to itself the window draws
+// with SDL's software renderer and says why; the environment or the command line still
+// forces either renderer.
+TEST_F(InWindow, PicksTheSoftwareRendererWhenGLDrawsOnTheCPU) {
+    if (skipBody_) return;
+    struct Case {
+        const char* environment;  // PLUM_RENDERER, if set
+        const char* option;       // --renderer, if given
+        const char* renderer;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case{nullptr, nullptr, "software", "on the CPU"},
+             Case{"gpu", nullptr, "opengl", nullptr},
+             Case{"gpu", "software", "software", "as asked"},
+             Case{nullptr, "gpu", "opengl", nullptr},
+         }) {
+        const std::string what = std::string("PLUM_RENDERER=") +
+                                 (c.environment ? c.environment : "(unset)") + " --renderer " +
+                                 (c.option ? c.option : "(none)");
+        if (c.environment) {
+            setenv("PLUM_RENDERER", c.environment, 1);
+        } else {
+            unsetenv("PLUM_RENDERER");
+        }
+        test::TempDir dir;
+        std::vector<std::string> args = windowArgs(dir);
+        if (c.option) args.insert(args.end(), {"--renderer", c.option});
+        test::Program game(args);
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        bool shown = false, said = false;
+        for (const auto& l : lines) {
+            const std::string line = l.get<std::string>();
+            shown = shown || line.rfind(std::string("First frame shown with the ") + c.renderer +
+                                            " renderer",
+                                        0) == 0;
+            said = said || (line.rfind("Drawing with the software renderer", 0) == 0 &&
+                            line.find(c.why ? c.why : "") != std::string::npos);
+        }
+        EXPECT_TRUE(shown) << what << ": " << lines.dump();
+        EXPECT_EQ(said, c.why != nullptr) << what << ": " << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+}
+
 // A kept size or place the desktop (1280x1024 here) cannot show is fitted to it, with one
 // log line: a 16384x16384 window would cost gigabytes of pixels, and one placed off every
 // display could not be reached.

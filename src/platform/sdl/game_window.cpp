@@ -2,7 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <SDL_opengl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -44,7 +49,91 @@ std::vector<DesktopArea> usableDesktop() {
     return areas;
 }
 
+// The index of SDL's software renderer, or -1.
+int softwareDriver() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "software")
+            return i;
+    }
+    return -1;
+}
+
+// The GL driver's own name for itself, from a context of a hidden window of its own that
+// is gone again before the game's window opens: a GL renderer's context would keep the
+// driver (tens of MB of a software rasteriser) loaded for the whole run even once the
+// software renderer took over. Empty when there is no GL.
+std::string probeGlRenderer() {
+    WindowPtr probe(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    if (!probe) return {};
+    SDL_GLContext context = SDL_GL_CreateContext(probe.get());
+    if (!context) return {};
+    std::string name;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    if (const auto getString =
+            reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+        const GLubyte* text = getString(GL_RENDERER);
+        if (text) name = reinterpret_cast<const char*>(text);
+    }
+    SDL_GL_MakeCurrent(probe.get(), nullptr);
+    SDL_GL_DeleteContext(context);
+    return name;  // the window goes, and with the last GL window SDL unloads the driver
+}
+
+RendererPtr acceleratedRenderer(SDL_Window* window) {
+    RendererPtr renderer(SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, 0));
+    return renderer;
+}
+
+// SDL's software renderer on the window's own pixels: without this hint SDL would put a GL
+// texture under the window's surface, and pay the software GL driver after all.
+RendererPtr softwareRenderer(SDL_Window* window) {
+    if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int driver = softwareDriver();
+    if (driver < 0) return nullptr;
+    return RendererPtr(SDL_CreateRenderer(window, driver, 0));
+}
+
 }  // namespace
+
+bool hasGpuDevice() {
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidiactl", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+            access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+RendererPick pickRenderer(DrawWith drawWith, bool sdlDriverNamed, bool gpuDevice,
+                          const std::function<std::string()>& glRenderer) {
+    if (sdlDriverNamed || drawWith == DrawWith::Gpu) return {false, {}};
+    if (drawWith == DrawWith::Software) return {true, "as asked"};
+    if (!gpuDevice)
+        return {true, "no GPU device (/dev/dri, /dev/nvidiactl), so GL would draw on the CPU"};
+    const std::string gl = glRenderer();
+    if (isSoftwareRasteriser(gl)) return {true, "the GL driver (" + gl + ") draws on the CPU"};
+    return {false, {}};
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::array<const char*, 6> kCpuDrivers{
+        "llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast", "lavapipe"};
+    return std::any_of(kCpuDrivers.begin(), kCpuDrivers.end(), [&](const char* name) {
+        return lower.find(name) != std::string::npos;
+    });
+}
 
 WindowSize fitToDesktop(WindowSize screen, WindowSize usable) {
     const float fit = std::min(
@@ -75,7 +164,8 @@ std::optional<WindowSize> GameWindow::desktopSize() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSize size,
-                                             const Assets& assets, Log& log, std::string& error) {
+                                             const Assets& assets, Log& log, std::string& error,
+                                             DrawWith drawWith) {
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -83,11 +173,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    RendererPtr renderer(SDL_CreateRenderer(
-        window.get(), -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    const RendererPick pick = pickRenderer(drawWith, SDL_getenv("SDL_RENDER_DRIVER") != nullptr,
+                                           hasGpuDevice(), probeGlRenderer);
+    RendererPtr renderer = pick.software ? softwareRenderer(window.get())
+                                         : acceleratedRenderer(window.get());
+    if (renderer && pick.software) log.write("Drawing with the software renderer: " + pick.why);
+    if (!renderer) renderer = acceleratedRenderer(window.get());
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
@@ -163,9 +254,17 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::I;
         case SDLK_m:
             return Key::M;
+        case SDLK_h:
+            return Key::H;
+        case SDLK_F1:
+            return Key::F1;
         default:
             return std::nullopt;
     }
+}
+
+bool isQuitKey(SDL_Keycode code, Uint16 mod) {
+    return code == SDLK_q && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI));
 }
 
 bool isFullscreenKey(SDL_Keycode code, Uint16 mod) {
@@ -282,6 +381,12 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 if (e.key.repeat) break;
                 if (isFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) {
                     setFullscreen(!fullscreen());
+                    break;
+                }
+                // The same orderly quit as the window's own close.
+                if (isQuitKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                    background(stage, true);
+                    open = false;
                     break;
                 }
                 // Keys held with Ctrl, Alt or the system key belong to the desktop.

@@ -32,6 +32,8 @@ namespace plum::sdl {
 // The key a desktop key code names, if it is one the game listens to (Enter on the main
 // keyboard and on the keypad alike).
 std::optional<Key> keyOf(SDL_Keycode code);
+// Ctrl+Q: quits as closing the window does.
+bool isQuitKey(SDL_Keycode code, Uint16 mod);
 // F11, and Enter with Alt held: the window's own fullscreen switch.
 bool isFullscreenKey(SDL_Keycode code, Uint16 mod);
 
@@ -45,12 +47,36 @@ struct WindowSize {
 // panels) with a margin, never larger than the screen itself.
 WindowSize fitToDesktop(WindowSize screen, WindowSize usable);
 
+// Which of SDL's renderers the window draws with. Auto takes the accelerated one unless its
+// GL driver is a software rasteriser (no GPU: Mesa's llvmpipe or softpipe, SwiftShader and
+// the like), where SDL's software renderer drawing straight on the window's own pixels, with
+// no GL framebuffer under it, costs a tenth of the CPU and much less memory at rest.
+// SDL_RENDER_DRIVER, when set, is SDL's own choice by name and is left to it.
+enum class DrawWith { Auto, Software, Gpu };
+
+// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+// Whether the machine has a GPU device the GL driver could use (a DRM node this user may
+// open, or NVIDIA's control device). Without one GL can only rasterise on the CPU, and the
+// GL driver is not even loaded to ask it: its libraries stay mapped for good once loaded.
+bool hasGpuDevice();
+
+struct RendererPick {
+    bool software = false;
+    std::string why;  // for the log, when software
+};
+// The renderer `drawWith` and the machine call for; `glRenderer` names the GL driver and is
+// asked only when there is a GPU device and nothing else decided.
+RendererPick pickRenderer(DrawWith drawWith, bool sdlDriverNamed, bool gpuDevice,
+                          const std::function<std::string()>& glRenderer);
+
 class GameWindow {
 public:
     // Opens a window of `size`, with the video subsystem; empty with `error` set when there
-    // is no display or no renderer.
+    // is no display or no renderer. The renderer picked, and why, goes to the log.
     static std::unique_ptr<GameWindow> open(const std::string& title, WindowSize size,
-                                            const Assets& assets, Log& log, std::string& error);
+                                            const Assets& assets, Log& log, std::string& error,
+                                            DrawWith drawWith = DrawWith::Auto);
     // The usable desktop size of the first display, once video is up.
     static std::optional<WindowSize> desktopSize();
     // Starts the video subsystem; the reason when there is no display.
