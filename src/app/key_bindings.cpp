@@ -14,7 +14,7 @@ bool pressIfInFront(Node* button) {
     if (!b || !b->interactable) return false;
     const PointerInput& pointer = button->stage()->pointer();
     if (PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) != button) return false;
-    b->click();
+    b->pressByKey();
     return true;
 }
 

@@ -365,6 +365,11 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                         toOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         e.type == SDL_MOUSEBUTTONDOWN);
                 break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    mouseAt_ = toOutput(static_cast<float>(e.motion.x),
+                                        static_cast<float>(e.motion.y));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 const bool down = e.type == SDL_FINGERDOWN;
@@ -400,6 +405,7 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_MOVED) placeAgainIfFramed();
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseAt_.reset();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
@@ -410,6 +416,15 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
             default:
                 break;
         }
+    }
+    // What is under the mouse, every frame: a popup that opens under a still mouse takes
+    // the hover from the button it covers.
+    if (mouseAt_) {
+        const WindowSize out = outputSize();
+        const ViewTransform t = StageRenderer::transformFor(stage, out.width, out.height);
+        stage.pointer().hover(t.toDesign(mouseAt_->x, mouseAt_->y));
+    } else {
+        stage.pointer().hover(std::nullopt);
     }
     return open;
 }

@@ -139,6 +139,7 @@ private:
     TexturePtr frame_;
     WindowSize frameSize_;
     std::optional<SDL_FingerID> finger_;  // the one finger that presses
+    std::optional<Vec2> mouseAt_;         // in output pixels, while over the window
     bool backgrounded_ = false;           // minimised: the stage was paused
     bool drawsOnWindow_ = false;          // the software renderer: no frame texture
     WindowSize outputSize_;               // at the last present
