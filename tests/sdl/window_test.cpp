@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -533,6 +534,66 @@ TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
         EXPECT_EQ(keptPlace(file), left) << "run " << run;
     }
     EXPECT_LE(left.y + left.height, 1024);
+}
+
+// A real mouse over SPIN changes its look (its picture grows), and the look goes once the
+// mouse has left.
+TEST_F(InWindow, TheMouseOverAButtonChangesItsLook) {
+    if (skipBody_) return;
+    test::TempDir dir;
+    test::Program game(windowArgs(dir));
+    game.request({{"op", "run"}, {"seconds", 0.3}});
+    const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    const std::string id = w.substr(0, w.find('\n'));
+    ASSERT_FALSE(id.empty());
+    const json state = game.request({{"op", "state"}});
+    const float designW = state["game"]["W_WIDTH"].get<float>();
+    const float designH = state["game"]["W_HEIGHT"].get<float>();
+    const json tree = game.request({{"op", "tree"}});
+    const json* spin = findSprite(tree["root"], "Images/bt_spin");
+    ASSERT_NE(spin, nullptr);
+    const auto shot = dir.path / "look.png";
+    auto ring = [&] {
+        game.request({{"op", "screenshot"}, {"file", shot.string()}});
+        sdl::SurfacePtr loaded(IMG_Load(shot.string().c_str()));
+        if (!loaded) return std::vector<Uint32>{};
+        sdl::SurfacePtr image(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        const float ppu = static_cast<float>(image->h) / designH;
+        const float cx = image->w / 2.0f + (*spin)["world"][0].get<float>() * ppu;
+        const float cy = image->h / 2.0f - (*spin)["world"][1].get<float>() * ppu;
+        const float hw = (*spin)["size"][0].get<float>() * ppu / 2;
+        const float hh = (*spin)["size"][1].get<float>() * ppu / 2;
+        std::vector<Uint32> pixels;  // the rectangle and a little around it
+        for (int y = static_cast<int>(cy - hh * 1.05f); y <= static_cast<int>(cy + hh * 1.05f); ++y)
+            for (int x = static_cast<int>(cx - hw * 1.05f); x <= static_cast<int>(cx + hw * 1.05f);
+                 ++x)
+                if (x >= 0 && y >= 0 && x < image->w && y < image->h)
+                    pixels.push_back(
+                        static_cast<const Uint32*>(image->pixels)[y * image->pitch / 4 + x]);
+        return pixels;
+    };
+    auto differing = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+        return n;
+    };
+    const std::vector<Uint32> before = ring();
+    ASSERT_FALSE(before.empty());
+    const Geometry g = geometryOf(id);
+    const float ppu = std::min(g.width / designW, g.height / designH);
+    const int mx = static_cast<int>(g.width / 2.0f + (*spin)["world"][0].get<float>() * ppu);
+    const int my = static_cast<int>(g.height / 2.0f - (*spin)["world"][1].get<float>() * ppu);
+    std::system(("xdotool mousemove --window " + id + " " + std::to_string(mx) + " " +
+                 std::to_string(my))
+                    .c_str());
+    EXPECT_TRUE(waitFor(game, [&] { return differing(ring(), before) > before.size() / 4; }))
+        << "hovering over SPIN changed too few of its pixels";
+    std::system(("xdotool mousemove --window " + id + " 5 5").c_str());
+    EXPECT_TRUE(waitFor(game, [&] { return differing(ring(), before) == 0; }))
+        << "the look stayed after the mouse left";
+    EXPECT_FALSE(game.request({{"op", "state"}})["game"]["isSpinning"].get<bool>());
+    game.request({{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
 }
 
 // Ctrl+Q ends a window run as closing the window does: by itself, with its orderly quit
