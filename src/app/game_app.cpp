@@ -71,6 +71,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };
+    if (settings_.promotion.host.empty())
+        log_.write("Promotion banner off: the settings name no promotion host");
     services_ = std::make_unique<AppServices>(
         stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
