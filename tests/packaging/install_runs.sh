@@ -24,8 +24,15 @@ done
 
 # A player's copy: the program stripped (the build's own carries debug information, 50 MB and
 # more), and settings that name no development server.
+# At most 12 MB in an optimised build (1.4 MB at the time of writing); a sanitizer build's
+# instrumented code alone is larger: it must be smaller than the build's (the debug information
+# check below does the rest).
 size=$(stat -c %s "$prefix/bin/plumparade")
-[ "$size" -le $((12 * 1024 * 1024)) ] || { echo "the installed program is $size bytes: not stripped?"; exit 1; }
+built=$(stat -c %s "$build/bin/plumparade")
+limit=$((12 * 1024 * 1024))
+if nm -D "$build/bin/plumparade" 2>/dev/null | grep -q '__asan_init'; then limit=$((built - 1)); fi
+[ "$size" -le "$limit" ] || {
+  echo "the installed program is $size bytes (the build's $built): not stripped?"; exit 1; }
 if readelf -S "$prefix/bin/plumparade" 2>/dev/null | grep -q '\.debug_info'; then
   echo "the installed program carries debug information"; exit 1
 fi
