@@ -9,8 +9,8 @@ packages=(
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   # The window tests: a window manager that frames the window, and the X tools that read
-  # where it is.
-  openbox x11-utils
+  # where it is and what it shows (xwd).
+  openbox x11-utils x11-apps
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -165,7 +166,7 @@ protected:
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
             const std::string command =
-                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
+                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 " + screen() + "x24' '" + self +
                 "' --gtest_filter=" + info->test_suite_name() + "." + info->name() + " 2>&1";
             FILE* p = popen(command.c_str(), "r");
             ASSERT_NE(p, nullptr);
@@ -188,9 +189,58 @@ protected:
             setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
         }
     }
+    // The virtual X server's screen.
+    virtual std::string screen() const { return "1280x1024"; }
     test::TempDir configHome_;
     bool skipBody_ = false;
 };
+
+// On a wide desktop, where the portrait frame gets bars in a window and fullscreen.
+class InWideWindow : public InWindow {
+protected:
+    std::string screen() const override { return "1920x1080"; }
+};
+
+// A window's pixels as the X server holds them (xwd's dump), as ARGB words.
+struct WindowPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+WindowPixels windowPixels(const std::string& window) {
+    std::string dump;
+    if (FILE* p = popen(("xwd -silent -id " + window).c_str(), "r")) {
+        std::array<char, 65536> buffer;
+        std::size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) dump.append(buffer.data(), n);
+        pclose(p);
+    }
+    auto field = [&](std::size_t i) {  // the header's big-endian 32-bit fields
+        const auto* b = reinterpret_cast<const unsigned char*>(dump.data()) + 4 * i;
+        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+               (std::uint32_t{b[2]} << 8) | b[3];
+    };
+    WindowPixels out;
+    if (dump.size() < 100 || field(11) != 32) return out;  // 32 bits a pixel only
+    const std::size_t start = field(0) + field(19) * 12;  // header, name, then the colours
+    const std::size_t stride = field(12);
+    const bool lsbFirst = field(7) == 0;
+    out.width = static_cast<int>(field(4));
+    out.height = static_cast<int>(field(5));
+    if (dump.size() < start + stride * out.height) return {};
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const auto* b =
+                reinterpret_cast<const unsigned char*>(dump.data()) + start + y * stride + 4 * x;
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                lsbFirst ? (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) |
+                               (std::uint32_t{b[1]} << 8) | b[0]
+                         : (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                               (std::uint32_t{b[2]} << 8) | b[3];
+        }
+    return out;
+}
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
@@ -594,6 +644,68 @@ TEST_F(InWindow, TheMouseOverAButtonChangesItsLook) {
     EXPECT_FALSE(game.request({{"op", "state"}})["game"]["isSpinning"].get<bool>());
     game.request({{"op", "quit"}});
     EXPECT_EQ(game.finish(), 0);
+}
+
+// The bars beside the portrait frame, in a 1600x900 window and fullscreen at 1920x1080, show
+// the game's own backdrop, never plain black: in what the X server shows, no pixel of the
+// bars is black, and they are not of one colour.
+TEST_F(InWideWindow, TheBarsBesideTheFrameShowTheGamesBackdrop) {
+    if (skipBody_) return;
+    if (!onPath("xwd") || !onPath("openbox") || !onPath("xprop"))
+        GTEST_SKIP() << "xwd, openbox or xprop is missing";
+    // Fullscreen is the window manager's to grant.
+    WindowManager manager;
+    ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
+    test::TempDir dir;
+    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    struct Case {
+        const char* what;
+        const char* kept;
+        int width, height;
+    };
+    for (const Case& c : {
+             Case{"a 1600x900 window",
+                  R"({"x": 100, "y": 60, "width": 1600, "height": 900, "fullscreen": false})",
+                  1600, 900},
+             Case{"fullscreen at 1920x1080",
+                  R"({"x": 100, "y": 60, "width": 1600, "height": 900, "fullscreen": true})",
+                  1920, 1080},
+         }) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << c.kept;
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        const std::string id = w.substr(0, w.find('\n'));
+        ASSERT_FALSE(id.empty());
+        WindowPixels shown;
+        waitFor(game, [&] {
+            shown = windowPixels(id);
+            return shown.width == c.width && shown.height == c.height;
+        });
+        ASSERT_EQ(shown.width, c.width) << c.what;
+        ASSERT_EQ(shown.height, c.height) << c.what;
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        shown = windowPixels(id);
+        // The frame is 540:960 at the window's full height, centred.
+        const int frameWidth = c.height * 540 / 960;
+        const int bar = (c.width - frameWidth) / 2 - 2;
+        long black = 0, samples = 0;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < c.height; y += 3)
+            for (int x = 0; x < bar; x += 3)
+                for (int side : {x, c.width - 1 - x}) {
+                    const std::uint32_t rgb = shown.at(side, y) & 0xffffff;
+                    black += rgb == 0;
+                    ++samples;
+                    colours.insert(rgb);
+                }
+        EXPECT_EQ(black, 0) << c.what << ": " << black << " of " << samples << " are black";
+        EXPECT_GT(colours.size(), 50u) << c.what << ": the bars are nearly one colour";
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
 }
 
 // Ctrl+Q ends a window run as closing the window does: by itself, with its orderly quit

@@ -100,6 +100,13 @@ RendererPtr softwareRenderer(SDL_Window* window) {
     return RendererPtr(SDL_CreateRenderer(window, driver, 0));
 }
 
+// The backdrop's picture this small, blurred by scaling: the bars show its colours softly,
+// so they never compete with the frame, and it costs a few kilobytes.
+constexpr int kBarsWidth = 36;
+constexpr int kBarsHeight = 64;
+// The bars are the backdrop darkened by this much, so the frame stands out.
+constexpr Uint8 kBarsShade = 150;
+
 }  // namespace
 
 bool hasGpuDevice() {
@@ -192,6 +199,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
+      assets_(assets),
       log_(log),
       stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
       drawsOnWindow_(rendererName() == "software") {}
@@ -199,6 +207,7 @@ GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& ass
 GameWindow::~GameWindow() {
     stageRenderer_.reset();  // textures before their renderer
     frame_.reset();
+    bars_.reset();
     renderer_.reset();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -410,6 +419,8 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 frame_.reset();
+                bars_.reset();
+                barsTried_ = false;
                 stageRenderer_->forgetFrame();
                 wholeWindow_ = true;
                 break;
@@ -445,13 +456,53 @@ void GameWindow::present(Stage& stage) {
     wholeWindow_ = false;
 }
 
+SDL_Texture* GameWindow::barsTexture() {
+    if (barsTried_) return bars_.get();
+    barsTried_ = true;
+    const SpriteInfo* backdrop = assets_.sprite("Images/bg");
+    SurfacePtr picture(backdrop ? IMG_Load(backdrop->file.string().c_str()) : nullptr);
+    SurfacePtr argb(picture ? SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                            : nullptr);
+    picture.reset();
+    SurfacePtr small = makeSurface(kBarsWidth, kBarsHeight);
+    if (!argb || !small || SDL_SoftStretchLinear(argb.get(), nullptr, small.get(), nullptr) != 0) {
+        log_.write(std::string("Bars beside the frame drawn plain: ") + SDL_GetError());
+        return nullptr;
+    }
+    bars_.reset(SDL_CreateTextureFromSurface(renderer_.get(), small.get()));
+    if (bars_) {
+        SDL_SetTextureScaleMode(bars_.get(), SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(bars_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(bars_.get(), kBarsShade, kBarsShade, kBarsShade);
+    }
+    return bars_.get();
+}
+
+void GameWindow::drawBars(const PixelRect& viewport, WindowSize out) {
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    const bool bars = viewport.w < out.width || viewport.h < out.height;
+    SDL_Texture* backdrop = bars ? barsTexture() : nullptr;
+    if (!backdrop) {
+        SDL_RenderClear(r);
+        return;
+    }
+    // The backdrop covering the whole window, its shape kept, centred: the bars carry on
+    // the frame's own colours to the window's edges.
+    const float scale = std::max(static_cast<float>(out.width) / kBarsWidth,
+                                 static_cast<float>(out.height) / kBarsHeight);
+    const int w = static_cast<int>(std::ceil(kBarsWidth * scale));
+    const int h = static_cast<int>(std::ceil(kBarsHeight * scale));
+    const SDL_Rect cover{(out.width - w) / 2, (out.height - h) / 2, w, h};
+    SDL_RenderCopy(r, backdrop, nullptr, &cover);
+}
+
 void GameWindow::presentOnWindow(Stage& stage, const PixelRect& viewport) {
     SDL_Renderer* r = renderer_.get();
     if (wholeWindow_ && stageRenderer_->lastOps().empty()) {
         // The bars around the frame; the frame itself is composed whole below.
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        drawBars(viewport, outputSize_);
     }
     // The frame is drawn in the viewport's coordinates, exactly as into a texture of its size.
     const SDL_Rect view{viewport.x, viewport.y, viewport.w, viewport.h};
@@ -487,9 +538,7 @@ void GameWindow::presentThroughFrame(Stage& stage, const PixelRect& viewport, Wi
         SDL_SetRenderTarget(r, nullptr);
         // Nothing changed: what the window shows stands.
         if (stageRenderer_->lastAreas().empty() && !wholeWindow_) return;
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        drawBars(viewport, out);
         const SDL_Rect dst{viewport.x, viewport.y, viewport.w, viewport.h};
         SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r, frame_.get(), nullptr, &dst);

@@ -123,11 +123,19 @@ private:
     // Pauses or resumes the stage when the window goes to or comes back from the background.
     void background(Stage& stage, bool paused);
     void presentOnWindow(Stage& stage, const PixelRect& viewport);
+    // Fills the window around the frame (where the viewport leaves bars) with the game's
+    // backdrop, blurred and darkened; plain black only when that picture cannot be had.
+    void drawBars(const PixelRect& viewport, WindowSize out);
+    // The backdrop's small picture for the bars, made once when bars first show.
+    SDL_Texture* barsTexture();
     void presentThroughFrame(Stage& stage, const PixelRect& viewport, WindowSize out);
 
     WindowPtr window_;
     RendererPtr renderer_;
+    const Assets& assets_;
     Log& log_;
+    TexturePtr bars_;
+    bool barsTried_ = false;
     std::optional<WindowPlace> windowed_;  // the windowed place while fullscreen
     struct Placing {
         WindowPlace kept;     // as the file had it
