@@ -105,7 +105,7 @@ RendererPtr softwareRenderer(SDL_Window* window) {
 constexpr int kBarsWidth = 36;
 constexpr int kBarsHeight = 64;
 // The bars are the backdrop darkened by this much, so the frame stands out.
-constexpr Uint8 kBarsShade = 150;
+constexpr Uint8 kBarsShade = 120;
 
 }  // namespace
 
