@@ -101,6 +101,9 @@ int runWindow(const Options& options) {
         std::cerr << "plumparade: " << error << '\n';
         return 2;
     }
+    // The settings screen's fullscreen switch is the window's.
+    app.game().windowFullscreen = [w = window.get()] { return w->fullscreen(); };
+    app.game().setWindowFullscreen = [w = window.get()](bool on) { w->setFullscreen(on); };
     const std::filesystem::path placeFile = options.configDir / "window.json";
     if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
     PlaceKeeper keeper(*window, placeFile, app.log());

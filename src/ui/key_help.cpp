@@ -13,6 +13,7 @@ const std::vector<KeyHelp>& keyHelp() {
         {"I", "info"},
         {"M", "sound on or off"},
         {"F1, H", "help and pay table"},
+        {"S", "settings: volume, sound, fullscreen"},
         {"F11, Alt+Enter", "fullscreen"},
         {"Ctrl+Q", "quit"},
     };

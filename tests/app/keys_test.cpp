@@ -36,6 +36,7 @@ enum class Effect {
     OpenedFree,     // the free-credits screen opened
     OpenedInfo,     // the info screen opened
     OpenedHelp,     // the help screen opened
+    OpenedSettings, // the settings screen opened
     SoundSwitched,  // the sound went off
     ClosedFront,    // what was in front went away
     Accepted        // the dialog's accept button was pressed
@@ -154,6 +155,7 @@ const std::vector<KeyCase> kCases{
     {"main_m_sound", Front::Main, Key::M, Effect::SoundSwitched},
     {"main_h_help", Front::Main, Key::H, Effect::OpenedHelp},
     {"main_f1_help", Front::Main, Key::F1, Effect::OpenedHelp},
+    {"main_s_settings", Front::Main, Key::S, Effect::OpenedSettings},
     // Behind every popup, advert, games screen and banner the main screen's keys do
     // nothing; Escape closes the one in front.
     {"info_space", Front::Info, Key::Space, Effect::Nothing},
@@ -162,6 +164,8 @@ const std::vector<KeyCase> kCases{
     {"info_m", Front::Info, Key::M, Effect::Nothing},
     {"info_escape", Front::Info, Key::Escape, Effect::ClosedFront},
     {"info_h", Front::Info, Key::H, Effect::Nothing},
+    {"info_s", Front::Info, Key::S, Effect::Nothing},
+    {"free_s", Front::FreeCredits, Key::S, Effect::Nothing},
     {"free_space", Front::FreeCredits, Key::Space, Effect::Nothing},
     {"free_b", Front::FreeCredits, Key::B, Effect::Nothing},
     {"free_f", Front::FreeCredits, Key::F, Effect::Nothing},
@@ -220,8 +224,11 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
     EXPECT_EQ(accepted, c.effect == Effect::Accepted);
     if (c.front == Front::Main) {
         EXPECT_EQ(g.infoView->children().size() > infoChildren,
-                  c.effect == Effect::OpenedInfo || c.effect == Effect::OpenedHelp);
+                  c.effect == Effect::OpenedInfo || c.effect == Effect::OpenedHelp ||
+                      c.effect == Effect::OpenedSettings);
         EXPECT_EQ(g.infoView->find("HelpView") != nullptr, c.effect == Effect::OpenedHelp);
+        EXPECT_EQ(g.infoView->find("SettingsView") != nullptr,
+                  c.effect == Effect::OpenedSettings);
     }
     if (c.front != Front::Main)
         EXPECT_EQ(!stillInFront(c.front),
@@ -238,6 +245,7 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
         case Effect::OpenedFree:
         case Effect::OpenedInfo:
         case Effect::OpenedHelp:
+        case Effect::OpenedSettings:
             EXPECT_EQ(buttonSounds, 1) << "as the button";
             break;
         default:

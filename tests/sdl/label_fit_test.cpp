@@ -230,6 +230,10 @@ TEST_P(LabelsFit, OnEveryScreen) {
     }
     lastOf(g.infoView).destroy();
     f.run(0.05);
+    g.ShowSettingsView();
+    checkReadable("settings", check("settings", lastOf(g.infoView)));
+    lastOf(g.infoView).destroy();
+    f.run(0.05);
 
     g.ShowReviewAlert(true);
     // Its body is one line of text and one of stars: no word wraps alone under the rest.

@@ -267,6 +267,8 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::H;
         case SDLK_F1:
             return Key::F1;
+        case SDLK_s:
+            return Key::S;
         default:
             return std::nullopt;
     }
