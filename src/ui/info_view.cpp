@@ -57,6 +57,11 @@ void Game::ShowInfoView() {
     makeButton(rate, [this] { OnReview(); });
     addButtonCaption(rate, "RATE NOW");
 
+    addGreyText(panel, "Check some exciting games!", kCaptionSize, kCaptionBox, {0, -250});
+    Node& more = addWideButton(panel, {0, -310});
+    makeButton(more, [this] { OnCompany(); });
+    addButtonCaption(more, "More Games");
+
     // The settings, in the corner across from the close button.
     addButton(panel, "Images/bt_setting", {}, {-kPanelSize.x / 2 + 38, kPanelSize.y / 2 - 38},
               [this] {
@@ -64,11 +69,6 @@ void Game::ShowInfoView() {
                   ShowSettingsView();
               })
         .setName("Settings");
-
-    addGreyText(panel, "Check some exciting games!", kCaptionSize, kCaptionBox, {0, -250});
-    Node& more = addWideButton(panel, {0, -310});
-    makeButton(more, [this] { OnCompany(); });
-    addButtonCaption(more, "More Games");
 }
 
 // The panel goes first, so while an advert loads only the backdrop's "Loading..." shows.
