@@ -6,13 +6,12 @@
 #                only the browser's backend (platform/web/) reaches emscripten
 #   game, reels, ui, rewards, services
 #                the game: the runtime, the rule core and the interfaces of the outside
-#                services; never SDL, libcurl, a backend or a concrete service, and never
-#                a file: no file headers (<fstream>, <filesystem>, <cstdio>, POSIX) and no
-#                file calls (streams, std::filesystem, FILE, the POSIX and C file calls);
-#                what it keeps goes through the preferences or a platform interface
+#                services; never SDL, libcurl, a backend or a concrete service
 #   app          the program: knows everything
+# That the game calls no file is checked on the built libraries' symbols, not here
+# (scripts/check_file_calls.sh).
 # Usage: scripts/check_layers.sh [source root, default: the repo's src/]
-# Prints one line per wrong include or file call and exits 1 when there is any.
+# Prints one line per wrong include and exits 1 when there is any.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
@@ -38,12 +37,6 @@ is_interface() {
   return 1
 }
 system_libs='^(SDL|curl/|sqlite3|openssl/|nettle/|httplib|emscripten)'
-file_headers='^(fstream|filesystem|cstdio|stdio\.h|unistd\.h|fcntl\.h|dirent\.h|sys/stat\.h)$'
-# A file reached without its header (through another one): the standard library's streams,
-# paths and C files, the C and POSIX calls by name, and the POSIX calls of the global scope.
-file_calls='std::(filesystem|ifstream|ofstream|fstream|fopen|rename)\b|\bFILE[[:space:]]*\*'
-file_calls+='|(^|[^.>:[:alnum:]_])(fopen|freopen|fdopen|tmpfile|unlink|unlinkat|rmdir|mkdir|opendir|readdir|creat|openat|lstat|fstat|mkstemp)[[:space:]]*\('
-file_calls+='|(^|[^:[:alnum:]_])::(open|close|read|write|stat|remove|rename|access|unlink)[[:space:]]*\('
 
 include_target='#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
 
@@ -87,23 +80,10 @@ check_file() {
                 complain "$file" "$number" "$target" "the game uses only the services' interfaces"
             elif [[ $target =~ $system_libs && ! $target =~ ^nettle/ ]]; then
                 complain "$file" "$number" "$target" "the game reaches SDL, libcurl, SQLite and the browser through interfaces"
-            elif [[ $target =~ $file_headers ]]; then
-                complain "$file" "$number" "$target" "the game reaches files through the platform"
             fi
             ;;
         esac
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-}
-
-# File calls in a game file, outside line comments.
-check_file_calls() {
-    local file=$1 line number code
-    while IFS= read -r line; do
-        number=${line%%:*}
-        code=${line#*:}
-        echo "layer check: $file:$number calls a file: ${code#"${code%%[![:space:]]*}"} (the game reaches files through the platform)"
-        failures=$((failures + 1))
-    done < <(sed -E 's://.*$::' "$file" | grep -nE "$file_calls" || true)
 }
 
 while IFS= read -r file; do
@@ -115,11 +95,10 @@ while IFS= read -r file; do
     *) continue ;;
     esac
     check_file "$file" "$layer"
-    if [[ $layer == game ]]; then check_file_calls "$file"; fi
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 if ((failures > 0)); then
-    echo "layer check: $failures wrong include(s) or file call(s)"
+    echo "layer check: $failures wrong include(s)"
     exit 1
 fi
 echo "layer check: every include points the right way"

@@ -1,9 +1,5 @@
 #include "app/app_services.h"
 
-#ifndef __EMSCRIPTEN__
-#include "platform/system/desktop_opener.h"
-#endif
-
 #ifdef PLUM_WITH_SDL_PICTURES
 #include "platform/picture/sdl_picture_codec.h"
 #endif
@@ -59,19 +55,20 @@ AppServices::AppServices(ServicePump& pump, BackgroundWork& background, const Wa
                    [&clock] { return clock.now(); }, where.window, &log}),
       notifications(notificationStore(where.dataFolder, log), pump, clock),
       bridge(&log),
-      http(pump, httpOptions),
+      http(makeMachineHttpClient(pump, httpOptions)),
       system(localeFromEnvironment()),
       pictures(pictureCodec()),
-      pictureCache(where.cacheFolder, *pictures, background) {
-#ifndef __EMSCRIPTEN__
-    if (where.window) system.opener = [](const std::string& url) { openWithDesktop(url); };
-#endif
-}
+      pictureCache(where.cacheFolder, *pictures, background) {}
 
 GameServices AppServices::forGame(PictureCache* otherCache) {
     return {ads,    rewarded, games,     notifications,
-            bridge, http,     system,    *pictures,
+            bridge, *http,    system,    *pictures,
             otherCache ? *otherCache : pictureCache};
+}
+
+std::int64_t AppServices::storeWrites() const {
+    return notifications.storeChanges() + games.record().changes() +
+           static_cast<std::int64_t>(pictureCache.storesEnded());
 }
 
 void AppServices::showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay) {
@@ -86,7 +83,7 @@ SteeredService* AppServices::steered(const std::string& name) {
     if (name == "games") return &games;
     if (name == "notifications") return &notifications;
     if (name == "bridge") return &bridge;
-    if (name == "http") return &http;
+    if (name == "http") return http.get();
     if (name == "system") return &system;
     return nullptr;
 }

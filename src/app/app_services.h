@@ -1,8 +1,10 @@
 #pragma once
 // The outside services of one run, as a player meets them on this machine: the stand-ins,
-// steered by the automation "service" op, and the real web client. The notifications are kept
-// in the data folder; the bridge writes its calls to the log. In a window the games service
-// asks the player to sign in and addresses open in the desktop's opener; headless, neither.
+// steered by the automation "service" op, and the real web client of the build (libcurl on
+// the desktop, the browser's fetch in the page). The notifications are kept in the data
+// folder; the bridge writes its calls to the log. In a window the games service asks the
+// player to sign in; headless, it does not. Addresses open where the host has an opener.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,12 +16,7 @@
 #include "platform/advert_screen.h"
 #include "platform/bridge/recording_bridge.h"
 #include "platform/games/stand_in_games.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser_picture_cache.h"
-#include "platform/web/fetch_http_client.h"
-#else
-#include "platform/http/curl_http_client.h"
-#endif
+#include "platform/http/steered_http_client.h"
 #include "platform/notify/stand_in_notifications.h"
 #include "platform/picture/file_picture_cache.h"
 #include "platform/picture/picture_codec.h"
@@ -33,17 +30,6 @@ namespace plum {
 
 class BackgroundWork;
 class ServicePump;
-
-// The web client of the machine the program runs on: libcurl on the desktop, the browser's
-// fetch in the page.
-// The same for the picture cache: files in the cache folder, kept by the browser in the page.
-#ifdef __EMSCRIPTEN__
-using PlatformHttpClient = FetchHttpClient;
-using PlatformPictureCache = BrowserPictureCache;
-#else
-using PlatformHttpClient = CurlHttpClient;
-using PlatformPictureCache = FilePictureCache;
-#endif
 
 class AppServices {
 public:
@@ -66,16 +52,20 @@ public:
     void showAdverts(Node& layer, Vec2 frame, float bannerHeight, bool autoplay);
     // The stand-in of a name, or null for an unknown name.
     SteeredService* steered(const std::string& name);
+    // What the stores beside the preferences (the reminders, the games service's record, the
+    // picture cache) have written so far: a count that only grows, so a host that copies
+    // the files somewhere lasting sees when to copy them again.
+    std::int64_t storeWrites() const;
 
     StandInAds ads;
     StandInRewarded rewarded;
     StandInGames games;
     StandInNotifications notifications;
     RecordingBridge bridge;
-    PlatformHttpClient http;
+    std::unique_ptr<SteeredHttpClient> http;
     RecordingSystem system;
     std::unique_ptr<PictureCodec> pictures;
-    PlatformPictureCache pictureCache;
+    FilePictureCache pictureCache;
     std::unique_ptr<AdvertScreen> advertScreen;
 };
 

@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <iostream>
 #include <random>
 
 #include "game/encrypted_prefs.h"
@@ -37,9 +38,21 @@ std::uint32_t seedFrom(const Options& options) {
 
 }  // namespace
 
+void tellStartFailureOnStandardError(const std::string& why) {
+    std::cerr << "plumparade: " << why << '\n';
+}
+
+Host headlessHost() {
+    Host host;
+    host.threads = BackgroundWork::kHasThreads;
+    host.startFailed = tellStartFailureOnStandardError;
+    return host;
+}
+
 GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-                 PictureCache* pictureCache)
+                 PictureCache* pictureCache, Host host)
     : options_(options),
+      host_(std::move(host)),
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
       content_(startupStep([&] { return loadContent(options.assetsDir / "content.json"); })),
       serviceIds_(startupStep([&] { return gameServiceIdsFrom(settings_.raw); })),
@@ -59,15 +72,18 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         if (options.clock) clock_->set(*options.clock);
     }
 
+    const auto work =
+        host_.threads ? BackgroundWork::Mode::OwnThread : BackgroundWork::Mode::MainThread;
     stage_ = std::make_unique<Stage>(
-        StageServices{log_, *clock_, audio, assets_, random_, options.screen});
+        StageServices{log_, *clock_, audio, assets_, random_, options.screen, work});
+    events_ = std::make_unique<HostEvents>(*stage_, host_);
     stage_->addFlushListener([this] {
         const bool writes = prefs_->hasPending();
-        if (prefs_->commit() && writes && committed_) committed_();
+        makeDurableIfWritten(prefs_->commit() && writes);
     });
     HttpOptions http;
     http.caFile = settings_.promotion.caFile;
-    http.loadAfterFirstFrame = !options.headless;
+    if (host_.moduleAfterFirstFrame) http.mayLoad = [this] { return events_->firstFrameShown(); };
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
     };
@@ -77,6 +93,7 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
         stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
         http);
+    if (host_.openUrl) services_->system.opener = host_.openUrl;
 
     // The four empty container views the controller finds by name.
     for (const char* name : {"GameView", "FreeView", "InfoView", "BannerView"})
@@ -107,11 +124,19 @@ GameApp::~GameApp() {
     stage_.reset();  // components first: they may still reach the store
 }
 
+void GameApp::makeDurableIfWritten(bool preferencesWrote) {
+    if (!host_.makeDurable || !services_) return;
+    const std::int64_t storeWrites = services_->storeWrites();
+    if (!preferencesWrote && storeWrites == durableStoreWrites_) return;
+    durableStoreWrites_ = storeWrites;
+    host_.makeDurable();
+}
+
 bool GameApp::quit() {
     stage_->flush();
     const bool writes = prefs_->hasPending();
     if (prefs_->commitWithin(QUIT_SAVE_WAIT)) {
-        if (writes && committed_) committed_();
+        makeDurableIfWritten(writes);
         return true;
     }
     std::string keys;

@@ -14,6 +14,7 @@
 #include "app/content_file.h"
 #include "game/rules/random.h"
 #include "runtime/assets.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "runtime/wall_clock.h"
@@ -34,13 +35,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The headless program's host: threads, no window, no opener, files durable once written;
+// a failed start is told on standard error.
+Host headlessHost();
+// What a failed start says in a terminal: "plumparade: why" on standard error.
+void tellStartFailureOnStandardError(const std::string& why);
+
 class GameApp {
 public:
     // `followGameTime`: the wall clock advances with game time (headless) rather than with
     // the system clock. `pictureCache`: a test's, in place of the cache folder's files; it
-    // outlives the app. Throws StartupError.
+    // outlives the app. `host`: what the host can do (host.h). Throws StartupError.
     GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-            PictureCache* pictureCache = nullptr);
+            PictureCache* pictureCache = nullptr, Host host = headlessHost());
     ~GameApp();
 
     Stage& stage() { return *stage_; }
@@ -51,21 +58,27 @@ public:
     EncryptedPrefs& store() { return *encrypted_; }
     Preferences& preferences() { return *prefs_; }
     AppServices& services() { return *services_; }
+    const Host& host() const { return host_; }
+    // Where the host's events go (minimised, hidden, left, first frame shown).
+    HostEvents& events() { return *events_; }
 
     // How long quit waits for another process's lock on the store.
     static constexpr std::chrono::milliseconds QUIT_SAVE_WAIT{3000};
 
-    // Writes what is pending to the preferences: on quit. False when some of it could not
-    // be saved within QUIT_SAVE_WAIT; unsaved() then names it.
+    // Writes what is pending to the preferences: on quit (through events().quit() in a
+    // host). False when some of it could not be saved within QUIT_SAVE_WAIT; unsaved() then
+    // names it.
     bool quit();
     const std::string& unsaved() const { return unsaved_; }
 
-    // Called after each commit of the preferences that wrote something (the browser page
-    // then makes the files durable).
-    void onCommitted(std::function<void()> listener) { committed_ = std::move(listener); }
-
 private:
+    // After the frame's commit: the host makes the files durable when the preferences wrote,
+    // or another store wrote since the last time.
+    void makeDurableIfWritten(bool preferencesWrote);
+
     Options options_;
+    Host host_;
+    std::unique_ptr<HostEvents> events_;  // over the stage
     Log log_;
     Settings settings_;
     GameContent content_;
@@ -80,7 +93,7 @@ private:
     std::unique_ptr<Stage> stage_;
     Game* game_ = nullptr;
     std::string unsaved_;
-    std::function<void()> committed_;
+    std::int64_t durableStoreWrites_ = 0;  // the other stores' writes at the last copy
 };
 
 }  // namespace plum

@@ -52,8 +52,17 @@ std::filesystem::path dataRoot(const std::filesystem::path& exeDir) {
 }
 
 int runHeadless(const plum::Options& options) {
+    const plum::Host host = plum::headlessHost();
     plum::RecordingAudio audio;
-    plum::GameApp app(options, audio, /*followGameTime=*/true);
+    std::unique_ptr<plum::GameApp> started;
+    try {
+        started = std::make_unique<plum::GameApp>(options, audio, /*followGameTime=*/true,
+                                                  nullptr, host);
+    } catch (const plum::StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
+    plum::GameApp& app = *started;
     audio.setTimeSource([&app] { return app.stage().timeNs(); });
 #ifdef PLUM_WITH_SDL
     // Drawn only when a screenshot is asked for, at the simulated screen's size.
@@ -97,19 +106,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.listNotifications) return plum::listNotifications(options, std::cout, std::cerr);
-    try {
-        if (options.headless) return runHeadless(options);
+    // Each run reports a failed start through its host.
+    if (options.headless) return runHeadless(options);
 #if defined(PLUM_WITH_SDL) && defined(__EMSCRIPTEN__)
-        return plum::runPage(options);
+    return plum::runPage(options);
 #elif defined(PLUM_WITH_SDL)
-        return plum::runWindow(options);
+    return plum::runWindow(options);
 #else
-        std::cerr << "plumparade: this build has no window; run it with --headless "
-                     "(and --automation or --frames N)\n";
-        return 2;
+    std::cerr << "plumparade: this build has no window; run it with --headless "
+                 "(and --automation or --frames N)\n";
+    return 2;
 #endif
-    } catch (const plum::StartupError& e) {
-        std::cerr << "plumparade: " << e.what() << '\n';
-        return 2;
-    }
 }

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/web/page_services.h"
+#include "runtime/host.h"
 
 namespace plum {
 
@@ -22,67 +22,79 @@ namespace {
 // Everything one page of the game is made of. It lives as long as the page: the browser
 // goes on calling frames after main() returned.
 struct Page {
-    // Opened on the frame after the first one shown: opening takes a few tens of
-    // milliseconds on the page's only thread, and a browser lets sound start only at the
-    // first press anyway.
+    Page();
+
+    // Opened on the frame after the first one shown (the host's openSound): opening takes a
+    // few tens of milliseconds on the page's only thread, and a browser lets sound start
+    // only at the first press anyway.
     sdl::MixerAudio audio{sdl::MixerAudio::Opening::Later};
+    Host host;
     std::unique_ptr<GameApp> app;
     std::unique_ptr<sdl::GameWindow> window;
     std::unique_ptr<WindowDriver> driver;
     std::unique_ptr<Automation> automation;
-    bool shown = false;
-    bool hidden = false;
     bool ended = false;  // "quit" or the page is being left: no more frames
 };
+
+// The browser page: no threads, the saved files copied to the browser's storage after each
+// commit or other store's write, addresses in a new tab, the sound opened later, and a
+// failed start told on the page.
+Page::Page() {
+    host.makeDurable = [] { web::makeDurable(); };
+    host.openUrl = [](const std::string& url) { web::openInNewTab(url); };
+    host.firstFrameShown = [] { web::firstFrameShown(); };
+    host.openSound = [this] { audio.open(); };
+    host.startFailed = [](const std::string& why) { web::startFailed(why); };
+}
 
 Page* thePage = nullptr;
 
 void onFrame() {
     Page& page = *thePage;
     if (page.ended) return;
-    if (page.shown) page.audio.open();  // the first frame is on the screen by now
     page.driver->step();
-    if (!page.shown) {
-        page.shown = true;
-        web::firstFrameShown();
-    }
 }
 
 // The tab going to the background is leaving the game, as on a phone: the stage pauses
-// (the reminders are scheduled, the store committed) and comes back when it shows again.
+// (the reminders are scheduled, the store committed and copied) and comes back when it
+// shows again.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     Page& page = *thePage;
-    const bool hidden = event->hidden != 0;
-    if (page.ended || hidden == page.hidden) return EM_FALSE;
-    page.hidden = hidden;
-    page.app->stage().pause(hidden);
-    web::makeDurable();
+    if (page.ended) return EM_FALSE;  // after "quit" the game is over, whatever the tab does
+    if (event->hidden != 0) {
+        page.app->events().backgrounded();
+    } else {
+        page.app->events().foregrounded();
+    }
     return EM_FALSE;
 }
 
 }  // namespace
 
 int runPage(const Options& options) {
-    if (auto error = sdl::GameWindow::startVideo()) {
-        web::showPageMessage("The game cannot draw in this page: " + *error);
-        return 2;
-    }
     auto* page = new Page();  // kept for the page's life
     thePage = page;
+    if (auto error = sdl::GameWindow::startVideo()) {
+        page->host.startFailed("it cannot draw in this page: " + *error);
+        return 2;
+    }
     const bool byRequest = options.automation;
-    page->app = std::make_unique<GameApp>(options, page->audio, /*followGameTime=*/byRequest);
+    try {
+        page->app = std::make_unique<GameApp>(options, page->audio,
+                                              /*followGameTime=*/byRequest, nullptr, page->host);
+    } catch (const StartupError& e) {
+        page->host.startFailed(e.what());
+        return 2;
+    }
     GameApp& app = *page->app;
     page->audio.connect(app.assets(), app.log());
-    app.services().system.opener = [](const std::string& url) { web::openInNewTab(url); };
-    app.onCommitted([] { web::makeDurable(); });
-    web::makeDurable();  // the start's writes
 
     // The page's style sizes the canvas to the browser window; this size is only the first.
     const sdl::WindowSize size{options.screen.width / 2, options.screen.height / 2};
     std::string error;
     page->window = sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error);
     if (!page->window) {
-        web::showPageMessage("The game cannot draw in this page: " + error);
+        page->host.startFailed("it cannot draw in this page: " + error);
         return 2;
     }
     page->driver = std::make_unique<WindowDriver>(
@@ -117,15 +129,15 @@ EMSCRIPTEN_KEEPALIVE const char* plum_automation(const char* line) {
     return answer.c_str();
 }
 
-// The page is being left (closed or reloaded): what is pending is committed and the copy to
-// the browser's storage started; the browser may end the page before it finishes, and the
-// last finished copy stands.
+// The page is being left (closed or reloaded): the stage pauses unless the tab's hiding
+// paused it already, what is pending is committed and, when something was written, the copy
+// to the browser's storage started; the browser may end the page before it finishes, and
+// the last finished copy stands.
 EMSCRIPTEN_KEEPALIVE void plum_leave() {
     plum::Page* page = plum::thePage;
     if (!page || !page->app || page->ended) return;
     page->ended = true;
-    page->app->stage().pause(true);
+    page->app->events().leaving();
     page->app->quit();
-    plum::web::makeDurable();
 }
 }

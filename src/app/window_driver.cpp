@@ -34,22 +34,22 @@ bool WindowDriver::step() {
     stepStart_ = start;
     times_.begin();
     Stage& stage = app_.stage();
-    open_ = window_.handleEvents(stage, [this](Key key) { pressKey(app_, key); }) && open_;
+    open_ = window_.handleEvents(stage, app_.events(), [this](Key key) { pressKey(app_, key); }) &&
+            open_;
     if (time_ == Time::Real)
         stage.runFrame(
             std::chrono::duration_cast<std::chrono::nanoseconds>(start - last_).count());
     last_ = start;
     window_.present(stage);
     times_.end(app_.game().reelsMoving());
-    if (!shown_) {
-        shown_ = true;
+    if (!app_.events().firstFrameShown()) {
         const sdl::WindowSize pixels = window_.outputSize();
         app_.log().write("First frame shown with the " + window_.rendererName() +
                          " renderer at " + std::to_string(pixels.width) + "x" +
                          std::to_string(pixels.height));
         returnFreedMemory();
-        app_.services().http.allowLoading();
     }
+    app_.events().frameShown();
     return open_;
 }
 

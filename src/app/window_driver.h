@@ -47,7 +47,6 @@ private:
     Clock::time_point last_ = Clock::now();
     Clock::time_point stepStart_ = last_;
     bool open_ = true;
-    bool shown_ = false;
     sdl::FrameTimes times_;
 };
 

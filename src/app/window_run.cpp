@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +17,9 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/window_place.h"
+#include "platform/system/desktop_opener.h"
+#include "runtime/background_work.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/regular_file.h"
 
@@ -65,6 +68,17 @@ private:
     Log& log_;
 };
 
+// The desktop window: threads, libcurl loaded once the first frame is shown, addresses in
+// the desktop's opener, files durable once written, a failed start told on standard error.
+Host windowHost() {
+    Host host;
+    host.threads = BackgroundWork::kHasThreads;
+    host.moduleAfterFirstFrame = true;
+    host.openUrl = [](const std::string& url) { openWithDesktop(url); };
+    host.startFailed = tellStartFailureOnStandardError;
+    return host;
+}
+
 int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
     for (long i = 0; i < *options.frames && driver.frame(); ++i) {
     }
@@ -74,17 +88,25 @@ int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
 }  // namespace
 
 int runWindow(const Options& options) {
+    Host host = windowHost();
     if (options.automation && options.frames) {
-        std::cerr << "plumparade: --automation and --frames do not go together\n";
+        host.startFailed("--automation and --frames do not go together");
         return 2;
     }
     if (auto error = sdl::GameWindow::startVideo()) {
-        std::cerr << "plumparade: no display to open a window on (" << *error
-                  << "); run it with --headless (and --automation or --frames N)\n";
+        host.startFailed("no display to open a window on (" + *error +
+                         "); run it with --headless (and --automation or --frames N)");
         return 2;
     }
     sdl::MixerAudio audio;
-    GameApp app(options, audio, /*followGameTime=*/false);
+    std::unique_ptr<GameApp> started;
+    try {
+        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host);
+    } catch (const StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
+    GameApp& app = *started;
     audio.connect(app.assets(), app.log());
 
     // The window has the simulated screen's shape, as large as the desktop allows.
@@ -98,7 +120,7 @@ int runWindow(const Options& options) {
     auto window =
         sdl::GameWindow::open(Game::PROJECT_NAME, size, app.assets(), app.log(), error, drawWith);
     if (!window) {
-        std::cerr << "plumparade: " << error << '\n';
+        host.startFailed(error);
         return 2;
     }
     // The settings screen's fullscreen switch is the window's.

@@ -10,7 +10,8 @@ Stage::Stage(StageServices services)
     : services_(services),
       root_(std::make_unique<Node>("")),
       routines_([this] { return timeNs(); }),
-      pointer_(*this) {
+      pointer_(*this),
+      background_(pump_, services.work) {
     root_->stage_ = this;
 }
 

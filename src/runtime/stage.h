@@ -46,6 +46,8 @@ struct StageServices {
     const Assets& assets;
     Random& random;
     Screen screen;
+    // Where slow work runs: a thread of its own where the host has threads.
+    BackgroundWork::Mode work = BackgroundWork::Mode::OwnThread;
 };
 
 class Stage {

@@ -13,6 +13,7 @@
 #include "runtime/preferences.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -20,32 +21,19 @@ namespace {
 using json = nlohmann::json;
 
 struct Session : ::testing::Test {
-    test::TempDir dir;
-    std::unique_ptr<test::Program> program;
+    test::HeadlessSession session{{.seed = 99}};
+    const test::TempFolder& dir = session.folder();
+    test::Program* program = nullptr;
 
-    void SetUp() override {
-        const auto settings = dir.path / "settings.json";
-        std::ofstream(settings) << test::kTestSettings;
-        program = std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--settings",
-            settings.string(), "--seed", "99", "--clock", "2026-06-01T12:00:00Z"});
-    }
-    json ask(json request) {
-        json answer = program->request(request);
-        EXPECT_EQ(answer["id"], request.value("id", json(nullptr)));
-        return answer;
-    }
-    json ok(json request) {
-        json answer = ask(request);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-        return answer;
-    }
+    void SetUp() override { program = &session.launch(); }
+    json ask(const json& request) { return session.ask(request); }
+    json ok(const json& request) { return session.ok(request); }
     // The saved state, read back with the same secrets once the program has quit.
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<EncryptedPrefs> store;
     EncryptedPrefs& openStore() {
         Log log(false);
-        prefs = Preferences::open(dir.path / "data" / "prefs.sqlite", log);
+        prefs = Preferences::open(dir.path() / "data" / "prefs.sqlite", log);
         StoreSecrets secrets{"testpassphraseaaaaaaaaaaaaaaa0001",
                              "testpassphrasebbbbbbbbbbbbbbb0002",
                              {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
@@ -123,7 +111,7 @@ TEST_F(Session, BadRequestsAreAnsweredAndTheProgramGoesOn) {
 TEST_F(Session, ALockedStoreHoldsNoFrameAndQuitSaysWhatIsNotSaved) {
     ok({{"op", "state"}});  // the program is up and its store made
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((dir.path() / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
     ok({{"op", "run"}, {"seconds", 20}});
@@ -150,7 +138,7 @@ TEST_F(Session, ALockedStoreHoldsNoFrameAndQuitSaysWhatIsNotSaved) {
 TEST_F(Session, QuitSavesOnceTheLockIsGoneWithinTheWait) {
     ok({{"op", "state"}});  // the program is up and its store made
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((dir.path() / "data" / "prefs.sqlite").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     ok({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
     ok({{"op", "run"}, {"seconds", 20}});
@@ -186,23 +174,23 @@ TEST_P(HostileLines, GetAnErrorAnswerAndTheProgramGoesOn) {
 
 #ifdef PLUM_SCREENSHOTS
 TEST_F(Session, ScreenshotRefusesAFolderThatDoesNotExist) {
-    const auto folder = dir.path / "missing";
+    const auto folder = dir.path() / "missing";
     const json answer = ask({{"op", "screenshot"}, {"file", (folder / "shot.png").string()}});
     EXPECT_FALSE(answer["ok"].get<bool>());
     EXPECT_NE(answer["error"].get<std::string>().find("does not exist"), std::string::npos)
         << answer;
     EXPECT_FALSE(std::filesystem::exists(folder));
-    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "shot.png"));
+    ok({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot.png"));
 }
 
 // A screenshot is written only into a regular file: a FIFO (which would hold the answer until
 // a reader came), a device or a folder named in its place gets an error answer at once and is
 // left as it is, and the session goes on.
 TEST_F(Session, ScreenshotIntoWhatIsNotARegularFileIsAnErrorAnswer) {
-    const auto fifo = dir.path / "pipe.png";
+    const auto fifo = dir.path() / "pipe.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const auto folder = dir.path / "folder.png";
+    const auto folder = dir.path() / "folder.png";
     std::filesystem::create_directory(folder);
     for (const std::filesystem::path& target :
          {fifo, folder, std::filesystem::path("/dev/full"), std::filesystem::path("/dev/null")}) {
@@ -212,15 +200,15 @@ TEST_F(Session, ScreenshotIntoWhatIsNotARegularFileIsAnErrorAnswer) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
-    ok({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
-    EXPECT_GT(std::filesystem::file_size(dir.path / "shot.png"), 0u);
+    ok({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 0u);
 }
 #else
 TEST_F(Session, ScreenshotIsRefusedWithoutTheSdlBackend) {
-    const json answer = ask({{"op", "screenshot"}, {"file", (dir.path / "shot.png").string()}});
+    const json answer = ask({{"op", "screenshot"}, {"file", (dir.path() / "shot.png").string()}});
     EXPECT_FALSE(answer["ok"].get<bool>());
     EXPECT_NE(answer["error"].get<std::string>().find("SDL backend"), std::string::npos) << answer;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
 }
 #endif
 

@@ -80,12 +80,12 @@ class Folders : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(Folders, ACacheFolderThatIsHoldsOrLiesInTheDataFolderIsRefused) {
     const FolderCase& c = GetParam();
-    test::TempDir dir;
-    std::filesystem::create_directories(dir.path / "real" / "saved");
-    std::filesystem::create_directory_symlink(dir.path / "real", dir.path / "link");
+    test::TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "real" / "saved");
+    std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "link");
     static std::filesystem::path root;
     static const FolderCase* current;
-    root = dir.path;
+    root = dir.path();
     current = &c;
     const auto env = [](const char* name) -> std::optional<std::string> {
         const std::string var = name;
@@ -97,8 +97,8 @@ TEST_P(Folders, ACacheFolderThatIsHoldsOrLiesInTheDataFolderIsRefused) {
         return (root / value).string();
     };
     std::vector<std::string> args{"--headless", "--frames", "1"};
-    if (*c.data) args.insert(args.end(), {"--data-dir", (dir.path / c.data).string()});
-    if (*c.cache) args.insert(args.end(), {"--cache-dir", (dir.path / c.cache).string()});
+    if (*c.data) args.insert(args.end(), {"--data-dir", (dir.path() / c.data).string()});
+    if (*c.cache) args.insert(args.end(), {"--cache-dir", (dir.path() / c.cache).string()});
     const auto parsed = parseOptions(args, ".", env);
     if (!*c.says) {
         EXPECT_TRUE(parsed.options) << parsed.error;
@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
     test::caseName<FolderCase>);
 
 TEST(CommandLine, ACacheFolderInTheDataFolderEndsTheProgramWithCodeTwo) {
-    test::TempDir dir;
+    test::TempFolder dir;
     std::string err;
-    EXPECT_EQ(test::runToEnd({"--headless", "--frames", "1", "--data-dir", dir.path.string(),
-                              "--cache-dir", (dir.path / "cache").string()},
+    EXPECT_EQ(test::runToEnd({"--headless", "--frames", "1", "--data-dir", dir.path().string(),
+                              "--cache-dir", (dir.path() / "cache").string()},
                              nullptr, &err),
               2);
     EXPECT_NE(err.find("is inside the data folder"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.sqlite"));
 }
 
 TEST(CommandLine, HelpPrintsUsage) {
@@ -161,14 +161,14 @@ TEST(CommandLine, VersionPrintsTheGamesNameAndVersion) {
 }
 
 struct Startup : ::testing::Test {
-    test::TempDir dir;
+    test::TempFolder dir;
     std::vector<std::string> args(const std::filesystem::path& settings) {
         return {
-            "--headless", "--frames",        "2",      "--data-dir", (dir.path / "data").string(),
+            "--headless", "--frames",        "2",      "--data-dir", (dir.path() / "data").string(),
             "--settings", settings.string(), "--seed", "1"};
     }
     std::filesystem::path writeSettings(const std::string& text) {
-        const auto file = dir.path / "settings.json";
+        const auto file = dir.path() / "settings.json";
         std::ofstream(file) << text;
         return file;
     }
@@ -179,14 +179,14 @@ TEST_F(Startup, FramesRunPrintsTheState) {
     ASSERT_EQ(test::runToEnd(args(writeSettings(test::kTestSettings)), &out), 0);
     const auto state = nlohmann::json::parse(out);
     EXPECT_EQ(state["credit"], 300);
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "prefs.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
 }
 
 #ifdef PLUM_SCREENSHOTS
 // A screenshot that cannot be written (a full device, a FIFO) ends the run with code 1 and
 // the reason, never with success.
 TEST_F(Startup, AScreenshotThatCannotBeWrittenFailsTheRun) {
-    const auto fifo = dir.path / "pipe.png";
+    const auto fifo = dir.path() / "pipe.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& target : {std::string("/dev/full"), fifo.string()}) {
         auto command = args(writeSettings(test::kTestSettings));
@@ -200,8 +200,8 @@ TEST_F(Startup, AScreenshotThatCannotBeWrittenFailsTheRun) {
 #endif
 
 TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
-    std::filesystem::create_directories(dir.path / "data");
-    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    std::filesystem::create_directories(dir.path() / "data");
+    const auto prefs = dir.path() / "data" / "prefs.sqlite";
     const std::string junk = "this is not a database, and it stays as it is\n";
     std::ofstream(prefs) << junk;
     std::string err;
@@ -215,7 +215,7 @@ TEST_F(Startup, APrefsFileThatIsNoDatabaseStopsTheProgramUntouched) {
 TEST_F(Startup, ADamagedStoreStopsTheProgramUntouched) {
     const auto settings = writeSettings(test::kTestSettings);
     ASSERT_EQ(test::runToEnd(args(settings)), 0);
-    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    const auto prefs = dir.path() / "data" / "prefs.sqlite";
     std::filesystem::resize_file(prefs, std::filesystem::file_size(prefs) / 2);
     std::stringstream damaged;
     damaged << std::ifstream(prefs, std::ios::binary).rdbuf();
@@ -233,7 +233,7 @@ TEST_F(Startup, ADamagedStoreStopsTheProgramUntouched) {
 TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
     const auto settings = writeSettings(test::kTestSettings);
     ASSERT_EQ(test::runToEnd(args(settings)), 0);
-    const auto prefs = dir.path / "data" / "prefs.sqlite";
+    const auto prefs = dir.path() / "data" / "prefs.sqlite";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(prefs.string().c_str(), &db), SQLITE_OK);
     EXPECT_EQ(
@@ -266,7 +266,7 @@ TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {
         EXPECT_EQ(err.find("00112233445566ZZ"), std::string::npos) << err;
     }
     std::string err;
-    EXPECT_EQ(test::runToEnd(args(dir.path / "missing.json"), nullptr, &err), 2);
+    EXPECT_EQ(test::runToEnd(args(dir.path() / "missing.json"), nullptr, &err), 2);
     EXPECT_NE(err.find("missing.json"), std::string::npos);
 }
 

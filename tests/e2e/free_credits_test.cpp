@@ -3,14 +3,13 @@
 // collects and plays on.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "e2e/program.h"
 #include "game/encrypted_prefs.h"
 #include "runtime/date_time.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -22,21 +21,10 @@ const StoreSecrets kSecrets{"testpassphraseaaaaaaaaaaaaaaa0001",
                             {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
 
 struct FreeCredits : ::testing::Test {
-    test::TempDir dir;
-    std::unique_ptr<test::Program> program;
+    test::HeadlessSession session{{.seed = 5}};
 
-    void launch() {
-        const auto settings = dir.path / "settings.json";
-        std::ofstream(settings) << test::kTestSettings;
-        program = std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--settings",
-            settings.string(), "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
-    }
-    json ok(const json& request) {
-        json answer = program->request(request);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    void launch() { session.launch(); }
+    json ok(const json& request) { return session.ok(request); }
     json free() { return ok({{"op", "state"}})["free"]; }
     int credit() { return ok({{"op", "state"}})["game"]["credit"]; }
     void tapName(const char* name) { ok({{"op", "tap"}, {"name", name}}); }
@@ -55,7 +43,7 @@ struct FreeCredits : ::testing::Test {
     template <class F>
     void withStore(F use) {
         Log log(false);
-        auto prefs = Preferences::open(dir.path / "data" / "prefs.sqlite", log);
+        auto prefs = Preferences::open(session.dataFolder() / "prefs.sqlite", log);
         EncryptedPrefs store(*prefs, kSecrets);
         use(store);
         prefs->commit();
@@ -105,7 +93,7 @@ TEST_F(FreeCredits, FirstStartCountsDownAndEachCollectionPaysAndIsSaved) {
 
     const json game = ok({{"op", "state"}})["game"];
     ok({{"op", "quit"}});
-    EXPECT_EQ(program->finish(), 0);
+    EXPECT_EQ(session.program().finish(), 0);
     withStore([&](EncryptedPrefs& store) {
         EXPECT_EQ(store.GetInt("Credit", -1), 630);
         EXPECT_EQ(store.GetString("hourly", ""), savedForm(game["hourly"]));
@@ -124,7 +112,7 @@ TEST_F(FreeCredits, APlayerOutOfCreditsGetsTheScreenCollectsAndPlaysOn) {
     ASSERT_EQ(state["free"]["isFreeView"], true);
     EXPECT_EQ(state["game"]["isSpinning"], false);
     // The screen covers the machine: SPIN cannot be reached until it closes.
-    EXPECT_FALSE(program->request({{"op", "tap"}, {"sprite", "Images/bt_spin"}})["ok"]);
+    EXPECT_FALSE(session.program().request({{"op", "tap"}, {"sprite", "Images/bt_spin"}})["ok"]);
 
     watchVideo();
     EXPECT_EQ(credit(), 30);
@@ -135,7 +123,7 @@ TEST_F(FreeCredits, APlayerOutOfCreditsGetsTheScreenCollectsAndPlaysOn) {
     EXPECT_EQ(state["game"]["isSpinning"], true);
     EXPECT_EQ(state["game"]["credit"], 27);
     ok({{"op", "quit"}});
-    EXPECT_EQ(program->finish(), 0);
+    EXPECT_EQ(session.program().finish(), 0);
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 // and achievements screens of the service, and the store page from the info screen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "e2e/program.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -13,18 +12,8 @@ namespace {
 using json = nlohmann::json;
 
 struct GamesSession : ::testing::Test {
-    GamesSession() {
-        const auto settings = dir.path / "settings.json";
-        std::ofstream(settings) << test::kTestSettings;
-        program = std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--settings",
-            settings.string(), "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
-    }
-    json ok(const json& request) {
-        const json answer = program->request(request);
-        EXPECT_TRUE(answer["ok"].get<bool>()) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    GamesSession() { session.launch(); }
+    json ok(const json& request) { return session.ok(request); }
     json calls(const char* service) { return ok({{"op", "service"}, {"name", service}})["calls"]; }
     json game() { return ok({{"op", "state"}})["game"]; }
     // Whether a node of this name is anywhere in the tree.
@@ -44,8 +33,7 @@ struct GamesSession : ::testing::Test {
         ok({{"op", "run"}, {"seconds", 0.05}});
     }
 
-    test::TempDir dir;
-    std::unique_ptr<test::Program> program;
+    test::HeadlessSession session{{.seed = 5}};
 };
 
 const char* kAchievementOf[] = {"ach_super", "ach_cherry", "ach_7",
@@ -78,7 +66,7 @@ TEST_F(GamesSession, AWinPostsTheTotalThenTheAchievementOfItsType) {
         ASSERT_EQ(calls("games"), expected) << "spin " << spin << " win " << win;
         big += win > 0 && type <= 6;
         small += win > 0 && type > 6;
-        program->request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});  // "Later", if offered
+        session.program().request({{"op", "tap"}, {"sprite", "Images/bt_gray"}});  // "Later", if offered
     }
     EXPECT_GT(big, 0);
     EXPECT_GT(small, 0);

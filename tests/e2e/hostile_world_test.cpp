@@ -15,7 +15,7 @@
 #include "game/encrypted_prefs.h"
 #include "runtime/log.h"
 #include "runtime/preferences.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -23,18 +23,15 @@ namespace {
 using json = nlohmann::json;
 
 struct HostileWorld : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path settings = dir.path / "settings.json";
-    std::filesystem::path data = dir.path / "data";
-
-    void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
+    test::HeadlessSession session{{.seed = 5, .clock = ""}};
+    const test::TempFolder& dir = session.folder();
+    std::filesystem::path data = session.dataFolder();
 
     std::vector<std::string> args(const std::string& cache = {}) const {
-        return {"--headless",  "--automation",
-                "--data-dir",  data.string(),
-                "--settings",  settings.string(),
-                "--seed",      "5",
-                "--cache-dir", cache.empty() ? (dir.path / "cache").string() : cache};
+        std::vector<std::string> args = session.arguments();
+        args.insert(args.end(),
+                    {"--cache-dir", cache.empty() ? (dir.path() / "cache").string() : cache});
+        return args;
     }
     static json ok(test::Program& game, const json& request) {
         json answer = game.request(request);
@@ -152,7 +149,7 @@ TEST_F(HostileWorld, AReadOnlyStorePlaysOnAndChangesNothing) {
     const auto readOnly = perms::owner_read | perms::group_read | perms::others_read;
     const auto readOnlyFolder =
         readOnly | perms::owner_exec | perms::group_exec | perms::others_exec;
-    std::filesystem::permissions(dir.path, perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir.path(), perms::others_exec, std::filesystem::perm_options::add);
     // The superuser writes anywhere, so the game then runs as an ordinary user.
     std::vector<std::string> launcher;
     if (geteuid() == 0) launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
@@ -173,7 +170,7 @@ TEST_F(HostileWorld, AReadOnlyStorePlaysOnAndChangesNothing) {
         }
         const auto writes = perms::owner_write | perms::group_write | perms::others_write;
         if (c.folder == ReadOnlyCase::MISSING) {
-            std::filesystem::permissions(dir.path, writes, std::filesystem::perm_options::remove);
+            std::filesystem::permissions(dir.path(), writes, std::filesystem::perm_options::remove);
         } else {
             std::filesystem::permissions(
                 data, c.folder == ReadOnlyCase::READ_ONLY ? readOnlyFolder : perms::all);
@@ -206,7 +203,7 @@ TEST_F(HostileWorld, AReadOnlyStorePlaysOnAndChangesNothing) {
         EXPECT_EQ(std::filesystem::exists(data), c.folder != ReadOnlyCase::MISSING);
 
         if (c.folder == ReadOnlyCase::MISSING) {
-            std::filesystem::permissions(dir.path, perms::owner_write,
+            std::filesystem::permissions(dir.path(), perms::owner_write,
                                          std::filesystem::perm_options::add);
         } else {
             std::filesystem::permissions(data, perms::owner_all);
@@ -234,7 +231,7 @@ TEST_F(HostileWorld, AReadOnlyNotificationsFileIsKeptInMemoryWithOneLine) {
     ASSERT_TRUE(std::filesystem::exists(file));
     std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
     std::filesystem::permissions(data, perms::all);
-    std::filesystem::permissions(dir.path, perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir.path(), perms::others_exec, std::filesystem::perm_options::add);
     for (const auto& entry : std::filesystem::directory_iterator(data))
         std::filesystem::permissions(entry.path(), perms::others_read | perms::others_write,
                                      std::filesystem::perm_options::add);
@@ -265,7 +262,7 @@ TEST_F(HostileWorld, AReadOnlyNotificationsFileIsKeptInMemoryWithOneLine) {
 
 // The cache folder is a file: one line says so, and the game plays and saves as usual.
 TEST_F(HostileWorld, ACacheFolderThatIsAFileIsReportedOnce) {
-    const auto cache = dir.path / "cache-file";
+    const auto cache = dir.path() / "cache-file";
     std::ofstream(cache) << "not a folder\n";
     test::Program game(args(cache.string()));
     spin(game);

@@ -155,7 +155,7 @@ std::string isoOf(std::optional<plum::Ticks> t) {
 class KillTest {
 public:
     explicit KillTest(const Options& options) : options_(options), random_(options.seed) {
-        settings_ = folder_.path / "settings.json";
+        settings_ = folder_.path() / "settings.json";
         std::ofstream(settings_) << plum::test::kTestSettings;
         clock_ = *plum::parseIso("2026-06-01T12:00:00Z");
     }
@@ -180,7 +180,7 @@ public:
     }
 
 private:
-    std::filesystem::path data() const { return folder_.path / "data"; }
+    std::filesystem::path data() const { return folder_.path() / "data"; }
     std::filesystem::path store() const { return data() / "prefs.sqlite"; }
 
     // One start, play and kill, then the checks. False on a broken promise.
@@ -508,7 +508,7 @@ private:
 
     Options options_;
     std::mt19937 random_;
-    plum::test::TempDir folder_;
+    plum::test::TempFolder folder_;
     std::filesystem::path settings_;
     plum::Ticks clock_ = 0;   // the game's clock at this round's start
     double gameTime_ = 0;     // game seconds run this round, as the last answer said

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "e2e/program.h"
-#include "support/game_fixture.h"
+#include "support/headless_session.h"
 
 namespace plum {
 namespace {
@@ -58,18 +58,14 @@ private:
 
 class AgainstPromoServer : public ::testing::Test {
 protected:
-    AgainstPromoServer() : server(dir.path / "promo") {
+    AgainstPromoServer() : server(dir.path() / "promo") {
         json settings = json::parse(test::kTestSettings);
         settings["promotion"] = {{"host", server.origin}, {"ca_file", "promo/ca.pem"}};
-        std::ofstream(dir.path / "settings.json") << settings.dump();
+        session.next().settings = settings.dump();
+        session.next().more = {"--cache-dir", (dir.path() / "cache").string()};
     }
 
-    std::unique_ptr<test::Program> launch() {
-        return std::make_unique<test::Program>(std::vector<std::string>{
-            "--headless", "--automation", "--data-dir", (dir.path / "data").string(), "--cache-dir",
-            (dir.path / "cache").string(), "--settings", (dir.path / "settings.json").string(),
-            "--seed", "5", "--clock", "2026-06-01T12:00:00Z"});
-    }
+    std::unique_ptr<test::Program> launch() { return session.start(); }
     static json ok(test::Program& game, json request) {
         json answer = game.request(request);
         EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
@@ -95,7 +91,8 @@ protected:
         return out;
     }
 
-    test::TempDir dir;
+    test::HeadlessSession session{{.seed = 5}};
+    const test::TempFolder& dir = session.folder();
     PromoServer server;
 };
 
@@ -116,7 +113,7 @@ TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheC
         EXPECT_EQ(kinds(calls), (json{"get text", "done 200", "get picture", "done 200"}));
         EXPECT_EQ(calls[2]["url"], server.origin + "/promo/plum_orchard.png");
         // Kept off the main thread, shortly after it is shown.
-        const auto kept = dir.path / "cache" / "plum_orchard.png";
+        const auto kept = dir.path() / "cache" / "plum_orchard.png";
         for (int i = 0; i < 200 && !std::filesystem::exists(kept); ++i) {
             ok(*second, {{"op", "run"}, {"seconds", 0.1}});
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

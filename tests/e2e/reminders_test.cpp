@@ -13,6 +13,7 @@
 #include "e2e/program.h"
 #include "platform/notify/notification_store.h"
 #include "support/game_fixture.h"
+#include "support/headless_session.h"
 #include "support/time_zone.h"
 
 namespace plum {
@@ -36,16 +37,12 @@ const std::map<int, std::string> kDates = {
 
 struct RemindersFromOutside : ::testing::Test {
     test::ScopedTimeZone zone{test::CENTRAL_EUROPE};  // inherited by the program
-    test::TempDir dir;
-    std::filesystem::path settings = dir.path / "settings.json";
-    std::string data = (dir.path / "data").string();
-
-    void SetUp() override { std::ofstream(settings) << test::kTestSettings; }
+    test::HeadlessSession launches{{.seed = 7}};
+    std::string data = launches.dataFolder().string();
 
     std::unique_ptr<test::Program> session(const std::string& clock) {
-        return std::make_unique<test::Program>(
-            std::vector<std::string>{"--headless", "--automation", "--data-dir", data, "--settings",
-                                     settings.string(), "--seed", "7", "--clock", clock});
+        launches.next().clock = clock;
+        return launches.start();
     }
     static json ok(test::Program& p, const json& request) {
         json answer = p.request(request);

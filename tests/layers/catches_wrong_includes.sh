@@ -26,17 +26,6 @@ cases=(
   "runtime/stage.cpp|#include <emscripten/html5.h>|the runtime is backend-neutral"
   "platform/sdl/game_window.cpp|#include <emscripten.h>|only the web backend reaches the browser"
   "platform/web/page_services.cpp|#include \"game/game.h\"|platform code knows no game"
-  # Files: their headers, and their calls reached through some other header.
-  "services/cross_promotion.cpp|#include <fstream>|the game reaches files through the platform"
-  "reels/reel.cpp|#include <filesystem>|the game reaches files through the platform"
-  "rewards/span_text.cpp|#include <cstdio>|the game reaches files through the platform"
-  "game/game.cpp|#include <unistd.h>|the game reaches files through the platform"
-  "ui/info_view.cpp|#include <sys/stat.h>|the game reaches files through the platform"
-  "services/cross_promotion.cpp|static void f() { std::ofstream(\"x\") << 1; }|calls a file"
-  "rewards/timed_rewards.cpp|static void f() { std::filesystem::remove(\"x\"); }|calls a file"
-  "ui/info_view.cpp|static int f() { return unlink(\"x\"); }|calls a file"
-  "game/spin_cycle.cpp|static FILE* f() { return fopen(\"x\", \"r\"); }|calls a file"
-  "reels/number.cpp|static int f() { return ::open(\"x\", 0); }|calls a file"
 )
 
 failed=0
@@ -54,16 +43,13 @@ for c in "${cases[@]}"; do
   cp "$scratch/kept" "$scratch/src/$file"
 done
 
-# The untouched sources pass, and so do the game including a service's interface, a file
-# call named in a comment, and members and other scopes' functions that share a file call's
-# name.
+# The untouched sources pass, and so does the game including a service's interface. (File
+# calls are the file rule's, checked on the built libraries: tests/layers/catches_file_calls.sh.)
 "$check" "$scratch/src" >/dev/null || { echo "FAIL: the untouched sources fail the check"; failed=1; }
 cat >>"$scratch/src/game/game.cpp" <<'CODE'
 #include "platform/ads/ads_service.h"
 #include "platform/picture/picture_cache.h"
-// fopen("x") and std::ofstream are what the game never calls.
-static void f(Store& s, Store* p) { s.open("x"); p->unlink("y"); Store::open("z"); s.mkdir("w"); }
 CODE
 "$check" "$scratch/src" >/dev/null || {
-  echo "FAIL: interfaces, comments or members fail the check:"; "$check" "$scratch/src"; failed=1; }
+  echo "FAIL: the services' interfaces fail the check:"; "$check" "$scratch/src"; failed=1; }
 exit $failed

@@ -102,7 +102,7 @@ struct Implementation {
 
 class EveryPictureCache : public ::testing::TestWithParam<Implementation> {
 protected:
-    void SetUp() override { cache = GetParam().make(dir.path / "cache", codec, pump); }
+    void SetUp() override { cache = GetParam().make(dir.path() / "cache", codec, pump); }
     void TearDown() override { cache.reset(); }
     // What the cache answers, once it has: at once or in a later frame.
     Loaded load(const std::string& name) {
@@ -113,7 +113,7 @@ protected:
         return loaded;
     }
 
-    TempDir dir;
+    TempFolder dir;
     PlainCodec codec;
     ServicePump pump;
     std::unique_ptr<PictureCache> cache;
@@ -187,7 +187,7 @@ TEST_P(EveryPictureCache, KeepsAndFindsNothingUnderANameThatCouldLeaveIt) {
         EXPECT_EQ(loaded.answers, 1) << name;
         EXPECT_EQ(loaded.picture, nullptr) << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "a")) << "nothing outside the cache";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "a")) << "nothing outside the cache";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,7 +224,7 @@ protected:
         cache.store(name, std::move(p), format);
         EXPECT_TRUE(pumpUntil(pump, [&] { return work.unfinished() == 0; }));
     }
-    std::filesystem::path folder() const { return dir.path / "cache"; }
+    std::filesystem::path folder() const { return dir.path() / "cache"; }
     std::string contents(const std::string& name) {
         std::ifstream in(folder() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -242,11 +242,11 @@ protected:
         return found;
     }
 
-    TempDir dir;
+    TempFolder dir;
     PlainCodec codec;
     ServicePump pump;
     BackgroundWork work{pump};
-    FilePictureCache cache{dir.path / "cache", codec, work};
+    FilePictureCache cache{dir.path() / "cache", codec, work};
 };
 
 TEST_F(FileCache, WritesOneFileInTheFormatAskedAndNoTemporaryOne) {
@@ -286,7 +286,7 @@ TEST_F(FileCache, DropsAFileOfItsOwnThatNoLongerDecodesSoItIsDownloadedAgain) {
 // no longer decodes, it is dropped as any other of its files would be.
 TEST_F(FileCache, APictureWhoseReplacementFailedStaysItsOwn) {
     store("promo.png", picture(1, 1, 7));
-    const auto away = dir.path / "away";
+    const auto away = dir.path() / "away";
     std::filesystem::rename(folder(), away);
     std::ofstream(folder()) << "a file where the folder was";  // every write in it fails
     store("promo.png", picture(1, 1, 8));
@@ -313,7 +313,7 @@ TEST_P(FileCacheForeign, IsNeverReadReplacedNorRemovedAndNothingIsKeptUnderItsNa
     const ForeignCase& c = GetParam();
     const std::string name = "prefs.sqlite";
     const auto path = folder() / name;
-    const auto outside = dir.path / "outside.png";
+    const auto outside = dir.path() / "outside.png";
     switch (c.kind) {
         case ForeignCase::File: put(name, c.bytes); break;
         case ForeignCase::Folder: std::filesystem::create_directories(path); break;
@@ -421,10 +421,10 @@ INSTANTIATE_TEST_SUITE_P(Names, FileCacheLongName,
                          caseName<LongNameCase>);
 
 TEST_F(FileCache, AFolderThatIsAFileKeepsNothingAndLeavesTheFile) {
-    std::ofstream(dir.path / "cache") << "not a folder";
+    std::ofstream(dir.path() / "cache") << "not a folder";
     store("promo.png", picture(1, 1, 7));
     EXPECT_EQ(load("promo.png").picture, nullptr);
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "cache"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "cache"));
 }
 
 TEST(MemoryCache, KeepsItsAnswersBackUntilTheTestLetsThemGoAndRecordsTheCalls) {

@@ -18,7 +18,7 @@ using plum::Log;
 using plum::Preferences;
 using plum::PreferencesError;
 using plum::testing::Peek;
-using plum::testing::TempFolder;
+using plum::test::TempFolder;
 
 class PreferencesTest : public ::testing::Test {
 protected:

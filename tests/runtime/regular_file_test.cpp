@@ -23,9 +23,9 @@ std::string contents(const std::filesystem::path& file) {
 }
 
 struct RegularFiles : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path fifo = dir.path / "pipe";
-    std::filesystem::path folder = dir.path / "folder";
+    test::TempFolder dir;
+    std::filesystem::path fifo = dir.path() / "pipe";
+    std::filesystem::path folder = dir.path() / "folder";
     void SetUp() override {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         std::filesystem::create_directory(folder);
@@ -33,13 +33,13 @@ struct RegularFiles : ::testing::Test {
 };
 
 TEST_F(RegularFiles, ReadsAWholeFileWithinItsLimitAndNothingElse) {
-    const auto file = dir.path / "text";
+    const auto file = dir.path() / "text";
     std::ofstream(file) << "twelve bytes";
     EXPECT_EQ(readRegularFile(file, 12).bytes, "twelve bytes");
     EXPECT_EQ(readRegularFileStart(file, 6).bytes, "twelve");
     EXPECT_EQ(readRegularFileStart(file, 100).bytes, "twelve bytes");
     EXPECT_TRUE(readRegularFileStart(fifo, 100).notRegular);
-    EXPECT_FALSE(readRegularFileStart(dir.path / "missing", 100).notRegular);
+    EXPECT_FALSE(readRegularFileStart(dir.path() / "missing", 100).notRegular);
     struct Refused {
         std::filesystem::path file;
         std::size_t limit;
@@ -49,7 +49,7 @@ TEST_F(RegularFiles, ReadsAWholeFileWithinItsLimitAndNothingElse) {
          {Refused{file, 11, "larger than 11 bytes"}, Refused{fifo, 100, "not a regular file"},
           Refused{folder, 100, "not a regular file"},
           Refused{"/dev/zero", 100, "not a regular file"},
-          Refused{dir.path / "missing", 100, "cannot be opened"}}) {
+          Refused{dir.path() / "missing", 100, "cannot be opened"}}) {
         const ReadFile read = readRegularFile(c.file, c.limit);
         EXPECT_FALSE(read.bytes) << c.file;
         EXPECT_NE(read.error.find(c.says), std::string::npos) << c.file << ": " << read.error;
@@ -57,7 +57,7 @@ TEST_F(RegularFiles, ReadsAWholeFileWithinItsLimitAndNothingElse) {
 }
 
 TEST_F(RegularFiles, WritesARegularFileWholeAndRefusesAnythingElseUntouched) {
-    const auto file = dir.path / "out";
+    const auto file = dir.path() / "out";
     std::ofstream(file) << "an older and longer content";
     EXPECT_EQ(writeRegularFile(file, "new"), std::nullopt);
     EXPECT_EQ(contents(file), "new");
@@ -81,7 +81,7 @@ TEST_F(RegularFiles, WritesARegularFileWholeAndRefusesAnythingElseUntouched) {
 
 // A disk that fills up midway, made here by a limit on the size of files this process writes.
 TEST_F(RegularFiles, AWriteCutShortIsAnErrorAndLeavesNoPartBehind) {
-    const auto file = dir.path / "big";
+    const auto file = dir.path() / "big";
     const auto error = test::withFileSizeLimit(
         4096, [&] { return writeRegularFile(file, std::string(10000, 'x')); });
     ASSERT_TRUE(error);

@@ -40,16 +40,12 @@ void writeSilence(const std::filesystem::path& file) {
 
 struct Audio : ::testing::Test {
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("plum_audio_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         writeSilence(dir / "beep.wav");
-        assets = Assets::fromManifest(dir, {{"sounds", {{"Sounds/beep", {{"file", "beep.wav"}}}}}});
+        assets = Assets::fromManifest(dir.path(),
+                                      {{"sounds", {{"Sounds/beep", {{"file", "beep.wav"}}}}}});
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        unsetenv("SDL_AUDIODRIVER");
-    }
-    std::filesystem::path dir;
+    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+    plum::test::TempFolder dir{"plum-audio"};
     Assets assets = Assets::fromManifest(".", nlohmann::json::object());
     Log log{false};
     const SoundClip beep{"Sounds/beep"};

@@ -32,12 +32,12 @@ TEST_P(UnusableFont, IsLoggedOnceAndItsTextIsSetInTheOtherFont) {
     std::ifstream in(good, std::ios::binary);
     const std::string goodBytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
-    plum::test::TempDir dir;
-    const auto bad = dir.path / "bad.ttf";
+    plum::test::TempFolder dir;
+    const auto bad = dir.path() / "bad.ttf";
     if (const auto bytes = GetParam().bytes(goodBytes))
         std::ofstream(bad, std::ios::binary) << *bytes;
     const Assets assets = Assets::fromManifest(
-        dir.path,
+        dir.path(),
         {{"sprites", nlohmann::json::object()},
          {"fonts",
           {{"Fonts/Bad", {{"file", bad.string()}}}, {"Fonts/Good", {{"file", good.string()}}}}}});
@@ -85,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     plum::test::caseName<BadFont>);
 
 TEST(UnusableFont, WithNoOtherFontIsLoggedAndGivesNoFont) {
-    plum::test::TempDir dir;
-    std::ofstream(dir.path / "bad.ttf") << "no font";
+    plum::test::TempFolder dir;
+    std::ofstream(dir.path() / "bad.ttf") << "no font";
     const Assets assets = Assets::fromManifest(
-        dir.path, {{"sprites", nlohmann::json::object()},
-                   {"fonts", {{"Fonts/Bad", {{"file", (dir.path / "bad.ttf").string()}}}}}});
+        dir.path(), {{"sprites", nlohmann::json::object()},
+                   {"fonts", {{"Fonts/Bad", {{"file", (dir.path() / "bad.ttf").string()}}}}}});
     Log log(false);
     Fonts fonts(assets, log);
     EXPECT_EQ(fonts.font("Fonts/Bad", 20), nullptr);
@@ -102,12 +102,12 @@ TEST(UnusableFont, WithNoOtherFontIsLoggedAndGivesNoFont) {
 // A disk that fills up midway through the picture, made here by a limit on the size of the
 // files this process writes.
 TEST(PngFile, AWriteCutShortIsAnErrorAndLeavesNoPartBehind) {
-    plum::test::TempDir dir;
+    plum::test::TempFolder dir;
     SurfacePtr surface = makeSurface(256, 256);
     auto* pixels = static_cast<Uint32*>(surface->pixels);
     std::uint32_t noise = 12345;  // noise compresses badly: the PNG is far over the limit
     for (int i = 0; i < 256 * 256; ++i) pixels[i] = noise = noise * 1664525u + 1013904223u;
-    const auto file = dir.path / "shot.png";
+    const auto file = dir.path() / "shot.png";
 
     const auto error = plum::test::withFileSizeLimit(8192, [&] { return savePng(*surface, file); });
 

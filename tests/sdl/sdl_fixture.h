@@ -22,6 +22,7 @@
 #include "runtime/stage.h"
 #include "runtime/ui.h"
 #include "runtime/wall_clock.h"
+#include "support/temp_folder.h"
 
 namespace plum::sdl::test {
 
@@ -54,26 +55,15 @@ inline std::filesystem::path projectFont() {
 class AssetFolder {
 public:
     explicit AssetFolder(const std::vector<Sprite>& sprites) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("plum_sdl_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        std::filesystem::create_directories(dir_);
         manifest_ = {{"sprites", nlohmann::json::object()}, {"fonts", nlohmann::json::object()}};
         for (const Sprite& s : sprites) add(s);
         if (const auto font = projectFont(); !font.empty())
             manifest_["fonts"]["Fonts/Test"] = {{"file", font.string()}};
     }
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     const nlohmann::json& manifest() const { return manifest_; }
     bool hasFont() const { return manifest_["fonts"].contains("Fonts/Test"); }
 
 private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
     std::string write(const Sprite& s, float scale, SDL_Color color) {
         SurfacePtr surface = makeSurface(static_cast<int>(std::lround(s.width * scale)),
                                          static_cast<int>(std::lround(s.height * scale)));
@@ -94,7 +84,7 @@ private:
         std::string name = s.path;
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        const auto file = dir_ / (name + (scale == 1   ? ".png"
+        const auto file = dir_.path() / (name + (scale == 1   ? ".png"
                                           : scale == 2 ? "@2x.png"
                                                        : "@" + std::to_string(scale) + ".png"));
         savePng(*surface, file);
@@ -112,7 +102,7 @@ private:
         manifest_["sprites"][s.path] = entry;
     }
 
-    std::filesystem::path dir_;
+    plum::test::TempFolder dir_{"plum-sdl-test"};
     nlohmann::json manifest_;
 };
 

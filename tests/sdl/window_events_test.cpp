@@ -1,6 +1,7 @@
-// The window's events as the stage's pause hook sees them: minimising goes to the
-// background and restoring comes back, each once; closing the window goes to the
-// background first, unless it is there already. On SDL's dummy video driver, no display.
+// The window's events as the stage's pause hook sees them through the host's events:
+// minimising goes to the background and restoring comes back, each once; closing the window
+// goes to the background first, unless it is there already. On SDL's dummy video driver, no
+// display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/game_window.h"
+#include "runtime/host.h"
 #include "sdl/sdl_fixture.h"
 
 namespace plum::sdl {
@@ -49,10 +51,12 @@ protected:
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
     }
-    bool handle() { return window->handleEvents(drawn.stage, {}); }
+    bool handle() { return window->handleEvents(drawn.stage, events, {}); }
 
     test::AssetFolder folder{{}};
     test::DrawnStage drawn{folder, 90, 160, 1136};
+    Host host;
+    HostEvents events{drawn.stage, host};
     std::unique_ptr<GameWindow> window;
     PauseRecorder* recorder = nullptr;
 };

@@ -144,14 +144,14 @@ bool waitFor(test::Program& game, Done done) {
     return true;
 }
 
-std::vector<std::string> windowArgs(const test::TempDir& dir) {
+std::vector<std::string> windowArgs(const test::TempFolder& dir) {
     return {"--automation",
             "--screen",
             "540x960@240",
             "--seed",
             "7",
             "--data-dir",
-            (dir.path / "data").string(),
+            (dir.path() / "data").string(),
             "--clock",
             "2026-06-01T12:00:00Z"};
 }
@@ -179,7 +179,7 @@ protected:
             return;
         }
         // The window keeps its place in the config folder: a scratch one, not the user's.
-        setenv("XDG_CONFIG_HOME", (configHome_.path / "config").string().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (configHome_.path() / "config").string().c_str(), 1);
         // SDL loads and unloads the X11, GL and D-Bus libraries itself; what they keep at exit
         // could not be traced to a library once it is unloaded. In the sanitizer build the
         // program therefore runs with a shim that keeps libraries mapped, so the leak check
@@ -191,7 +191,7 @@ protected:
     }
     // The virtual X server's screen.
     virtual std::string screen() const { return "1280x1024"; }
-    test::TempDir configHome_;
+    test::TempFolder configHome_;
     bool skipBody_ = false;
 };
 
@@ -244,7 +244,7 @@ WindowPixels windowPixels(const std::string& window) {
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
-    test::TempDir dir;
+    test::TempFolder dir;
     test::Program game(windowArgs(dir));
     const json first = game.request({{"id", 1}, {"op", "run"}, {"seconds", 0.3}});
     ASSERT_TRUE(first["ok"].get<bool>()) << first.dump();
@@ -316,7 +316,7 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
                     state["credits"]["_current"] != state["credits"]["_number"]);
     }
 
-    const auto shot = dir.path / "window.png";
+    const auto shot = dir.path() / "window.png";
     const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
     EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
     sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
@@ -332,7 +332,7 @@ TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions
 // front, Alt+Enter and F11 switch fullscreen instead of spinning.
 TEST_F(InWindow, KeysActOnWhatIsInFront) {
     if (skipBody_) return;
-    test::TempDir dir;
+    test::TempFolder dir;
     test::Program game(windowArgs(dir));
     game.request({{"op", "run"}, {"seconds", 0.3}});
     const std::string window = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
@@ -462,9 +462,9 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
 // and a file that is not one of ours is passed by with one log line.
 TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
     if (skipBody_) return;
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
-    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
     auto windowId = [] {
         const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
         return w.substr(0, w.find('\n'));
@@ -476,7 +476,7 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         std::system(("xdotool windowsize --sync " + id + " 600 820").c_str());
         // The place kept is the one the program knows at the end: it draws at the new size
         // (the frame letterboxed to the window's height) once it has taken the resize in.
-        const auto shot = dir.path / "resized.png";
+        const auto shot = dir.path() / "resized.png";
         EXPECT_TRUE(waitFor(game, [&] {
             game.request({{"op", "screenshot"}, {"file", shot.string()}});
             sdl::SurfacePtr image(IMG_Load(shot.string().c_str()));
@@ -544,9 +544,9 @@ TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
         GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
     WindowManager manager;
     ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
-    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
     auto windowId = [] {
         const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
         return w.substr(0, w.find('\n'));
@@ -590,7 +590,7 @@ TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
 // mouse has left.
 TEST_F(InWindow, TheMouseOverAButtonChangesItsLook) {
     if (skipBody_) return;
-    test::TempDir dir;
+    test::TempFolder dir;
     test::Program game(windowArgs(dir));
     game.request({{"op", "run"}, {"seconds", 0.3}});
     const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
@@ -602,7 +602,7 @@ TEST_F(InWindow, TheMouseOverAButtonChangesItsLook) {
     const json tree = game.request({{"op", "tree"}});
     const json* spin = findSprite(tree["root"], "Images/bt_spin");
     ASSERT_NE(spin, nullptr);
-    const auto shot = dir.path / "look.png";
+    const auto shot = dir.path() / "look.png";
     auto ring = [&] {
         game.request({{"op", "screenshot"}, {"file", shot.string()}});
         sdl::SurfacePtr loaded(IMG_Load(shot.string().c_str()));
@@ -656,9 +656,9 @@ TEST_F(InWideWindow, TheBarsBesideTheFrameShowTheGamesBackdrop) {
     // Fullscreen is the window manager's to grant.
     WindowManager manager;
     ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
-    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
     struct Case {
         const char* what;
         const char* kept;
@@ -712,10 +712,10 @@ TEST_F(InWideWindow, TheBarsBesideTheFrameShowTheGamesBackdrop) {
 // (the place kept, exit 0).
 TEST_F(InWindow, CtrlQQuitsTheGame) {
     if (skipBody_) return;
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
     test::Program game({"--frames", "36000", "--screen", "540x960@240", "--data-dir",
-                        (dir.path / "data").string()});
+                        (dir.path() / "data").string()});
     const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
     const std::string id = w.substr(0, w.find('\n'));
     ASSERT_FALSE(id.empty());
@@ -731,7 +731,7 @@ TEST_F(InWindow, CtrlQQuitsTheGame) {
     while (!ended() && std::chrono::steady_clock::now() < until) usleep(20'000);
     EXPECT_TRUE(ended()) << "still running 10 s after Ctrl+Q";
     EXPECT_EQ(game.finish(), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "config" / "plumparade" / "window.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "config" / "plumparade" / "window.json"));
 }
 
 // Xvfb's GL is Mesa's llvmpipe, which rasterises on the CPU (and a machine without a GPU
@@ -760,7 +760,7 @@ TEST_F(InWindow, PicksTheSoftwareRendererWhenGLDrawsOnTheCPU) {
         } else {
             unsetenv("PLUM_RENDERER");
         }
-        test::TempDir dir;
+        test::TempFolder dir;
         std::vector<std::string> args = windowArgs(dir);
         if (c.option) args.insert(args.end(), {"--renderer", c.option});
         test::Program game(args);
@@ -788,9 +788,9 @@ TEST_F(InWindow, PicksTheSoftwareRendererWhenGLDrawsOnTheCPU) {
 TEST_F(InWindow, AKeptPlaceIsFittedToTheDesktop) {
     if (skipBody_) return;
     if (!onPath("xwininfo")) GTEST_SKIP() << "xwininfo is missing";
-    test::TempDir dir;
-    setenv("XDG_CONFIG_HOME", (dir.path / "config").string().c_str(), 1);
-    const auto file = dir.path / "config" / "plumparade" / "window.json";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
     struct Case {
         const char* kept;
         ScreenPlace opens;
@@ -825,9 +825,9 @@ TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    test::TempDir dir;
+    test::TempFolder dir;
     std::string err;
-    const int code = test::runToEnd({"--frames", "1", "--data-dir", (dir.path / "data").string()},
+    const int code = test::runToEnd({"--frames", "1", "--data-dir", (dir.path() / "data").string()},
                                     nullptr, &err);
     if (display) setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(code, 2);
@@ -837,15 +837,15 @@ TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {
 // The SPIN button's centre is green at every screen size: the layout scales with it.
 TEST(HeadlessScreenshots, ShowTheSameLayoutAtEveryScreenSize) {
     for (const char* screen : {"540x960@240", "1080x1920@480", "1080x2340@420", "1536x2048@320"}) {
-        test::TempDir dir;
+        test::TempFolder dir;
         test::Program game({"--headless", "--automation", "--screen", screen, "--seed", "3",
-                            "--data-dir", (dir.path / "data").string()});
+                            "--data-dir", (dir.path() / "data").string()});
         game.request({{"op", "run"}, {"seconds", 0.2}});
         const json state = game.request({{"op", "state"}});
         const json tree = game.request({{"op", "tree"}});
         const json* spin = findSprite(tree["root"], "Images/bt_spin");
         ASSERT_NE(spin, nullptr);
-        const auto shot = dir.path / "shot.png";
+        const auto shot = dir.path() / "shot.png";
         const json answer = game.request({{"op", "screenshot"}, {"file", shot.string()}});
         ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
         game.request({{"op", "quit"}});

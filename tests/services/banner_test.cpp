@@ -98,7 +98,7 @@ protected:
 
     Game& game() { return app->game(); }
     const PictureCodec& codec() { return *app->app->services().pictures; }
-    CallLog& http() { return app->app->services().http.calls(); }
+    CallLog& http() { return app->app->services().http->calls(); }
     CallLog& system() { return app->app->services().system.calls(); }
     std::filesystem::path cacheFolder() const { return app->options.cacheDir; }
 

@@ -101,8 +101,8 @@ TEST_F(CurlClient, AnAuthoritiesFileThatIsAFifoIsPassedByWithoutWaiting) {
         res.set_content("secret", "text/plain");
     });
     server.start();
-    TempDir dir;
-    const auto fifo = dir.path / "ca.pem";
+    TempFolder dir;
+    const auto fifo = dir.path() / "ca.pem";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     CurlHttpOptions options;
     options.caFile = fifo;
@@ -281,7 +281,8 @@ TEST(CurlClientLoading, LibcurlIsLoadedAtTheFirstRequestAndNotBefore) {
             ServicePump pump;
             CurlHttpOptions quick;
             quick.connectTimeout = 200ms;
-            quick.loadAfterFirstFrame = true;
+            bool firstFrameShown = false;  // what a window's host answers mayLoad with
+            quick.mayLoad = [&firstFrameShown] { return firstFrameShown; };
             CurlHttpClient client(pump, quick);
             for (int i = 0; i < 5; ++i) pump.pump();
             if (libcurlMapped()) std::exit(3);
@@ -292,7 +293,7 @@ TEST(CurlClientLoading, LibcurlIsLoadedAtTheFirstRequestAndNotBefore) {
                 std::this_thread::sleep_for(1ms);
             }
             if (request->done() || libcurlMapped()) std::exit(4);
-            client.allowLoading();
+            firstFrameShown = true;
             const auto deadline = std::chrono::steady_clock::now() + 5s;
             while (!request->done() && std::chrono::steady_clock::now() < deadline) {
                 pump.pump();

@@ -22,8 +22,8 @@ namespace plum {
 namespace {
 
 TEST(GamesRecord, KeepsTheBestScoreAndTheFirstUnlockAcrossRuns) {
-    test::TempDir dir;
-    const auto file = dir.path / "data" / "games.sqlite";
+    test::TempFolder dir;
+    const auto file = dir.path() / "data" / "games.sqlite";
     const std::string hostile = "lb'); DROP TABLE scores; --";  // ids are data, never SQL
     {
         GamesRecord record(file);
@@ -60,8 +60,8 @@ TEST(GamesRecord, IdsWithANulAreKeptWhole) {
 // What another hand wrote into the file is checked on read: a score that is not a whole
 // number and an unlock date that is not one read as absent.
 TEST(GamesRecord, ChecksWhatItReads) {
-    test::TempDir dir;
-    const auto file = dir.path / "games.sqlite";
+    test::TempFolder dir;
+    const auto file = dir.path() / "games.sqlite";
     { GamesRecord made(file); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
@@ -83,9 +83,9 @@ TEST(GamesRecord, ChecksWhatItReads) {
 }
 
 TEST(GamesRecord, AnUnopenableFileLeavesTheRecordInMemory) {
-    test::TempDir dir;
-    std::ofstream(dir.path / "taken") << "a file where the folder should be";
-    GamesRecord record(dir.path / "taken" / "games.sqlite");
+    test::TempFolder dir;
+    std::ofstream(dir.path() / "taken") << "a file where the folder should be";
+    GamesRecord record(dir.path() / "taken" / "games.sqlite");
     EXPECT_FALSE(record.persistent());
     EXPECT_TRUE(record.postScore("lb", 5));
     EXPECT_EQ(record.bestScore("lb"), 5);
@@ -151,8 +151,8 @@ TEST(LocalGamesSignIn, HeadlessARequestShowsNothingAndChangesNothing) {
 // In a window the first prompt-once request of a run shows the sign-in screen; a screen
 // asked for meanwhile waits for the choice; the sign-in is remembered for the next run.
 TEST(LocalGamesSignIn, InAWindowThePromptShowsOnceAndASignInIsRemembered) {
-    test::TempDir dir;
-    const auto database = dir.path / "games.sqlite";
+    test::TempFolder dir;
+    const auto database = dir.path() / "games.sqlite";
     {
         LocalService s(true, database);
         s.games.signIn(SignInMode::NoPrompt, s.note());
@@ -273,15 +273,15 @@ TEST(GroupedDigits, PutsACommaBetweenThousands) {
 
 // A stand-in opener on PATH writes each argument on a line of its own.
 TEST(DesktopOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-    test::TempDir dir;
-    const auto out = dir.path / "args";
-    const auto opener = dir.path / "xdg-open";
+    test::TempFolder dir;
+    const auto out = dir.path() / "args";
+    const auto opener = dir.path() / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
                           << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '"
                           << out.string() << "'\n";
     chmod(opener.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir.path.string() + ":" + oldPath).c_str(), 1);
+    setenv("PATH", (dir.path().string() + ":" + oldPath).c_str(), 1);
     const std::string url = "market://details?id=x y; touch $HOME/pwned `id`";
     const bool started = openWithDesktop(url);
     const bool refused = !openWithDesktop("--help");

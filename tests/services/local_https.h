@@ -25,7 +25,7 @@ public:
     LocalHttps()
         : certificates_(promo::makeLoopbackCertificates()),
           server_(certificates_.server.get(), certificates_.serverKey.get()) {
-        caFile = folder_.path / "ca.pem";
+        caFile = folder_.path() / "ca.pem";
         std::ofstream(caFile) << certificates_.authorityPem();
         port_ = server_.bind_to_any_port("127.0.0.1");
         origin = "https://127.0.0.1:" + std::to_string(port_);
@@ -62,7 +62,7 @@ public:
     std::filesystem::path caFile;
 
 private:
-    TempDir folder_;
+    TempFolder folder_;
     promo::LoopbackCertificates certificates_;
     httplib::SSLServer server_;
     int port_ = 0;

@@ -25,8 +25,8 @@ Notification reminder(const std::string& fire, const std::string& text = "Come b
 }
 
 struct StoreTest : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path file = dir.path / "data" / NotificationStore::FILE_NAME;
+    test::TempFolder dir;
+    std::filesystem::path file = dir.path() / "data" / NotificationStore::FILE_NAME;
 };
 
 TEST_F(StoreTest, EntriesWithTheirStatusSurviveAReopening) {

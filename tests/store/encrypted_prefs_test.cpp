@@ -13,7 +13,7 @@ using plum::Log;
 using plum::Preferences;
 using plum::StoreSecrets;
 using plum::testing::Peek;
-using plum::testing::TempFolder;
+using plum::test::TempFolder;
 
 const StoreSecrets kSecrets{"0123456789abcdefghijklmnopqrstuvw",
                             "zyxwvutsrqponmlkjihgfedcba9876543",

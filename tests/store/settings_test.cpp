@@ -9,7 +9,7 @@
 namespace {
 
 using plum::SettingsError;
-using plum::testing::TempFolder;
+using plum::test::TempFolder;
 
 constexpr const char* kPassA = "aaaa1111bbbb2222cccc3333dddd4444e";
 constexpr const char* kPassB = "zzzz9999yyyy8888xxxx7777wwww6666v";

@@ -16,6 +16,7 @@
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
 #include "runtime/ui.h"
+#include "support/temp_folder.h"
 
 namespace plum::test {
 
@@ -23,19 +24,6 @@ inline std::filesystem::path sourceDir() {
     const char* dir = std::getenv("PLUM_SOURCE_DIR");
     return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
 }
-
-// A folder removed when the test ends.
-struct TempDir {
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plumtest-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
 
 // Development-only secrets of the right form.
 inline const char* kTestSettings = R"({
@@ -54,12 +42,12 @@ public:
     explicit GameFixture(std::uint32_t seed = 1, Screen screen = {1080, 1920, 480},
                          const std::string& clock = "2026-06-01T12:00:00Z",
                          const std::string& settings = kTestSettings) {
-        settingsFile = dir.path / "settings.json";
+        settingsFile = dir.path() / "settings.json";
         std::ofstream(settingsFile) << settings;
         options.headless = true;
         options.frames = 0;
-        options.dataDir = dir.path / "data";
-        options.cacheDir = dir.path / "cache";
+        options.dataDir = dir.path() / "data";
+        options.cacheDir = dir.path() / "cache";
         options.settingsFile = settingsFile;
         options.assetsDir = sourceDir() / "assets";
         options.seed = seed;
@@ -72,7 +60,7 @@ public:
     void start() {
         app.reset();
         audio = std::make_unique<RecordingAudio>();
-        app = std::make_unique<GameApp>(options, *audio, true, pictureCache);
+        app = std::make_unique<GameApp>(options, *audio, true, pictureCache, host);
         audio->setTimeSource([this] { return app->stage().timeNs(); });
     }
 
@@ -120,11 +108,13 @@ public:
         return !game().isSpinning;
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::filesystem::path settingsFile;
     Options options;
     // A test's picture cache for the next start(), in place of the cache folder's files.
     PictureCache* pictureCache = nullptr;
+    // What the host can do, for the next start().
+    Host host = headlessHost();
     std::unique_ptr<RecordingAudio> audio;
     std::unique_ptr<GameApp> app;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// Helpers of the store tests: a private folder per test and a second, plain SQLite
-// connection that looks at (or locks) a preferences file behind the code's back.
+// Helpers of the store tests: a second, plain SQLite connection that looks at (or locks) a
+// preferences file behind the code's back, and the private folder per test
+// (support/temp_folder.h) they work in.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,29 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace plum::testing {
-
-// A fresh folder, removed with everything in it when the test ends.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plum-store-XXXXXX");
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -227,13 +227,33 @@ describe('the page', () => {
     await ok(page, { op: 'pause' });
     const kept = (await ok(page, { op: 'service', name: 'notifications' })).scheduled;
     assert.ok(kept.length > 0, 'reminders are scheduled on leaving');
-    await page.waitForFunction(() => !window.plumPage.storage.syncing);
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 3500)));  // the periodic copy
+    // The reminders' store is copied with the pause's commit, not by a timer of the page.
+    await page.waitForFunction(() => {
+      const s = window.plumPage.storage;
+      return !s.syncing && s.durable === s.commits;
+    });
     await page.reload();
     await waitForFirstFrame(page);
     const again = (await ok(page, { op: 'service', name: 'notifications' })).scheduled;
     assert.deepEqual(again.map((n) => n.id).sort(), kept.map((n) => n.id).sort(),
       'the reminders are still kept after a reload');
+    await page.close();
+  });
+
+  test('a tab hidden and then closed schedules the reminders once', async () => {
+    const page = await openPage(browser, server.url + automated());
+    await ok(page, { op: 'run', seconds: 1 });
+    await ok(page, { op: 'service', name: 'notifications' });  // the calls so far
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hidden = (await ok(page, { op: 'service', name: 'notifications' })).calls;
+    assert.ok(hidden.some((c) => c.call === 'send'), 'hiding the tab schedules the reminders');
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    const left = (await ok(page, { op: 'service', name: 'notifications' })).calls;
+    assert.deepEqual(left, [], 'closing the hidden tab ran the pause hooks again');
     await page.close();
   });
 

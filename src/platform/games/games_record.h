@@ -34,6 +34,9 @@ public:
     // Unlocks at `utc` (ISO text); an achievement already unlocked keeps its first date.
     bool unlock(const std::string& achievement, const std::string& utc);
     std::optional<std::string> unlockedAt(const std::string& achievement);
+    // Rows written so far, a count that only grows: a host that copies the files somewhere
+    // lasting copies them again when it moved.
+    std::int64_t changes() const { return sqlite3_total_changes64(db_.get()); }
 
 private:
     bool run(const char* sql, std::initializer_list<std::string> texts, std::int64_t number = 0);

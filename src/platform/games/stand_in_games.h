@@ -67,6 +67,7 @@ public:
     Node* topAcceptButton();
 
     GamesRecord& record() { return record_; }
+    const GamesRecord& record() const { return record_; }
 
 private:
     void answer(Outcome done, bool success);

@@ -53,14 +53,15 @@ struct CurlHttpClient::Impl {
     std::string failure;                              // set when loading failed
     std::vector<std::weak_ptr<HttpRequest>> waiting;  // made before the module came
     CallLog* calls = nullptr;
-    bool held = false;  // loading waits for allowLoading()
+    bool forced = false;  // loaded whatever mayLoad says: someone waits for the module
 
     ~Impl() {
         if (loading.valid()) loading.wait();  // the loader thread reads `options`
     }
 
     void startLoading() {
-        if (held || transfers || loading.valid() || !failure.empty()) return;
+        if (transfers || loading.valid() || !failure.empty()) return;
+        if (!forced && options.mayLoad && !options.mayLoad()) return;
         loading = std::async(std::launch::async, [this] { return load(options); });
     }
 
@@ -108,7 +109,6 @@ struct CurlHttpClient::Impl {
 CurlHttpClient::CurlHttpClient(ServicePump& pump, CurlHttpOptions options)
     : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
-    impl_->held = impl_->options.loadAfterFirstFrame;
     impl_->calls = &calls_;
     // The pump holds only a flag: once the client is gone its poller does nothing.
     std::weak_ptr<bool> alive = alive_;
@@ -131,10 +131,6 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::get(const std::string& url, H
     return request;
 }
 
-void CurlHttpClient::allowLoading() {
-    impl_->held = false;
-}
-
 void CurlHttpClient::poll() {
     impl_->poll();
 }
@@ -146,10 +142,14 @@ std::size_t CurlHttpClient::transfers() const {
 }
 
 bool CurlHttpClient::extraAuthoritiesLoaded() {
-    impl_->held = false;
+    impl_->forced = true;
     impl_->startLoading();
     impl_->arrive(true);
     return impl_->transfers && impl_->transfers->extraAuthoritiesLoaded();
+}
+
+std::unique_ptr<SteeredHttpClient> makeMachineHttpClient(ServicePump& pump, HttpOptions options) {
+    return std::make_unique<CurlHttpClient>(pump, std::move(options));
 }
 
 }  // namespace plum

@@ -4,22 +4,21 @@
 // system's authorities plus an optional PEM file of extra ones), follows at most 5
 // redirects and stays on HTTPS, and fails when its body passes the limit of its kind.
 // libcurl, its TLS library and the authorities come in a module (curl_transfers.h) that
-// the first request loads on a thread of its own (in a window, not before the first frame
-// is shown), so launches that ask the web nothing never load or read them; requests made
+// the first request loads on a thread of its own (once the options' mayLoad allows it: in
+// a window, not before the first frame is shown), so launches that ask the web nothing never load or read them; requests made
 // meanwhile wait for it, and fail with the reason when it cannot be loaded.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
 #include <memory>
 #include <string>
 
-#include "platform/call_log.h"
 #include "platform/http/curl_transfers.h"
-#include "platform/http/http_client.h"
+#include "platform/http/steered_http_client.h"
 
 namespace plum {
 
 class ServicePump;
 
-class CurlHttpClient : public HttpClient, public SteeredService {
+class CurlHttpClient : public SteeredHttpClient {
 public:
     // Registers its poller on `pump`, which must outlive the client's use but not the
     // client itself: a pump that is gone simply stops calling it.
@@ -30,8 +29,6 @@ public:
 
     std::shared_ptr<const HttpRequest> get(const std::string& url, HttpKind kind) override;
 
-    // Lets the module load from now on, when the options held it back.
-    void allowLoading();
     // Advances the transfers, completes the finished ones and releases the abandoned ones.
     void poll();
     // Transfers still held by the client (finished or released ones are gone).

@@ -22,9 +22,10 @@ struct HttpOptions {
     // Called on the main thread once the web client is loaded, when caFile is named but
     // holds no readable certificate (only the system's authorities are trusted then).
     std::function<void()> unreadableCaFile;
-    // Whether the desktop client's module waits for allowLoading() (a window's first frame)
-    // before it loads: a request made during start-up would otherwise load it beside the start.
-    bool loadAfterFirstFrame = false;
+    // Whether the desktop client's module may load now; asked at each request and poll until
+    // it says yes. A window says no until its first frame is shown: a request made during
+    // start-up would otherwise load it beside the start. Empty: at once.
+    std::function<bool()> mayLoad;
 };
 
 enum class HttpKind { Text, Picture };  // picks the body size limit

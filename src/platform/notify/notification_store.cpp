@@ -121,6 +121,10 @@ std::unique_ptr<NotificationStore> NotificationStore::openToList(
     return std::unique_ptr<NotificationStore>(new NotificationStore(std::move(db), nullptr));
 }
 
+std::int64_t NotificationStore::changes() const {
+    return sqlite3_total_changes64(db_.get());
+}
+
 NotificationStore::~NotificationStore() {
     log_ = nullptr;  // the log may be gone already; a last failure goes unsaid
     flush();

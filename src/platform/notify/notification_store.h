@@ -7,6 +7,7 @@
 // opening. Writes wait at most 2 ms for another connection's lock; what could not be
 // written is kept in memory (reads see it) and retried with the delivery marking a second
 // later, with one log line per outage.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +65,9 @@ public:
 
     // Writes that wait for a retry.
     bool hasPending() const { return pendingChannel_ || !pending_.empty(); }
+    // Rows written so far, a count that only grows: a host that copies the files somewhere
+    // lasting copies them again when it moved.
+    std::int64_t changes() const;
 
 private:
     NotificationStore(DatabaseHandle db, Log* log) : db_(std::move(db)), log_(log) {}

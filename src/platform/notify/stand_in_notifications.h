@@ -39,6 +39,9 @@ public:
     void update(int id, const Notification& notification) override;
     void send(int id, const Notification& notification) override;
 
+    // Rows its store has written so far (see NotificationStore::changes); 0 without one.
+    std::int64_t storeChanges() const { return store_ ? store_->changes() : 0; }
+
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json& request) override;
     nlohmann::json report() const override;

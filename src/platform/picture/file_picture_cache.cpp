@@ -170,7 +170,7 @@ void FilePictureCache::store(const std::string& name, std::shared_ptr<const Pict
             files->store(name, *picture, format);
             return true;
         },
-        [](bool) {});
+        [ended = storesEnded_](bool) { ++*ended; });
 }
 
 }  // namespace plum

@@ -39,6 +39,10 @@ public:
                PictureFormat format) override;
 
     const std::filesystem::path& folder() const;
+    // Pictures whose keeping has ended (written, or refused), counted on the main thread in
+    // the frame their job's answer comes: a count that only grows, for a host that copies
+    // the files somewhere lasting again when it moved.
+    std::size_t storesEnded() const { return *storesEnded_; }
 
     // What the background work does, one job at a time: the folder, its record and the codec.
     class Files;
@@ -46,6 +50,7 @@ public:
 private:
     std::shared_ptr<Files> files_;
     BackgroundWork& work_;
+    std::shared_ptr<std::size_t> storesEnded_ = std::make_shared<std::size_t>(0);
 };
 
 }  // namespace plum

@@ -14,6 +14,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_handles.h"
 #include "runtime/assets.h"
+#include "runtime/host.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 
@@ -352,19 +353,14 @@ void GameWindow::setFullscreen(bool on) {
     wholeWindow_ = true;
 }
 
-void GameWindow::background(Stage& stage, bool paused) {
-    if (backgrounded_ == paused) return;
-    backgrounded_ = paused;
-    stage.pause(paused);
-}
-
-bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKey) {
+bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
+                              const std::function<void(Key)>& onKey) {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                background(stage, true);
+                host.leaving();
                 open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -401,7 +397,7 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 }
                 // The same orderly quit as the window's own close.
                 if (isQuitKey(e.key.keysym.sym, e.key.keysym.mod)) {
-                    background(stage, true);
+                    host.leaving();
                     open = false;
                     break;
                 }
@@ -411,8 +407,8 @@ bool GameWindow::handleEvents(Stage& stage, const std::function<void(Key)>& onKe
                 break;
             case SDL_WINDOWEVENT:
                 // Restored also follows an un-maximise, which is no return from the background.
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background(stage, true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) background(stage, false);
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) host.backgrounded();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) host.foregrounded();
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_MOVED) placeAgainIfFramed();

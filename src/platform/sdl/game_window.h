@@ -23,6 +23,7 @@
 
 namespace plum {
 class Assets;
+class HostEvents;
 class Log;
 class Stage;
 }  // namespace plum
@@ -85,10 +86,10 @@ public:
     ~GameWindow();
 
     // Handles what happened since the last call: presses and releases go to the stage's
-    // pointer input, keys to `onKey`, minimising and restoring pause and resume the stage.
-    // Closing the window goes to the background first, as leaving a phone game does (unless
-    // it is minimised already). False once the player closed the window.
-    bool handleEvents(Stage& stage, const std::function<void(Key)>& onKey);
+    // pointer input, keys to `onKey`; minimising and restoring go to `host` as backgrounded
+    // and foregrounded, closing as leaving (which goes to the background first, as leaving a
+    // phone game does; `host` keeps the guards). False once the player closed the window.
+    bool handleEvents(Stage& stage, HostEvents& host, const std::function<void(Key)>& onKey);
 
     // Fullscreen on the window's display (at the desktop's resolution), or windowed.
     bool fullscreen() const;
@@ -120,8 +121,6 @@ private:
     // place was applied.
     void placeAgainIfFramed();
     void pointer(Stage& stage, Vec2 output, bool down);
-    // Pauses or resumes the stage when the window goes to or comes back from the background.
-    void background(Stage& stage, bool paused);
     void presentOnWindow(Stage& stage, const PixelRect& viewport);
     // Fills the window around the frame (where the viewport leaves bars) with the game's
     // backdrop, blurred and darkened; plain black only when that picture cannot be had.
@@ -148,7 +147,6 @@ private:
     WindowSize frameSize_;
     std::optional<SDL_FingerID> finger_;  // the one finger that presses
     std::optional<Vec2> mouseAt_;         // in output pixels, while over the window
-    bool backgrounded_ = false;           // minimised: the stage was paused
     bool drawsOnWindow_ = false;          // the software renderer: no frame texture
     WindowSize outputSize_;               // at the last present
     bool wholeWindow_ = true;             // the next present shows the whole window

@@ -173,4 +173,8 @@ void FetchHttpClient::poll() {
     std::erase_if(transfers_, [](const auto& t) { return t->finished && t->request.expired(); });
 }
 
+std::unique_ptr<SteeredHttpClient> makeMachineHttpClient(ServicePump& pump, HttpOptions options) {
+    return std::make_unique<FetchHttpClient>(pump, std::move(options));
+}
+
 }  // namespace plum

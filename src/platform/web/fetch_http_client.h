@@ -5,20 +5,20 @@
 // timeout, and the answer handed over on the main thread from the stage's service pump.
 // The browser verifies TLS with its own authorities and follows redirects itself (it
 // does not stop at five; a redirect to plain HTTP from an HTTPS address is refused by the
-// browser). The server must allow the page's origin (CORS).
+// browser). The server must allow the page's origin (CORS). The browser's own authorities
+// are the only ones: a file of extra ones is not read.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/call_log.h"
-#include "platform/http/http_client.h"
+#include "platform/http/steered_http_client.h"
 
 namespace plum {
 
 class ServicePump;
 
-class FetchHttpClient : public HttpClient, public SteeredService {
+class FetchHttpClient : public SteeredHttpClient {
 public:
     FetchHttpClient(ServicePump& pump, HttpOptions options);
     ~FetchHttpClient() override;
@@ -29,11 +29,6 @@ public:
 
     // Completes the finished transfers and stops the abandoned ones.
     void poll();
-    std::size_t transfers() const { return transfers_.size(); }
-    // The browser's own authorities are the only ones: a file of extra ones is not read.
-    bool extraAuthoritiesLoaded() const { return false; }
-    // The browser's fetch is part of the page: there is nothing to load after the first frame.
-    void allowLoading() {}
 
     CallLog& calls() override { return calls_; }
     std::optional<std::string> set(const nlohmann::json&) override {

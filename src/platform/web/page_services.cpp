@@ -13,16 +13,12 @@ void makeDurable() {
     EM_ASM({ Module.plum.makeDurable(); });
 }
 
-bool storageRefused() {
-    return EM_ASM_INT({ return Module.plum.storageRefused ? 1 : 0; }) != 0;
-}
-
-void showPageMessage(const std::string& text) {
-    EM_ASM({ Module.plum.showMessage(UTF8ToString($0)); }, text.c_str());
-}
-
 void firstFrameShown() {
     EM_ASM({ Module.plum.firstFrameShown(); });
+}
+
+void startFailed(const std::string& why) {
+    EM_ASM({ Module.plum.startFailed(UTF8ToString($0)); }, why.c_str());
 }
 
 }  // namespace plum::web

@@ -1,7 +1,8 @@
 #pragma once
-// What the browser page around the game provides: a new tab for an address, messages on
-// the page, and making the saved files durable in the browser's storage (IndexedDB). The
-// page's script (page/page.js) does the browser's side.
+// What the browser page around the game provides: a new tab for an address, making the
+// saved files durable in the browser's storage (IndexedDB), and telling the page the first
+// frame is shown or why the game could not start. The page's script (page/page.js) does the
+// browser's side.
 #include <string>
 
 namespace plum::web {
@@ -13,13 +14,11 @@ void openInNewTab(const std::string& url);
 // during a copy makes another follow it. Counts the request as a commit the page tracks.
 void makeDurable();
 
-// Whether the browser refused storage: the page already says nothing is saved.
-bool storageRefused();
-
-// Shows a line of text on the page above the game (empty: hides it).
-void showPageMessage(const std::string& text);
-
 // Tells the page the first frame is shown: the loading bar goes.
 void firstFrameShown();
+
+// Tells the page the game could not start, and why: the page says so in place of the
+// loading bar.
+void startFailed(const std::string& why);
 
 }  // namespace plum::web

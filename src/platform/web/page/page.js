@@ -1,6 +1,7 @@
 // The page around the game: checks that the browser can run it, takes the store's lock so
 // only one tab plays, loads the saved files from the browser's storage, shows the loading
-// progress, starts the program and makes its saved files durable after each commit. Tests
+// progress, starts the program and makes its saved files durable when it asks (after a
+// commit or another store's write), and says why when the program reports a failed start. Tests
 // reach the automation protocol through window.plumAutomation(request) -> answer.
 'use strict';
 
@@ -69,11 +70,15 @@
 
   const storage = window.plumPage.storage;
   let again = false;
+  let retry = 0;  // the timer of the next try after a failed copy
   // One copy of the saved files to the browser's storage at a time; a request during one
-  // makes another follow, so the last commit always gets a copy of its own.
+  // makes another follow, so the last commit always gets a copy of its own. A failed copy
+  // is tried again a little later, whether or not the game writes again.
   function copyToStorage() {
     if (storage.refused) return;
     if (storage.syncing) { again = true; return; }
+    clearTimeout(retry);
+    retry = 0;
     storage.syncing = true;
     const upTo = storage.commits;
     Module.FS.syncfs(false, function (error) {
@@ -81,6 +86,7 @@
       if (error) {
         storage.failures++;
         say('storage', 'The browser did not keep the last progress: it will try again.');
+        if (!again) retry = setTimeout(copyToStorage, 2000);
       } else {
         storage.durable = upTo;
         if (storage.failures) say('storage', '');
@@ -88,12 +94,6 @@
       if (again) { again = false; copyToStorage(); }
     });
   }
-
-  // The other saved files (the reminders, the games service's record) are written outside
-  // the frame's commit; a copy every few seconds takes what changed of them.
-  setInterval(function () {
-    if (window.plumPage.started && !storage.syncing) copyToStorage();
-  }, 3000);
 
   const canvas = document.getElementById('canvas');
   window.Module = {
@@ -103,8 +103,9 @@
     plum: {
       openInNewTab(url) { window.open(url, '_blank', 'noopener'); },
       makeDurable() { storage.commits++; copyToStorage(); },
-      get storageRefused() { return storage.refused; },
-      showMessage(text) { say('game', text); },
+      startFailed(why) {
+        if (!window.plumPage.stopped) stop('The game could not start: ' + why);
+      },
       firstFrameShown() {
         window.plumPage.firstFrame = true;
         window.plumPage.firstFrameAt = performance.now();
@@ -142,14 +143,7 @@
       if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))).toFixed(1) + '%';
       if (text) statusText.textContent = text.replace(/\s*\(.*\)$/, '…');
     },
-    printErr(text) {
-      console.warn(text);
-      // The program says why it cannot start (its settings, its saved state) on its error
-      // output and ends; the page says it too, in place of the loading bar.
-      const m = /^plumparade: (.*)$/.exec(text);
-      if (m && !window.plumPage.firstFrame && !window.plumPage.stopped)
-        stop('The game could not start: ' + m[1]);
-    },
+    printErr(text) { console.warn(text); },
     print(text) { console.log(text); },
     onAbort(what) { stop('The game stopped: ' + what); },
   };
