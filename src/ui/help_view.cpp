@@ -181,7 +181,7 @@ void Game::ShowHelpView() {
     y = addLines(play,
                  {"1. Set a bet of 1 to 3 credits with BET ONE.",
                   "2. Press SPIN, or MAX BET to bet 3 and spin at once.",
-                  "3. The reels stop one by one; wins go to your credits.",
+                  "3. The reels stop one by one; wins go to credits.",
                   "4. Short of credits? Collect FREE CREDITS every few hours."},
                  y, 2, /*left=*/true);
     const par::MachineAnalysis analysis = par::analyseMachine();

@@ -48,12 +48,15 @@ Node& addSettingsView(Node& parent, PopupLayout layout, PopupStack& popups, Sett
     layout.panelSize = kPanelSize;
     layout.closeInset = kCloseInset;
     auto clicked = actions.clicked ? actions.clicked : [] {};
+    // Over the info screen its close would stand beside this one's: hidden until this closes.
+    auto hidden = std::make_shared<std::vector<NodeHandle>>(popups.hideOpen());
     const Popup popup = addPopup(
         parent, layout,
-        [clicked](const PopupParts& parts) {
+        [clicked, hidden](const PopupParts& parts) {
             if (!parts.backdrop) return;  // a second press in the same frame
             clicked();
             parts.backdrop->destroy();
+            PopupStack::showAgain(*hidden);
         },
         popups);
     popup.backdrop.setName("SettingsView");
