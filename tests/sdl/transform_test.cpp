@@ -141,7 +141,9 @@ TEST(WindowRenderer, PicksSoftwareOnlyWhereGLWouldDrawOnTheCPU) {
         EXPECT_EQ(pick.software, c.software) << c.what;
         EXPECT_EQ(asked, c.asked) << c.what;
         EXPECT_EQ(pick.why.empty(), !c.software) << c.what;
-        if (c.software && c.asked) EXPECT_NE(pick.why.find(c.gl), std::string::npos) << c.what;
+        if (c.software && c.asked) {
+            EXPECT_NE(pick.why.find(c.gl), std::string::npos) << c.what;
+        }
     }
 }
 
