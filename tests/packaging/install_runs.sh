@@ -30,10 +30,10 @@ done
 size=$(stat -c %s "$prefix/bin/plumparade")
 built=$(stat -c %s "$build/bin/plumparade")
 limit=$((12 * 1024 * 1024))
-if nm -D "$build/bin/plumparade" 2>/dev/null | grep -q '__asan_init'; then limit=$((built - 1)); fi
+if nm -D "$build/bin/plumparade" 2>/dev/null | grep '__asan_init' >/dev/null; then limit=$((built - 1)); fi
 [ "$size" -le "$limit" ] || {
   echo "the installed program is $size bytes (the build's $built): not stripped?"; exit 1; }
-if readelf -S "$prefix/bin/plumparade" 2>/dev/null | grep -q '\.debug_info'; then
+if readelf -S "$prefix/bin/plumparade" 2>/dev/null | grep '\.debug_info' >/dev/null; then
   echo "the installed program carries debug information"; exit 1
 fi
 settings="$prefix/share/plumparade/config/settings.json"
