@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev openssl nettle-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   # The window tests: a window manager that frames the window, and the X tools that read

@@ -15,6 +15,10 @@
 //                                        the lean bare program in turn, first launches only
 //                                        and shorter (5 s): start, peak and at-rest memory,
 //                                        CPU at rest with the X server's, shared libraries
+//   sdl_paired_bench exit PAIRS NAME=BIN_DIR ...
+//                                        several builds and the lean bare program in turn,
+//                                        first launches of one frame: start to the first
+//                                        shown frame and start to the process's end
 //   sdl_paired_bench banner PAIRS [WxH]  every frame of a launch with no banner (the
 //                                        baseline), one that downloads, keeps and shows a
 //                                        banner of the window's size from the development
@@ -70,6 +74,7 @@ fs::path binDir() {
 
 struct Run {
     double firstFrameMs = 0;
+    double exitMs = 0;  // spawn to the process's end
     double peakMb = 0;
     double restMb = 0;
     double restCpuPercent = 0;
@@ -249,6 +254,7 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     int status = 0;
     rusage usage{};
     wait4(c.pid, &status, 0, &usage);
+    run.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // ru_maxrss is in KiB; the kernel's counters it reads lag a little, so the peak is at
     // least what the process said while it ran.
     run.peakMb = std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, peakSoFar);
@@ -448,6 +454,46 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
         report("CPU at rest, program + X server", "%", sum(series[s].cpu, series[s].xCpu),
                sum(lean.cpu, lean.xCpu), "lean");
         report("shared libraries at rest", "", series[s].libraries, lean.libraries, "lean");
+    }
+    return 0;
+}
+
+// Builds of the game in turn with the lean bare program, each a first launch that shows one
+// frame and ends: start to the first shown frame and start to the process's end.
+int exitRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& steps) {
+    kRestFrom = kRestTo = 1e9;  // nothing sampled at rest
+    std::vector<std::vector<double>> first(steps.size()), exit(steps.size());
+    std::vector<double> leanFirst, leanExit;
+    std::vector<std::string> renderers(steps.size());
+    const std::string loadBefore = load();
+    for (int i = 0; i < pairs; ++i) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const fs::path data = freshDataDir();
+            const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames", "1",
+                                     "--screen", screenArg(), "--data-dir", data.string()},
+                                    gameEnv(data));
+            fs::remove_all(data);
+            if (!run.ok) return 1;
+            first[s].push_back(run.firstFrameMs);
+            exit[s].push_back(run.exitMs);
+            renderers[s] = run.renderer;
+        }
+        const Run bare = runOnce(bareArgs("1"), {});
+        if (!bare.ok) return 1;
+        leanFirst.push_back(bare.firstFrameMs);
+        leanExit.push_back(bare.exitMs);
+    }
+    std::printf("exit: %dx%s; %d rounds; load %s before, %s after; median / minimum; first "
+                "launches of one frame\n",
+                std::stoi(gWidth), gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str());
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        std::printf("-- %s (%s renderer)\n", steps[s].first.c_str(), renderers[s].c_str());
+        report("start to first shown frame", "ms", first[s], leanFirst, "lean");
+        report("start to exit after one frame", "ms", exit[s], leanExit, "lean");
+        std::vector<double> quit(first[s].size()), leanQuit(leanFirst.size());
+        for (std::size_t i = 0; i < quit.size(); ++i) quit[i] = exit[s][i] - first[s][i];
+        for (std::size_t i = 0; i < leanQuit.size(); ++i) leanQuit[i] = leanExit[i] - leanFirst[i];
+        report("first shown frame to exit", "ms", quit, leanQuit, "lean");
     }
     return 0;
 }
@@ -692,7 +738,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
     signal(SIGPIPE, SIG_IGN);
-    if (mode == "steps") {
+    if (mode == "steps" || mode == "exit") {
         std::vector<std::pair<std::string, fs::path>> steps;
         for (int i = 3; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -701,10 +747,10 @@ int main(int argc, char** argv) {
             steps.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
         }
         if (steps.empty() || pairs < 1) {
-            std::fprintf(stderr, "usage: sdl_paired_bench steps PAIRS NAME=BIN_DIR ...\n");
+            std::fprintf(stderr, "usage: sdl_paired_bench steps|exit PAIRS NAME=BIN_DIR ...\n");
             return 2;
         }
-        return stepRuns(pairs, steps);
+        return mode == "exit" ? exitRuns(pairs, steps) : stepRuns(pairs, steps);
     }
     if (argc > 3) {
         const std::string size = argv[3];

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/game_app.h"
+#include "app/screenshot_target.h"
 #include "game/game.h"
 #include "runtime/date_time.h"
 #include "runtime/stage.h"
@@ -186,8 +187,9 @@ json Automation::dispatch(const std::string& op, const json& request, bool& quit
     if (op == "screenshot") {
         if (!request.contains("file") || !request["file"].is_string())
             throw RequestError("screenshot needs \"file\"");
-        if (auto error = driver_.screenshot(request["file"].get<std::string>()))
-            throw RequestError(*error);
+        const std::string file = request["file"].get<std::string>();
+        if (auto refusal = screenshotRefusal(file, app_.options())) throw RequestError(*refusal);
+        if (auto error = driver_.screenshot(file)) throw RequestError(*error);
         return json::object();
     }
     if (op == "quit") {

@@ -7,6 +7,10 @@
 #include "app/automation.h"
 #include "app/game_app.h"
 #include "app/line_reader.h"
+#ifndef __EMSCRIPTEN__
+#include "app/quit_signals.h"
+#endif
+#include "runtime/stage.h"
 
 namespace plum {
 namespace {
@@ -23,11 +27,21 @@ std::string tooLongAnswer() {
 
 }  // namespace
 
-int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& input) {
+int runAutomationSession(GameApp& app, AutomationDriver& driver, LineReader& input,
+                         QuitSignals* signals) {
     Automation automation(app, driver);
     bool quit = false;
     bool open = true;
+#ifndef __EMSCRIPTEN__
+    if (signals) input.wakeAlso(signals->fd());
+#endif
     while (!quit && open) {
+#ifndef __EMSCRIPTEN__
+        if (signals && signals->received()) {
+            app.stage().pause(true);  // leaving: what closing the window does
+            break;
+        }
+#endif
         for (const LineReader::Line& line : input.take()) {
             if (line.tooLong) {
                 std::cout << tooLongAnswer() << '\n' << std::flush;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/folder_lock.h"
 #include "game/encrypted_prefs.h"
 #include "game/game.h"
 #include "runtime/preferences.h"
@@ -30,6 +31,20 @@ void checkCacheFolder(const std::filesystem::path& folder, Log& log) {
         log.write("Cache folder \"" + folder.string() + "\" is not a folder; nothing is cached");
 }
 
+// Every sound content.json names must be one the asset manifest lists: a sound missing
+// there would fail only when it is first played.
+void requireContentSounds(const GameContent& content, const Assets& assets,
+                          const std::filesystem::path& assetsDir) {
+    std::vector<const SoundClip*> clips{&content.buttonSound, &content.stopSound, &content.winSound,
+                                        &content.loseSound, &content.creditSound};
+    for (const SoundClip& clip : content.reelSound) clips.push_back(&clip);
+    for (const SoundClip* clip : clips)
+        if (!assets.soundFile(clip->path))
+            throw StartupError("the content file " + (assetsDir / "content.json").string() +
+                               " names the sound \"" + clip->path +
+                               "\", which the asset manifest does not list");
+}
+
 std::uint32_t seedFrom(const Options& options) {
     if (options.seed) return *options.seed;
     std::random_device device;
@@ -49,8 +64,23 @@ Host headlessHost() {
     return host;
 }
 
+std::unique_ptr<FolderLock> GameApp::holdDataFolder(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return nullptr;
+#else
+    try {
+        return std::make_unique<FolderLock>(options.dataDir);
+    } catch (const FolderInUse&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
+    }
+#endif
+}
+
 GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-                 PictureCache* pictureCache, Host host)
+                 PictureCache* pictureCache, Host host, std::unique_ptr<FolderLock> dataFolder)
     : options_(options),
       host_(std::move(host)),
       settings_(startupStep([&] { return loadSettings(options.settingsFile); })),
@@ -59,6 +89,11 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
       adUnits_(startupStep([&] { return adUnitsFrom(settings_.raw); })),
       assets_(startupStep([&] { return Assets::load(options.assetsDir); })),
       random_(seedFrom(options)) {
+    requireContentSounds(content_, assets_, options.assetsDir);
+    if (!options.folderNote.empty()) log_.write(options.folderNote);
+    // Before anything of the data folder is opened: a second copy touches none of it.
+    lock_ = dataFolder ? std::move(dataFolder) : holdDataFolder(options);
+    if (lock_ && !lock_->note().empty()) log_.write(lock_->note());
     prefs_ = startupStep([&] { return Preferences::open(options.dataDir / "prefs.sqlite", log_); });
     checkCacheFolder(options.cacheDir, log_);
     encrypted_ = std::make_unique<EncryptedPrefs>(*prefs_, settings_.store);
@@ -86,6 +121,9 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     if (host_.moduleAfterFirstFrame) http.mayLoad = [this] { return events_->firstFrameShown(); };
     http.unreadableCaFile = [this] {
         log_.write("promotion: the ca_file holds no readable certificate; system authorities only");
+    };
+    http.unavailable = [this](const std::string& why) {
+        log_.write("promotion: no banner this run, " + why);
     };
     if (settings_.promotion.host.empty())
         log_.write("Promotion banner off: the settings name no promotion host");

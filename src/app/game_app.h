@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/content_file.h"
+#include "app/folder_lock.h"
 #include "game/rules/random.h"
 #include "runtime/assets.h"
 #include "runtime/host.h"
@@ -45,10 +46,18 @@ class GameApp {
 public:
     // `followGameTime`: the wall clock advances with game time (headless) rather than with
     // the system clock. `pictureCache`: a test's, in place of the cache folder's files; it
-    // outlives the app. `host`: what the host can do (host.h). Throws StartupError.
+    // outlives the app. `host`: what the host can do (host.h). `dataFolder`: the data
+    // folder's lock when the caller took it already (before starting threads of its own);
+    // otherwise the app takes it. Throws StartupError, and FolderInUse when another running
+    // game holds the data folder.
     GameApp(const Options& options, AudioOutput& audio, bool followGameTime,
-            PictureCache* pictureCache = nullptr, Host host = headlessHost());
+            PictureCache* pictureCache = nullptr, Host host = headlessHost(),
+            std::unique_ptr<FolderLock> dataFolder = {});
     ~GameApp();
+
+    // Takes the data folder's lock (none in the browser, which keeps to one tab in its own
+    // way). Throws FolderInUse, or StartupError when the lock file cannot be used.
+    static std::unique_ptr<FolderLock> holdDataFolder(const Options& options);
 
     Stage& stage() { return *stage_; }
     Game& game() { return *game_; }
@@ -87,6 +96,7 @@ private:
     Assets assets_;
     Random random_;
     std::unique_ptr<WallClock> clock_;
+    std::unique_ptr<FolderLock> lock_;  // held until everything of the data folder is closed
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<EncryptedPrefs> encrypted_;
     std::unique_ptr<AppServices> services_;  // outlives the stage: the game may call it

@@ -8,6 +8,7 @@
 #include "app/automation.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/screenshot_target.h"
 #include "game/game.h"
 #include "runtime/stage.h"
 
@@ -39,7 +40,9 @@ private:
 inline int finishFramesRun(GameApp& app, AutomationDriver& driver, const Options& options) {
     const bool saved = app.quit();
     if (!options.screenshot.empty()) {
-        if (auto error = driver.screenshot(options.screenshot)) {
+        auto error = screenshotRefusal(options.screenshot.string(), options);
+        if (!error) error = driver.screenshot(options.screenshot);
+        if (error) {
             std::cerr << "plumparade: " << *error << '\n';
             return 1;
         }

@@ -8,8 +8,9 @@
 namespace plum {
 
 bool LineReader::readSome(bool block) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, block ? -1 : 0) <= 0) return true;  // nothing there yet
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (poll(p, wake_ >= 0 ? 2 : 1, block ? -1 : 0) <= 0 || p[0].revents == 0)
+        return true;  // nothing there yet
     char buffer[65536];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n <= 0) return false;

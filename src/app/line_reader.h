@@ -26,6 +26,8 @@ public:
     // The complete lines that arrived since the last call; at the end of the input, the
     // last line even without its newline.
     std::vector<Line> take();
+    // A blocking take() also returns, with what it has, once `fd` is readable (-1: none).
+    void wakeAlso(int fd) { wake_ = fd; }
     bool ended() const { return ended_; }
 
     // How many bytes the search for line ends has looked at so far.
@@ -39,6 +41,7 @@ private:
 
     int fd_;
     bool wait_;
+    int wake_ = -1;
     std::string pending_;        // the start of the line being read
     std::size_t searched_ = 0;   // bytes of pending_ known to hold no newline
     bool dropping_ = false;      // the line being read is over the limit

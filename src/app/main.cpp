@@ -7,15 +7,20 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
 #include "app/notification_listing.h"
 #include "app/options.h"
+#ifndef __EMSCRIPTEN__
+#include "app/quit_signals.h"
+#endif
 #include "platform/headless/recording_audio.h"
 #ifdef PLUM_WITH_SDL
 #include "platform/sdl/offscreen.h"
@@ -52,12 +57,20 @@ std::filesystem::path dataRoot(const std::filesystem::path& exeDir) {
 }
 
 int runHeadless(const plum::Options& options) {
+#ifndef __EMSCRIPTEN__
+    // Under automation the quit signals end the session in order; made before any thread.
+    std::optional<plum::QuitSignals> signals;
+    if (options.automation) signals.emplace();
+#endif
     const plum::Host host = plum::headlessHost();
     plum::RecordingAudio audio;
     std::unique_ptr<plum::GameApp> started;
     try {
         started = std::make_unique<plum::GameApp>(options, audio, /*followGameTime=*/true,
                                                   nullptr, host);
+    } catch (const plum::FolderInUse& e) {
+        host.startFailed(e.what());
+        return plum::kExitFolderInUse;
     } catch (const plum::StartupError& e) {
         host.startFailed(e.what());
         return 2;
@@ -78,7 +91,11 @@ int runHeadless(const plum::Options& options) {
 #endif
     if (options.automation) {
         plum::LineReader input(STDIN_FILENO, /*wait=*/true);
+#ifndef __EMSCRIPTEN__
+        return plum::runAutomationSession(app, driver, input, &*signals);
+#else
         return plum::runAutomationSession(app, driver, input);
+#endif
     }
     driver.runFrames(*options.frames);
     return plum::finishFramesRun(app, driver, options);

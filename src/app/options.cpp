@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <regex>
@@ -42,28 +45,55 @@ std::optional<Screen> parseScreen(const std::string& text) {
     return s;
 }
 
-std::filesystem::path xdgFolder(std::optional<std::string> (*env)(const char*), const char* var,
-                                const char* fallback) {
-    if (auto v = env(var); v && !v->empty()) return std::filesystem::path(*v) / "plumparade";
-    const auto home = env("HOME");
-    return std::filesystem::path(home ? *home : ".") / fallback / "plumparade";
-}
+// The base folders of the data, the cache and the window's place. A relative XDG value is
+// ignored, as the base-directory rules require (it would name a different folder from each
+// folder the game is started in); without an absolute HOME the home is the user's entry in
+// the password database. Each step away from the usual place is noted for the log.
+class BaseFolders {
+public:
+    BaseFolders(std::optional<std::string> (*env)(const char*), HomeLookup passwdHome)
+        : env_(env), passwdHome_(passwdHome) {}
 
-// The folder as the file system reaches it: absolute, without "." and "..", with the
-// symbolic links of its existing part followed and no trailing separator.
-std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
-    if (error) path = std::filesystem::absolute(folder, error).lexically_normal();
-    if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
-    return path;
-}
+    // <$VAR or home/fallback>/plumparade; empty when there is no home to go by.
+    std::filesystem::path folder(const char* var, const char* fallback) {
+        if (auto v = env_(var); v && !v->empty()) {
+            if (std::filesystem::path(*v).is_absolute())
+                return std::filesystem::path(*v) / "plumparade";
+            note(std::string(var) + " \"" + *v + "\" is not an absolute path and is ignored");
+        }
+        const auto base = home();
+        if (!base) return {};
+        return *base / fallback / "plumparade";
+    }
 
-// Whether `inner` is `outer` or lies somewhere below it, element by element.
-bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
-           outer.end();
-}
+    const std::vector<std::string>& notes() const { return notes_; }
+
+private:
+    std::optional<std::filesystem::path> home() {
+        if (homeLooked_) return home_;
+        homeLooked_ = true;
+        const auto value = env_("HOME");
+        if (value && std::filesystem::path(*value).is_absolute()) return home_ = *value;
+        const std::string why = !value || value->empty()
+                                    ? std::string("HOME is not set")
+                                    : "HOME \"" + *value + "\" is not an absolute path";
+        const auto entry = passwdHome_ ? passwdHome_() : std::nullopt;
+        if (entry && std::filesystem::path(*entry).is_absolute()) {
+            note(why + "; the home folder " + *entry + " is the user's in the password database");
+            return home_ = *entry;
+        }
+        return std::nullopt;
+    }
+    void note(const std::string& text) {
+        if (std::find(notes_.begin(), notes_.end(), text) == notes_.end()) notes_.push_back(text);
+    }
+
+    std::optional<std::string> (*env_)(const char*);
+    HomeLookup passwdHome_;
+    bool homeLooked_ = false;
+    std::optional<std::filesystem::path> home_;
+    std::vector<std::string> notes_;
+};
 
 // Downloaded pictures are written into the cache folder under names a server chooses, and
 // the cache may be emptied at any time: it must never share a folder with the saved state.
@@ -86,6 +116,37 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 
 std::string versionLine() {
     return std::string(Game::PROJECT_NAME) + " " + Game::PROJECT_VERSION;
+}
+
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    // Absolute first: a relative path none of whose elements exist would stay relative.
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::filesystem::path path = std::filesystem::weakly_canonical(absolute, error);
+    if (error) path = absolute.lexically_normal();
+    if (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+    return path;
+}
+
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first ==
+           outer.end();
+}
+
+std::optional<std::string> passwordDatabaseHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (true) {
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error || !found || !found->pw_dir || !*found->pw_dir) return std::nullopt;
+        return std::string(found->pw_dir);
+    }
 }
 
 std::string usageText() {
@@ -114,19 +175,19 @@ std::string usageText() {
            "  --renderer WHICH      auto, software or gpu (default: $PLUM_RENDERER, else auto:\n"
            "                        software when the GL driver draws on the CPU)\n"
            "  --version             the game's version\n"
-           "  --help                this text\n" +
+           "  --help                this text\n"
+           "\nexit codes: 0 done; 1 something was not saved or written; 2 the command line, the\n"
+           "settings, the content or the store was refused at start; 3 the game is already\n"
+           "running on this data folder (one game holds a data folder while it runs)\n" +
            keys;
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
                            const std::filesystem::path& exeDir,
-                           std::optional<std::string> (*env)(const char*)) {
+                           std::optional<std::string> (*env)(const char*), HomeLookup passwdHome) {
     Options o;
     o.assetsDir = exeDir / "assets";
     o.settingsFile = exeDir / "config" / "settings.json";
-    o.dataDir = xdgFolder(env, "XDG_DATA_HOME", ".local/share");
-    o.cacheDir = xdgFolder(env, "XDG_CACHE_HOME", ".cache");
-    o.configDir = xdgFolder(env, "XDG_CONFIG_HOME", ".config");
 
     auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
     if (const auto r = env("PLUM_RENDERER"); r && !r->empty()) {
@@ -201,6 +262,30 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
         }
     }
     if (o.help || o.version) return {o, {}};
+    // The folders the command line did not give, each from its base folder.
+    BaseFolders base(env, passwdHome);
+    const struct {
+        std::filesystem::path& folder;
+        const char* var;
+        const char* fallback;
+        const char* option;
+    } defaults[] = {{o.dataDir, "XDG_DATA_HOME", ".local/share", "--data-dir"},
+                    {o.cacheDir, "XDG_CACHE_HOME", ".cache", "--cache-dir"},
+                    {o.configDir, "XDG_CONFIG_HOME", ".config", nullptr}};
+    for (const auto& d : defaults) {
+        if (!d.folder.empty()) continue;
+        d.folder = base.folder(d.var, d.fallback);
+        if (d.folder.empty())
+            return fail(std::string("no home folder: HOME is not an absolute path and the user "
+                                    "has no home in the password database; set HOME or ") +
+                        d.var + (d.option ? std::string(" or give ") + d.option : std::string()));
+    }
+    if (!base.notes().empty()) {
+        std::string line = "Saved state in " + o.dataDir.string() + " (";
+        for (std::size_t i = 0; i < base.notes().size(); ++i)
+            line += (i ? "; " : "") + base.notes()[i];
+        o.folderNote = line + ")";
+    }
     if (o.listNotifications && (o.headless || o.automation || o.frames))
         return fail("--list-notifications runs alone, with --data-dir and --clock");
     if (o.headless && o.automation == o.frames.has_value())

@@ -5,25 +5,29 @@
 #include <sstream>
 #include <string_view>
 
+#include "runtime/regular_file.h"
 #include "services/banner_link.h"
 
 namespace plum {
 namespace {
 
 constexpr std::size_t PASSPHRASE_LENGTH = 33;
+// Far more than any settings file; a larger file is not one.
+constexpr std::size_t kLargestSettingsFile = std::size_t{4} << 20;
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& problem) {
     throw SettingsError("settings file \"" + file.string() + "\": " + problem);
 }
 
 std::string readWhole(const std::filesystem::path& file) {
+    // Opened without waiting and read only when regular: a FIFO checked first and opened
+    // after could still be swapped in between.
+    ReadFile read = readRegularFile(file, kLargestSettingsFile);
+    if (read.bytes) return std::move(*read.bytes);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) fail(file, "missing or not a file");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) fail(file, "cannot be read");
-    return text.str();
+    if (read.notRegular || !std::filesystem::exists(file, error))
+        fail(file, "missing or not a file");
+    fail(file, "cannot be read (it " + read.error + ")");
 }
 
 nlohmann::json parseJson(const std::filesystem::path& file, const std::string& text) {

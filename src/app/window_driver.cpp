@@ -4,10 +4,15 @@
 #include <malloc.h>
 #endif
 
+#include <SDL.h>
+
 #include <thread>
 
 #include "app/game_app.h"
 #include "app/key_bindings.h"
+#ifndef __EMSCRIPTEN__
+#include "app/quit_signals.h"
+#endif
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
 
@@ -39,6 +44,14 @@ bool WindowDriver::step() {
     stepStart_ = start;
     times_.begin();
     Stage& stage = app_.stage();
+#ifndef __EMSCRIPTEN__
+    if (signals_ && !quitPosted_ && signals_->received()) {
+        // Handled with the window's own events, exactly as the close button's quit.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        quitPosted_ = SDL_PushEvent(&quit) == 1;
+    }
+#endif
     open_ = window_.handleEvents(stage, app_.events(), [this](Key key) { pressKey(app_, key); }) &&
             open_;
     if (time_ == Time::Real)

@@ -16,6 +16,7 @@
 namespace plum {
 
 class GameApp;
+class QuitSignals;
 namespace sdl {
 class GameWindow;
 }
@@ -39,6 +40,9 @@ public:
     void runFrames(long frames) override;
     std::optional<std::string> screenshot(const std::filesystem::path& file) override;
     bool idle() override { return frame(); }
+    // From now on each frame looks for a quit signal, which closes the window as the
+    // desktop's close button does.
+    void watch(QuitSignals& signals) { signals_ = &signals; }
 
 private:
     GameApp& app_;
@@ -49,6 +53,8 @@ private:
     Clock::time_point lastTrim_ = last_;  // when freed memory was last handed back
     bool open_ = true;
     sdl::FrameTimes times_;
+    QuitSignals* signals_ = nullptr;
+    bool quitPosted_ = false;
 };
 
 }  // namespace plum

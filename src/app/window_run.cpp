@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/automation.h"
 #include "app/automation_loop.h"
+#include "app/folder_lock.h"
 #include "app/game_app.h"
 #include "app/headless_driver.h"
 #include "app/line_reader.h"
+#include "app/quit_signals.h"
 #include "app/window_driver.h"
 #include "game/game.h"
 #include "platform/sdl/game_window.h"
@@ -87,21 +92,17 @@ int runFrames(GameApp& app, WindowDriver& driver, const Options& options) {
 
 }  // namespace
 
-int runWindow(const Options& options) {
-    Host host = windowHost();
-    if (options.automation && options.frames) {
-        host.startFailed("--automation and --frames do not go together");
-        return 2;
-    }
-    if (auto error = sdl::GameWindow::startVideo()) {
-        host.startFailed("no display to open a window on (" + *error +
-                         "); run it with --headless (and --automation or --frames N)");
-        return 2;
-    }
-    sdl::MixerAudio audio;
+namespace {
+
+// The run itself. On return everything a quit must save is saved: the store committed, the
+// window's place kept, and (as the objects here go, in that order) the window closed and
+// the stores closed after the one picture job under way, if any.
+int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& signals,
+                 Host& host, std::unique_ptr<FolderLock> dataFolder) {
     std::unique_ptr<GameApp> started;
     try {
-        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host);
+        started = std::make_unique<GameApp>(options, audio, /*followGameTime=*/false, nullptr, host,
+                                            std::move(dataFolder));
     } catch (const StartupError& e) {
         host.startFailed(e.what());
         return 2;
@@ -130,6 +131,7 @@ int runWindow(const Options& options) {
     if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
     PlaceKeeper keeper(*window, placeFile, app.log());
     WindowDriver driver(app, *window);
+    driver.watch(signals);
     if (options.automation) {
         LineReader input(STDIN_FILENO, /*wait=*/false);
         return runAutomationSession(app, driver, input);
@@ -138,6 +140,66 @@ int runWindow(const Options& options) {
     while (driver.frame()) {
     }
     return app.quit() ? 0 : 1;
+}
+
+// Ends the process with `code` once the run has saved what it must: the sound device, its
+// opening thread and the video subsystem are left to the process's end rather than waited
+// for (closing them took longer than the rest of the quit). The sanitizer build goes the
+// whole way down instead, so that its leak check sees everything let go.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUM_WHOLE_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUM_WHOLE_TEARDOWN 1
+#endif
+#endif
+int endNow(int code) {
+#if PLUM_WHOLE_TEARDOWN
+    return code;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(code);
+#endif
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    Host host = windowHost();
+    if (options.automation && options.frames) {
+        host.startFailed("--automation and --frames do not go together");
+        return 2;
+    }
+    // Before any thread starts (the video, the sound, the pictures): each inherits it.
+    QuitSignals signals;
+    if (auto error = sdl::GameWindow::startVideo()) {
+        host.startFailed("no display to open a window on (" + *error +
+                         "); run it with --headless (and --automation or --frames N)");
+        return 2;
+    }
+    // The data folder is held before the sound thread or any other starts: the desktop's
+    // message is shown by a process SDL forks, which must not inherit another thread's locks.
+    std::unique_ptr<FolderLock> dataFolder;
+    try {
+        dataFolder = GameApp::holdDataFolder(options);
+    } catch (const FolderInUse& e) {
+        // A player's start: said on the desktop as well as on the terminal. Automation and
+        // frame runs have someone reading their output instead.
+        if (!options.automation && !options.frames) {
+            std::string text = e.what();
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            sdl::GameWindow::showMessage(Game::PROJECT_NAME, text + ".");
+        }
+        host.startFailed(e.what());
+        return kExitFolderInUse;
+    } catch (const StartupError& e) {
+        host.startFailed(e.what());
+        return 2;
+    }
+    sdl::MixerAudio audio;
+    return endNow(playInWindow(options, audio, signals, host, std::move(dataFolder)));
 }
 
 }  // namespace plum

@@ -6,7 +6,10 @@
 #include "game/rules/random.h"
 #include "game/saved_values.h"
 #include "reels/number.h"
+#include "rewards/due_clamp.h"
+#include "rewards/reward_rule.h"
 #include "runtime/date_time.h"
+#include "runtime/log.h"
 #include "runtime/stage.h"
 #include "services/ads_controller.h"
 #include "services/utilities.h"
@@ -70,6 +73,24 @@ void Game::onCreate() {
     RegisterNotificationChannel();
 }
 
+// A kept due instant further ahead than its own interval was set by a clock that has been
+// put back since; it is brought back to now plus the interval (the latest a collection now
+// could make it), so the reward never waits for the whole difference and never comes early.
+void Game::bringBackFarAheadDueTimes(Ticks now, Log& log) {
+    std::string broughtBack;
+    for (const RewardRule* rule : {&RewardRule::hourly, &RewardRule::daily, &RewardRule::video}) {
+        Ticks& due = this->*rule->due;
+        if (const auto latest = dueBroughtBack(due, now, rule->interval)) {
+            broughtBack += (broughtBack.empty() ? "" : ", ") + std::string(rule->key) + " " +
+                           formatIso(due) + " to " + formatIso(*latest);
+            due = *latest;
+        }
+    }
+    if (!broughtBack.empty())
+        log.write("Rewards due further ahead than their interval (the clock was set back): " +
+                  broughtBack);
+}
+
 // Start hook: load the saved state, build the rules' arrays and the screens.
 void Game::onStart() {
     theGame = this;
@@ -93,6 +114,7 @@ void Game::onStart() {
     hourly = dueTime("hourly", 10 * kMinute);
     daily = dueTime("daily", kHour);
     video = dueTime("ad", 0);
+    bringBackFarAheadDueTimes(clock.now(), stage()->log());
     prefs.SetString("hourly", formatGeneralDateTime(hourly));
     prefs.SetString("daily", formatGeneralDateTime(daily));
     prefs.SetString("ad", formatGeneralDateTime(video));

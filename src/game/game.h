@@ -59,6 +59,7 @@ namespace plum {
 
 class AdsController;
 class GamesService;
+class Log;
 class Number;
 struct PopupParts;
 class Reel;
@@ -297,6 +298,8 @@ private:
     void checkRewardTimers();
     void collectReward(const RewardRule& rule);
     void refreshReward(const RewardRule& rule);
+    // At start: kept due instants more than an interval ahead come back to now + interval.
+    void bringBackFarAheadDueTimes(Ticks now, Log& log);
     void closeFreeView(const PopupParts& popup);
     void afterFreeInterstitial(const NodeHandle& panel);
     // What the free-credits screen adds to automation's "state".

@@ -1,11 +1,15 @@
 #include "runtime/assets.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "runtime/regular_file.h"
 
 namespace plum {
 
 namespace {
+
+// Far more than the manifest of any release; a larger file is not one of ours.
+constexpr std::size_t kLargestManifest = std::size_t{16} << 20;
 
 std::map<std::string, std::filesystem::path, std::less<>> filesOf(const std::filesystem::path& root,
                                                                   const nlohmann::json& section) {
@@ -25,11 +29,23 @@ const nlohmann::json& sectionOf(const nlohmann::json& manifest, const char* key)
 
 Assets Assets::load(const std::filesystem::path& root) {
     const auto file = root / "manifest.json";
-    std::ifstream in(file);
-    if (!in) throw AssetsError("cannot read the asset manifest " + file.string());
-    nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    // Only a regular file: a FIFO in its place would hold the start until a writer came.
+    const ReadFile read = readRegularFile(file, kLargestManifest);
+    if (!read.bytes)
+        throw AssetsError("cannot read the asset manifest " + file.string() + ": it " + read.error);
+    nlohmann::json manifest = nlohmann::json::parse(*read.bytes, nullptr, false);
     if (manifest.is_discarded())
         throw AssetsError("the asset manifest " + file.string() + " is not valid JSON");
+    // An installed manifest lists what the game draws, writes and plays; one without them
+    // would start a blank game that plays on.
+    if (!manifest.is_object())
+        throw AssetsError("the asset manifest " + file.string() + " is not a JSON object");
+    for (const char* section : {"sprites", "fonts", "sounds"}) {
+        const auto it = manifest.find(section);
+        if (it == manifest.end() || !it->is_object() || it->empty())
+            throw AssetsError("the asset manifest " + file.string() + " lists no " + section +
+                              " (\"" + section + "\" must be an object of entries)");
+    }
     return fromManifest(root, manifest);
 }
 

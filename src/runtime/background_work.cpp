@@ -7,16 +7,16 @@ BackgroundWork::BackgroundWork(ServicePump& pump, Mode mode)
 
 BackgroundWork::~BackgroundWork() {
     *alive_ = false;
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        dropped.swap(queue_);
     }
     wake_.notify_all();
 #if PLUM_BACKGROUND_THREAD
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) thread_.join();  // the job under way, if any
 #endif
-    while (runOldest()) {
-    }
 }
 
 std::size_t BackgroundWork::unfinished() const {
@@ -61,7 +61,7 @@ bool BackgroundWork::runOldest() {
 }
 
 #if PLUM_BACKGROUND_THREAD
-// The own thread: runs the jobs as they come, and on destruction those still given.
+// The own thread: runs the jobs as they come, until destruction.
 void BackgroundWork::work() {
     while (true) {
         {

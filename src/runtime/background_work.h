@@ -10,8 +10,10 @@
 // later frame, only the frame that runs the job pays for it. Built with threads unless
 // PLUM_BACKGROUND_THREAD is 0.
 //
-// On destruction every job given still runs to its end (a picture being kept is written
-// whole), but no `then` runs any more: a job must hold by value, or own, whatever it reads.
+// On destruction the job under way runs to its end (a picture being kept is written whole,
+// and the work a picture may cost is bounded where it is decoded), the jobs not yet started
+// are dropped, and no `then` runs any more: the program's quit never waits for a queue of
+// pictures. A job must hold by value, or own, whatever it reads.
 #include <condition_variable>
 #include <deque>
 #include <functional>

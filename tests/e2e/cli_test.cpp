@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/options.h"
@@ -134,6 +135,201 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     test::caseName<FolderCase>);
 
+// The base-directory rules: relative XDG values are ignored, and without an absolute HOME the
+// home is the user's in the password database. Any step away from the usual place gives the
+// one line the log writes at start.
+struct BaseCase {
+    const char* what;
+    const char* home;  // null: unset
+    const char* xdgData;
+    const char* xdgCache;
+    const char* xdgConfig;
+    const char* passwd;  // null: no entry
+    std::vector<std::string> args;
+    const char* data;  // expected; null: refused
+    const char* cache;
+    const char* config;
+    const char* note;  // what the log line says after "Saved state in <data> ("; empty: none
+};
+
+class BaseFolders : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(BaseFolders, FollowTheBaseDirectoryRules) {
+    static const BaseCase* current;
+    current = &GetParam();
+    const BaseCase& c = GetParam();
+    const auto env = [](const char* name) -> std::optional<std::string> {
+        const std::string var = name;
+        const char* value = var == "HOME"              ? current->home
+                            : var == "XDG_DATA_HOME"   ? current->xdgData
+                            : var == "XDG_CACHE_HOME"  ? current->xdgCache
+                            : var == "XDG_CONFIG_HOME" ? current->xdgConfig
+                                                       : nullptr;
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+    const auto passwd = []() -> std::optional<std::string> {
+        if (!current->passwd) return std::nullopt;
+        return std::string(current->passwd);
+    };
+    std::vector<std::string> args{"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto parsed = parseOptions(args, ".", env, passwd);
+    if (!c.data) {
+        ASSERT_FALSE(parsed.options);
+        EXPECT_NE(parsed.error.find("no home folder"), std::string::npos) << parsed.error;
+        return;
+    }
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->dataDir, std::filesystem::path(c.data));
+    EXPECT_EQ(parsed.options->cacheDir, std::filesystem::path(c.cache));
+    EXPECT_EQ(parsed.options->configDir, std::filesystem::path(c.config));
+    if (!*c.note)
+        EXPECT_EQ(parsed.options->folderNote, "");
+    else
+        EXPECT_EQ(parsed.options->folderNote,
+                  "Saved state in " + std::string(c.data) + " (" + c.note + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseFolders,
+    ::testing::Values(
+        BaseCase{"home",
+                 "/h",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "/p",
+                 {},
+                 "/h/.local/share/plumparade",
+                 "/h/.cache/plumparade",
+                 "/h/.config/plumparade",
+                 ""},
+        BaseCase{"absolute_xdg_folders",
+                 "/h",
+                 "/d",
+                 "/c",
+                 "/g",
+                 "/p",
+                 {},
+                 "/d/plumparade",
+                 "/c/plumparade",
+                 "/g/plumparade",
+                 ""},
+        BaseCase{"empty_xdg_folders",
+                 "/h",
+                 "",
+                 "",
+                 "",
+                 "/p",
+                 {},
+                 "/h/.local/share/plumparade",
+                 "/h/.cache/plumparade",
+                 "/h/.config/plumparade",
+                 ""},
+        BaseCase{"relative_xdg_data_home",
+                 "/h",
+                 "saved",
+                 "/c",
+                 "/g",
+                 "/p",
+                 {},
+                 "/h/.local/share/plumparade",
+                 "/c/plumparade",
+                 "/g/plumparade",
+                 "XDG_DATA_HOME \"saved\" is not an absolute path and is ignored"},
+        BaseCase{"relative_cache_and_config",
+                 "/h",
+                 "/d",
+                 "./c",
+                 "g/x",
+                 "/p",
+                 {},
+                 "/d/plumparade",
+                 "/h/.cache/plumparade",
+                 "/h/.config/plumparade",
+                 "XDG_CACHE_HOME \"./c\" is not an absolute path and is ignored; "
+                 "XDG_CONFIG_HOME \"g/x\" is not an absolute path and is ignored"},
+        BaseCase{"home_unset",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "/p",
+                 {},
+                 "/p/.local/share/plumparade",
+                 "/p/.cache/plumparade",
+                 "/p/.config/plumparade",
+                 "HOME is not set; the home folder /p is the user's in the password database"},
+        BaseCase{"home_empty",
+                 "",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "/p",
+                 {},
+                 "/p/.local/share/plumparade",
+                 "/p/.cache/plumparade",
+                 "/p/.config/plumparade",
+                 "HOME is not set; the home folder /p is the user's in the password database"},
+        BaseCase{"home_relative",
+                 "h",
+                 "/d",
+                 "/c",
+                 nullptr,
+                 "/p",
+                 {},
+                 "/d/plumparade",
+                 "/c/plumparade",
+                 "/p/.config/plumparade",
+                 "HOME \"h\" is not an absolute path; the home folder /p is the user's in "
+                 "the password database"},
+        BaseCase{"home_unset_but_not_needed",
+                 nullptr,
+                 "/d",
+                 "/c",
+                 "/g",
+                 nullptr,
+                 {},
+                 "/d/plumparade",
+                 "/c/plumparade",
+                 "/g/plumparade",
+                 ""},
+        BaseCase{"home_unset_folders_given",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "/g",
+                 nullptr,
+                 {"--data-dir", "/s", "--cache-dir", "/k"},
+                 "/s",
+                 "/k",
+                 "/g/plumparade",
+                 ""},
+        BaseCase{"no_home_anywhere",
+                 nullptr,
+                 nullptr,
+                 "/c",
+                 "/g",
+                 nullptr,
+                 {},
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 ""},
+        BaseCase{"a_relative_home_in_the_password_database",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "p",
+                 {},
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 ""}),
+    test::caseName<BaseCase>);
+
 TEST(CommandLine, ACacheFolderInTheDataFolderEndsTheProgramWithCodeTwo) {
     test::TempFolder dir;
     std::string err;
@@ -252,6 +448,60 @@ TEST_F(Startup, AStoreWithATriggerStopsTheProgramUntouched) {
     kept << std::ifstream(prefs, std::ios::binary).rdbuf();
     EXPECT_TRUE(kept.str() == before.str()) << "the file was changed";
 }
+
+// An asset manifest the game cannot play with is refused at start with the reason, as a bad
+// content file is, before the store is opened: no blank game that plays on.
+struct ManifestCase {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;  // of the installed manifest
+    const char* says;
+};
+
+class Manifests : public ::testing::TestWithParam<ManifestCase> {};
+
+TEST_P(Manifests, ThatTheGameCannotUseStopTheStartWithCodeTwo) {
+    test::TempFolder dir;
+    const auto installed = test::sourceDir() / "assets";
+    const auto assets = dir.path() / "assets";
+    std::filesystem::create_directories(assets);
+    std::filesystem::copy_file(installed / "content.json", assets / "content.json");
+    nlohmann::json manifest = nlohmann::json::parse(std::ifstream(installed / "manifest.json"));
+    GetParam().change(manifest);
+    std::ofstream(assets / "manifest.json") << manifest.dump();
+    std::ofstream(dir.path() / "settings.json") << test::kTestSettings;
+
+    std::string out, err;
+    EXPECT_EQ(test::runToEnd({"--headless", "--frames", "1", "--assets", assets.string(),
+                              "--settings", (dir.path() / "settings.json").string(), "--data-dir",
+                              (dir.path() / "data").string()},
+                             &out, &err),
+              2);
+    EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.sqlite"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Manifests,
+    ::testing::Values(
+        ManifestCase{"empty_object", [](nlohmann::json& m) { m = nlohmann::json::object(); },
+                     "lists no sprites"},
+        ManifestCase{"a_list", [](nlohmann::json& m) { m = nlohmann::json::array({m}); },
+                     "is not a JSON object"},
+        ManifestCase{"a_text", [](nlohmann::json& m) { m = "sprites"; }, "is not a JSON object"},
+        ManifestCase{"null", [](nlohmann::json& m) { m = nullptr; }, "is not a JSON object"},
+        ManifestCase{"a_number", [](nlohmann::json& m) { m = 3; }, "is not a JSON object"},
+        ManifestCase{"no_fonts", [](nlohmann::json& m) { m.erase("fonts"); }, "lists no fonts"},
+        ManifestCase{"empty_sounds",
+                     [](nlohmann::json& m) { m["sounds"] = nlohmann::json::object(); },
+                     "lists no sounds"},
+        ManifestCase{"sprites_a_list",
+                     [](nlohmann::json& m) { m["sprites"] = nlohmann::json::array(); },
+                     "lists no sprites"},
+        ManifestCase{"a_sound_of_the_content_missing",
+                     [](nlohmann::json& m) { m["sounds"].erase("Sounds/win"); },
+                     "names the sound \"Sounds/win\", which the asset manifest does not list"}),
+    test::caseName<ManifestCase>);
 
 TEST_F(Startup, BadSettingsStopTheProgramWithoutShowingSecrets) {
     const std::vector<std::string> broken{

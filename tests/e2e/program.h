@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,8 +29,10 @@ inline std::filesystem::path programPath() {
 
 class Program {
 public:
-    // `launcher`: a command that runs the program, such as one that changes the user.
-    explicit Program(std::vector<std::string> args, std::vector<std::string> launcher = {}) {
+    // `launcher`: a command that runs the program, such as one that changes the user;
+    // `program`: another copy of it.
+    explicit Program(std::vector<std::string> args, std::vector<std::string> launcher = {},
+                     const std::filesystem::path& program = programPath()) {
         int in[2], out[2], err[2];
         if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -38,7 +42,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
-        launcher.push_back(programPath().string());
+        launcher.push_back(program.string());
         const std::string exe = launcher[0];
         std::vector<char*> argv;
         for (auto& a : launcher) argv.push_back(a.data());
@@ -96,6 +100,21 @@ public:
         waitpid(pid_, &status, 0);
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // Waits at most `within` for the exit (its input left open); none when it has not
+    // exited by then.
+    std::optional<int> exitWithin(std::chrono::milliseconds within) {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (true) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+            stderrText += drainErrors();
+            usleep(2000);
+        }
     }
     std::string readAllOutput() { return readAvailable(fromChild_); }
     pid_t pid() const { return pid_; }

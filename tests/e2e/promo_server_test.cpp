@@ -9,6 +9,7 @@
 
 #include "e2e/program.h"
 #include "support/headless_session.h"
+#include "support/hostile_pictures.h"
 
 namespace plum {
 namespace {
@@ -18,7 +19,9 @@ using json = nlohmann::json;
 // plum_promo_server on a free port, stopped when the test ends (it would stop by itself).
 class PromoServer {
 public:
-    explicit PromoServer(const std::filesystem::path& folder) {
+    // `picture`: the banner it serves, in place of its own.
+    explicit PromoServer(const std::filesystem::path& folder,
+                         const std::filesystem::path& picture = {}) {
         int out[2];
         if (pipe(out)) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -29,6 +32,7 @@ public:
         const std::string exe = (test::programPath().parent_path() / "plum_promo_server").string();
         std::vector<std::string> args{exe,         "--port", "0", "--dir", folder.string(),
                                       "--minutes", "2"};
+        if (!picture.empty()) args.insert(args.end(), {"--picture", picture.string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -131,6 +135,66 @@ TEST_F(AgainstPromoServer, SecondLaunchDownloadsAndShowsAndTheThirdShowsFromTheC
         EXPECT_EQ(kinds(ok(*third, {{"op", "service"}, {"name", "http"}})["calls"]),
                   (json{"get text", "done 200"}));
         ok(*third, {{"op", "quit"}});
+    }
+}
+
+// A banner made to cost minutes of decoding: a progressive JPEG of 30,000 scans and a PNG
+// whose image data inflates to 2 GiB past its rows. The download completes, frames go on,
+// no banner shows, and quit ends the process within a second, whatever the decoder is doing.
+TEST_F(AgainstPromoServer, ACostlyBannerNeitherShowsNorHoldsTheQuit) {
+#ifndef PLUM_WITH_SDL_PICTURES
+    GTEST_SKIP() << "a build without the picture codec decodes no banner";
+#endif
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Case> cases{
+        {"a progressive JPEG of 30,000 scans", "many_scans.jpg",
+         test::progressiveJpeg(1080, 1920, 30000)},
+        {"a PNG with 2 GiB of extra image data", "extra_data.png",
+         test::pngWithExtraData(1080, 1920, 2048)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::HeadlessSession hostileSession;
+        const auto folder = hostileSession.folder().path();
+        const auto picture = folder / c.name;
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        PromoServer hostile(folder / "promo", picture);
+        json settings = json::parse(test::kTestSettings);
+        settings["promotion"] = {{"host", hostile.origin}, {"ca_file", "promo/ca.pem"}};
+        hostileSession.next().settings = settings.dump();
+        hostileSession.next().more = {"--cache-dir", (folder / "cache").string()};
+        {
+            auto first = hostileSession.start();
+            ok(*first, {{"op", "run"}, {"seconds", 1}});
+            ok(*first, {{"op", "quit"}});
+            ASSERT_EQ(first->exitWithin(std::chrono::seconds(5)), 0);
+        }
+        auto second = hostileSession.start();
+        // Until the picture has come (at most 10 s of wall time).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        json calls = json::array();
+        while (calls.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+            ok(*second, {{"op", "run"}, {"seconds", 0.1}});
+            const json answer = ok(*second, {{"op", "service"}, {"name", "http"}});
+            for (const auto& call : answer["calls"]) calls.push_back(call);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(kinds(calls), (json{"get text", "done 200", "get picture", "done 200"}))
+            << ok(*second, {{"op", "log"}}).dump();
+        // Frames go on while whatever the picture costs is paid off the main thread.
+        const double before = ok(*second, {{"op", "run"}, {"seconds", 0}})["time"].get<double>();
+        const double after = ok(*second, {{"op", "run"}, {"seconds", 1}})["time"].get<double>();
+        EXPECT_NEAR(after - before, 1.0, 0.05);
+        EXPECT_FALSE(ok(*second, {{"op", "state"}})["game"]["isBanner"].get<bool>());
+        ok(*second, {{"op", "quit"}});
+        const auto code = second->exitWithin(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(code.has_value()) << "the process lived on after quit";
+        EXPECT_FALSE(std::filesystem::exists(folder / "cache" / c.name));
     }
 }
 

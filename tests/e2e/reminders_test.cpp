@@ -2,6 +2,10 @@
 // second one a minute later changes, and what the listing shows after a restart.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -170,6 +174,42 @@ TEST_F(RemindersFromOutside, TheListingOfAnEmptyDataFolderIsEmptyAndNeedsNoOther
     EXPECT_EQ(test::runToEnd({"--list-notifications", "--headless", "--frames", "1"}, &out, &err),
               2);
     EXPECT_NE(err.find("--list-notifications"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace plum
+
+namespace plum {
+namespace {
+
+// A closed terminal (SIGHUP), SIGTERM and SIGINT end an automation session the way leaving
+// does: the process exits with 0 at once, the reminders are scheduled, and a spin played
+// before is saved.
+TEST_F(RemindersFromOutside, EachQuitSignalLeavesInOrderAndTheRemindersAreListed) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(data);
+        auto p = session(LEAVING);
+        ok(*p, {{"op", "tap"}, {"sprite", "Images/bt_spin"}});
+        ok(*p, {{"op", "run"}, {"seconds", 15}});
+        ASSERT_EQ(kill(p->pid(), signal), 0);
+        const auto code = p->exitWithin(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(code.has_value()) << "still running after the signal";
+        EXPECT_EQ(*code, 0);
+        std::string out, err;
+        ASSERT_EQ(test::runToEnd({"--list-notifications", "--data-dir", data, "--clock", LEAVING},
+                                 &out, &err),
+                  0)
+            << err;
+        std::istringstream lines(out);
+        int scheduled = 0;
+        for (std::string line; std::getline(lines, line);)
+            scheduled += line.find("\tscheduled\t") != std::string::npos;
+        EXPECT_GE(scheduled, 17) << out;
+        auto again = session(LEAVING);
+        EXPECT_EQ(ok(*again, {{"op", "state"}})["game"]["spin_count"].get<int>(), 1);
+        ok(*again, {{"op", "quit"}});
+    }
 }
 
 }  // namespace

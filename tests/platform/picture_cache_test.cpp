@@ -5,7 +5,13 @@
 // later frame.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <fstream>
@@ -446,6 +452,137 @@ TEST(MemoryCache, KeepsItsAnswersBackUntilTheTestLetsThemGoAndRecordsTheCalls) {
     EXPECT_EQ(cache.calls.take(), nlohmann::json::parse(R"([
         {"call": "load", "name": "promo.png"}, {"call": "load", "name": "gone.png"},
         {"call": "store", "name": "new.jpg", "format": "jpeg"}])"));
+}
+
+}  // namespace
+}  // namespace plum::test
+
+namespace plum::test {
+namespace {
+
+// A codec whose files are padded to `padding` bytes: large files from small pictures.
+class PaddedCodec : public PlainCodec {
+public:
+    explicit PaddedCodec(std::size_t padding) : padding_(padding) {}
+    DecodedPicture decode(const std::vector<std::uint8_t>& bytes) const override {
+        if (bytes.size() < 5) return std::string("too short");
+        const std::size_t size = 5 + std::size_t{bytes[3]} * bytes[4] * 4;
+        return PlainCodec::decode({bytes.begin(), bytes.begin() + static_cast<long>(
+                                                                 std::min(size, bytes.size()))});
+    }
+    EncodedPicture encode(const Picture& picture, PictureFormat format) const override {
+        EncodedPicture encoded = PlainCodec::encode(picture, format);
+        std::get<std::vector<std::uint8_t>>(encoded).resize(padding_, 0);
+        return encoded;
+    }
+
+private:
+    std::size_t padding_;
+};
+
+// At most MOST_PICTURES of its own: the least recently shown go first (a picture found by
+// a load counts as shown), and a file it did not write neither counts nor goes.
+TEST_F(FileCache, KeepsAtMostItsNumberOfPicturesLeastRecentlyShownFirstOut) {
+    ASSERT_EQ(FilePictureCache::MOST_PICTURES, 24u);
+    put("foreign.png", "not ours");
+    auto name = [](int i) { return "p" + std::to_string(100 + i) + ".png"; };
+    for (int i = 0; i < 23; ++i) store(name(i), picture(2, 2, static_cast<std::uint8_t>(i)));
+    ASSERT_TRUE(load(name(0)).picture);  // shown again: now the most recent
+    for (int i = 23; i < 30; ++i) store(name(i), picture(2, 2, static_cast<std::uint8_t>(i)));
+    std::set<std::string> expected{"foreign.png", name(0)};
+    for (int i = 7; i < 30; ++i) expected.insert(name(i));
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(contents("foreign.png"), "not ours");
+    // What went is forgotten: the record names just what is kept, and a new cache agrees.
+    FilePictureCache again{folder(), codec, work};
+    Loaded gone;
+    again.load(name(1), gone.sink());
+    ASSERT_TRUE(pumpUntil(pump, [&] { return gone.answers > 0; }));
+    EXPECT_FALSE(gone.picture);
+    EXPECT_EQ(names(), expected);
+}
+
+// At most MOST_BYTES of its own: three pictures of 20 MiB keep the last two; one larger
+// than the bound alone is still kept once stored.
+TEST_F(FileCache, KeepsAtMostItsBytesAndThePictureJustStored) {
+    ASSERT_EQ(FilePictureCache::MOST_BYTES, std::uintmax_t{48} << 20);
+    PaddedCodec large(std::size_t{20} << 20);
+    FilePictureCache big{folder(), large, work};
+    auto keep = [&](FilePictureCache& into, const std::string& name) {
+        into.store(name, picture(1, 1, 1), PictureFormat::Png);
+        ASSERT_TRUE(pumpUntil(pump, [&] { return work.unfinished() == 0; }));
+    };
+    for (const char* name : {"a.png", "b.png", "c.png"}) keep(big, name);
+    EXPECT_EQ(names(), (std::set<std::string>{"b.png", "c.png"}));
+    PaddedCodec huge(std::size_t{50} << 20);
+    FilePictureCache bigger{folder(), huge, work};
+    keep(bigger, "d.png");
+    EXPECT_EQ(names(), (std::set<std::string>{"d.png"}));
+}
+
+// A codec that writes slowly enough to be killed while its file is being written.
+class SlowCodec : public PlainCodec {
+public:
+    EncodedPicture encode(const Picture& picture, PictureFormat format) const override {
+        EncodedPicture encoded = PlainCodec::encode(picture, format);
+        std::get<std::vector<std::uint8_t>>(encoded).resize(std::size_t{256} << 20, 0);
+        return encoded;
+    }
+};
+
+std::vector<std::string> temporaries(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(FilePictureCache::RESERVED_PREFIX) &&
+            name != FilePictureCache::RECORD_NAME)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A run killed while it writes a picture leaves its temporary file; the next run's cache
+// removes it at its first use, and leaves a temporary that a live writer holds.
+TEST_F(FileCache, RemovesTheTemporaryAKilledRunLeftAndNoLiveOne) {
+    std::filesystem::create_directories(folder());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ServicePump childPump;
+        BackgroundWork childWork(childPump, BackgroundWork::Mode::MainThread);
+        SlowCodec slow;
+        FilePictureCache writer(folder(), slow, childWork);
+        writer.store("promo.png", picture(1, 1, 1), PictureFormat::Png);
+        for (;;) childPump.pump();
+    }
+    // Killed once its picture's temporary has a MiB, long before its 256 MiB are written (the
+    // record, written first, goes through a temporary of a few bytes).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool writing = false;
+    while (!writing && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& name : temporaries(folder())) {
+            std::error_code error;
+            if (std::filesystem::file_size(folder() / name, error) > (1u << 20) && !error)
+                writing = true;
+        }
+        if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(writing) << "the child never started writing";
+    ASSERT_EQ(temporaries(folder()).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "promo.png"));
+
+    // A live writer's temporary, held as writeAtomically() holds its own.
+    const auto live = folder() / (std::string(FilePictureCache::RESERVED_PREFIX) + "Live01");
+    const int held = ::open(live.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(load("promo.png").picture);
+    EXPECT_EQ(temporaries(folder()), (std::vector<std::string>{live.filename().string()}));
+    ::close(held);
 }
 
 }  // namespace

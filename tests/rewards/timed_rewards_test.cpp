@@ -2,6 +2,8 @@
 // collecting each reward, the countdown texts and the glow of the free-credits button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/case_name.h"
 #include "support/rewards_fixture.h"
 
@@ -197,19 +199,74 @@ TEST(RewardTimers, ARewardCollectedMidSpinAndTheSpinsEndAreBothSavedOnce) {
     EXPECT_EQ(f.app->store().GetInt("Credit", -1), g.credit);
 }
 
-TEST(RewardTimers, ASpanOfADayOrMoreShowsItsDayCount) {
-    // Saved by a clock a day ahead of this one: due 1 day 2 hours 3 minutes from now.
+TEST(RewardTimers, ASpanOfADayShowsItsDayCount) {
+    // The daily reward kept a whole interval ahead: due one day from now.
     test::RewardsFixture f;
-    const std::string later = "6/2/2026 2:03:00 PM";
-    for (const char* key : {"hourly", "daily", "ad"}) f.app->store().SetString(key, later);
+    f.app->store().SetString("daily", "6/2/2026 12:00:00 PM");
     f.app->quit();
     f.start();
     Game& g = f.game();
-    EXPECT_EQ(g.hourlyTimerText->text, "1.02:03:");
-    EXPECT_EQ(g.dailyTimerText->text, "1.02:03:");
-    EXPECT_EQ(g.videoTimerText->text, "Next Ad in 2:03:");
+    EXPECT_EQ(g.dailyTimerText->text, "1.00:00:");
     f.run(1.0);
-    EXPECT_EQ(g.hourlyTimerText->text, "1.02:02:");
+    EXPECT_EQ(g.dailyTimerText->text, "23:59:59");
+}
+
+long linesStartingWith(const Log& log, const std::string& start) {
+    return std::count_if(log.all().begin(), log.all().end(),
+                         [&](const std::string& line) { return line.starts_with(start); });
+}
+
+const std::string kBroughtBack = "Rewards due further ahead than their interval";
+
+// A session on a clock a year ahead collects every reward; the clock is then set right. At
+// the next start each kept due instant comes back to now plus its own interval, with one
+// log line, and the reward is still not given a moment before that.
+TEST(RewardTimers, AClockSetBackBringsFarAheadDueInstantsBackToOneInterval) {
+    test::RewardsFixture f(1, {1080, 1920, 480}, "2027-06-01T12:00:00Z");
+    Game& ahead = f.game();
+    f.makeAllAvailable();
+    ahead.GetHourly();
+    ahead.GetDaily();
+    ahead.GetVideoReward();
+    ASSERT_TRUE(f.app->quit());
+
+    f.options.clock = parseIso("2026-06-01T12:00:00Z");
+    f.start();
+    Game& g = f.game();
+    const Ticks start = f.now();
+    EXPECT_EQ(g.hourly, start + 4 * kHour);
+    EXPECT_EQ(g.daily, start + kDay);
+    EXPECT_EQ(g.video, start + 5 * kMinute);
+    EXPECT_EQ(linesStartingWith(f.app->log(), kBroughtBack), 1);
+    EXPECT_EQ(g.hourlyTimerText->text, "04:00:00");
+    EXPECT_EQ(g.dailyTimerText->text, "1.00:00:");
+    // Kept so in the store.
+    f.stage().runTargetFrame();
+    EXPECT_EQ(f.app->store().GetString("hourly", ""), formatGeneralDateTime(start + 4 * kHour));
+    EXPECT_EQ(f.app->store().GetString("daily", ""), formatGeneralDateTime(start + kDay));
+
+    f.setClock(start + 4 * kHour - 2 * kSecond);
+    f.run(1.0);
+    EXPECT_FALSE(g.isHourly);
+    f.run(2.1);  // the refresh of the second after the due instant
+    EXPECT_TRUE(g.isHourly);
+    EXPECT_FALSE(g.isDaily);
+}
+
+// Up to one interval ahead is what a collection makes: such instants are kept as they are.
+TEST(RewardTimers, DueInstantsWithinTheirIntervalAreKeptAsTheyAre) {
+    test::RewardsFixture f;
+    f.app->store().SetString("hourly", "6/1/2026 4:00:00 PM");  // 4 hours: the interval
+    f.app->store().SetString("daily", "6/2/2026 11:00:00 AM");  // 23 hours
+    f.app->store().SetString("ad", "6/1/2026 12:05:00 PM");     // 5 minutes
+    f.app->quit();
+    f.start();
+    Game& g = f.game();
+    const Ticks start = f.now();
+    EXPECT_EQ(g.hourly, start + 4 * kHour);
+    EXPECT_EQ(g.daily, start + 23 * kHour);
+    EXPECT_EQ(g.video, start + 5 * kMinute);
+    EXPECT_EQ(linesStartingWith(f.app->log(), kBroughtBack), 0);
 }
 
 TEST(RewardTimers, SavedDueInstantsInThePastBuildTheirRowsAvailable) {

@@ -82,25 +82,32 @@ TEST(Work, AJobUnderWayOnItsOwnThreadDoesNotHoldUpThePump) {
     EXPECT_TRUE(pumpUntil(pump, [&] { return answered; }));
 }
 
-// A job may be keeping a picture: the program's end waits for every job given, but no
-// answer reaches a caller that may be gone.
-TEST_P(Work, DestructionRunsEveryJobGivenAndAnswersNothing) {
+// A job may be keeping a picture: the program's end lets the job under way finish, drops
+// the jobs not yet started (a quit never waits for a queue of pictures), and no answer
+// reaches a caller that may be gone.
+TEST_P(Work, DestructionFinishesTheJobUnderWayDropsTheRestAndAnswersNothing) {
     ServicePump pump;
     std::atomic<int> ran{0};
+    std::atomic<bool> started{false};
     int answered = 0;
     {
         BackgroundWork work(pump, GetParam().mode);
         work.run(
             [&] {
+                started = true;
                 std::this_thread::sleep_for(20ms);
                 return ++ran;
             },
             [&](int) { ++answered; });
         for (int i = 0; i < 3; ++i) work.run([&] { return ++ran; }, [&](int) { ++answered; });
+        // On its own thread the first job is under way; on the main thread nothing runs
+        // before the pump.
+        if (GetParam().offMain)
+            while (!started) std::this_thread::sleep_for(1ms);
     }
     pump.pump();
     pump.pump();
-    EXPECT_EQ(ran, 4);
+    EXPECT_EQ(ran, GetParam().offMain ? 1 : 0);
     EXPECT_EQ(answered, 0);
 }
 

@@ -4,13 +4,16 @@
 // sizes show the same layout scaled.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "e2e/program.h"
 #include "platform/sdl/sdl_handles.h"
@@ -460,6 +464,40 @@ TEST_F(InWindow, KeysActOnWhatIsInFront) {
 
 // The window keeps its size and place across runs in $XDG_CONFIG_HOME/plumparade/window.json,
 // and a file that is not one of ours is passed by with one log line.
+// A data folder held by a running game: a window run with frames is refused with its code on
+// the terminal, and a player's start says so on the desktop as well, before any window of
+// its own opens, and ends once the message is closed.
+TEST_F(InWindow, ASecondCopyOnAHeldDataFolderIsRefusedAndAPlayerIsToldOnTheDesktop) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    const std::string data = (dir.path() / "data").string();
+    test::Program holder({"--headless", "--automation", "--data-dir", data});
+    ASSERT_TRUE(holder.request({{"op", "state"}})["ok"].get<bool>());
+
+    std::string err;
+    EXPECT_EQ(test::runToEnd({"--frames", "30", "--data-dir", data}, nullptr, &err), 3);
+    EXPECT_NE(err.find("the game is already running on the data folder " + data), std::string::npos)
+        << err;
+
+    test::Program player({"--data-dir", data});
+    // The message is the only window on the desktop (the holder has none). SDL names it in a
+    // way xdotool's search misses, so the window tree is read instead.
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+        id = output(
+            "xwininfo -root -tree | grep '\"Plum Parade\"' | grep -o '0x[0-9a-f]*' | "
+            "head -n 1");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(id.empty()) << "no message on the desktop";
+    std::system(("xdotool windowfocus --sync " + id + " key Return").c_str());
+    EXPECT_EQ(player.finish(), 3);
+    EXPECT_NE(player.drainErrors().find("the game is already running"), std::string::npos);
+    holder.request({{"op", "quit"}});
+    EXPECT_EQ(holder.finish(), 0);
+}
+
 TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
     if (skipBody_) return;
     test::TempFolder dir;
@@ -818,6 +856,89 @@ TEST_F(InWindow, AKeptPlaceIsFittedToTheDesktop) {
         EXPECT_EQ(game.finish(), 0);
         EXPECT_EQ(keptPlace(file), c.opens) << c.kept;
     }
+}
+
+// A closed terminal's SIGHUP ends the window game as its close button does: the process
+// exits with 0 within a second, the window's place is kept and the reminders are scheduled.
+TEST_F(InWindow, SighupClosesTheWindowInOrderWithinASecond) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    const auto place = configHome_.path() / "config" / "plumparade" / "window.json";
+    test::Program game(windowArgs(dir));
+    ASSERT_TRUE(game.request({{"op", "run"}, {"seconds", 0.3}})["ok"].get<bool>());
+    ASSERT_EQ(kill(game.pid(), SIGHUP), 0);
+    const auto code = game.exitWithin(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(code.has_value()) << "still running a second after SIGHUP";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(place));
+    std::string out, err;
+    ASSERT_EQ(test::runToEnd({"--list-notifications", "--data-dir", (dir.path() / "data").string(),
+                              "--clock", "2026-06-01T12:00:00Z"},
+                             &out, &err),
+              0)
+        << err;
+    EXPECT_NE(out.find("\tscheduled\t"), std::string::npos) << out;
+}
+
+// A FIFO in place of the window icon and of a sound, in a copy of the program's folder: the
+// window opens and plays, one line names each, and quit ends the process within a second.
+TEST_F(InWindow, AFifoInPlaceOfTheIconOrASoundIsPassedBy) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    const auto bin = dir.path() / "bin";
+    const auto built = test::programPath().parent_path();
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(built / "plumparade", bin / "plumparade");
+    for (const char* folder : {"assets", "config"})
+        std::filesystem::copy(built / folder, bin / folder, std::filesystem::copy_options::recursive);
+    const auto icon = bin / "assets" / "Icons" / "plumparade-64.png";
+    const auto sound = bin / "assets" / "Sounds" / "button.wav";
+    for (const auto& file : {icon, sound}) {
+        std::filesystem::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Lets a program stuck in opening a FIFO go after a while, so the test ends.
+    struct Releaser {
+        std::atomic<bool> done{false};
+        std::thread thread;
+        ~Releaser() {
+            done = true;
+            thread.join();
+        }
+    } releaser;
+    releaser.thread = std::thread([&] {
+        for (int i = 0; i < 500 && !releaser.done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!releaser.done) {
+            for (const auto& file : {icon, sound}) {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    test::Program game(windowArgs(dir), {}, bin / "plumparade");
+    game.request({{"op", "run"}, {"seconds", 0.3}});
+    game.request({{"op", "tap"}, {"sprite", "Images/bt_betone"}});  // the button's sound
+    game.request({{"op", "run"}, {"seconds", 0.3}});
+    const json lines = game.request({{"op", "log"}})["lines"];
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4))
+        << "the start or a sound waited on a FIFO";
+    int icons = 0, sounds = 0;
+    for (const auto& line : lines) {
+        const std::string text = line.get<std::string>();
+        icons += text.starts_with("No window icon: ") &&
+                 text.find("is not a regular file") != std::string::npos;
+        sounds += text.starts_with("Cannot load sound Sounds/button: ") &&
+                  text.find("is not a regular file") != std::string::npos;
+    }
+    EXPECT_EQ(icons, 1) << lines.dump();
+    EXPECT_EQ(sounds, 1) << lines.dump();
+    game.request({{"op", "quit"}});
+    EXPECT_TRUE(game.exitWithin(std::chrono::milliseconds(1000)).has_value());
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(WithoutDisplay, TheProgramNamesHeadlessAndExitsWithTwo) {

@@ -1,10 +1,17 @@
 #include "platform/http/curl_http_client.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <future>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/http/http_calls.h"
@@ -20,9 +27,53 @@ std::filesystem::path modulePath() {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         auto path = self.parent_path() / kCurlTransfersModule;
-        if (std::filesystem::exists(path, error)) return path;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
     }
     return kCurlTransfersModule;
+}
+
+// Reads exactly `size` bytes at `offset`; false on a short read or an error.
+bool readAt(int fd, void* into, std::size_t size, off_t offset) {
+    auto* at = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, at, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Why the open module file may not be mapped, or empty when it may: the dynamic loader maps
+// each loadable segment of the file, and touching a page of one that lies past the end of a
+// shorter file (a half-written update) ends the process with SIGBUS.
+std::string unfitModule(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::string("cannot be examined: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "is not a regular file";
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    Elf64_Ehdr header{};
+    if (size < sizeof header || !readAt(fd, &header, sizeof header, 0) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_type != ET_DYN)
+        return "is not a 64-bit shared object";
+    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum == 0 ||
+        header.e_phoff > size ||
+        (size - header.e_phoff) / sizeof(Elf64_Phdr) < header.e_phnum)
+        return "is cut short (its program headers pass its end)";
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    if (!readAt(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr),
+                static_cast<off_t>(header.e_phoff)))
+        return "cannot be read";
+    for (const Elf64_Phdr& segment : segments) {
+        if (segment.p_type != PT_LOAD) continue;
+        if (segment.p_offset > size || size - segment.p_offset < segment.p_filesz)
+            return "is cut short (" + std::to_string(size) + " bytes, its segments need " +
+                   std::to_string(segment.p_offset + segment.p_filesz) + ")";
+    }
+    return {};
 }
 
 struct Loaded {
@@ -30,13 +81,32 @@ struct Loaded {
     std::string error;  // why there are none
 };
 
-// Runs on the loader thread: maps the module (libcurl and its companions with it) and
-// makes the transfers, which reads the authorities.
+// Runs on the loader thread: checks the module, maps it (libcurl and its companions with
+// it) and makes the transfers, which reads the authorities.
 Loaded load(const CurlHttpOptions& options) {
-    const std::string path = modulePath().string();
+    const std::filesystem::path path = modulePath();
+    std::string name = path.string();
+    // Opened without waiting (a FIFO there would wait for a writer for ever) and checked
+    // through the descriptor; the loader then maps that very file by its descriptor's name,
+    // so nothing put in its place between the check and the mapping is loaded.
+    const int fd = path.has_parent_path()
+                       ? ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                       : -1;
+    if (path.has_parent_path()) {
+        if (fd < 0)
+            return {nullptr, "the web client module " + name + " cannot be opened: " +
+                                 std::strerror(errno)};
+        if (const std::string why = unfitModule(fd); !why.empty()) {
+            ::close(fd);
+            return {nullptr, "the web client module " + name + " " + why};
+        }
+        name = "/proc/self/fd/" + std::to_string(fd);
+    }
     // Never unloaded: libcurl and its TLS library keep process-wide state to the end.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return {nullptr, std::string("the web client cannot be loaded: ") + dlerror()};
+    void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error = module ? "" : dlerror();
+    if (fd >= 0) ::close(fd);
+    if (!module) return {nullptr, "the web client cannot be loaded: " + error};
     auto make = reinterpret_cast<MakeCurlTransfers>(dlsym(module, kMakeCurlTransfers));
     if (!make) return {nullptr, "the web client module has no entry point"};
     std::unique_ptr<CurlTransfers> transfers(make(options));
@@ -44,11 +114,24 @@ Loaded load(const CurlHttpOptions& options) {
     return {std::move(transfers), {}};
 }
 
+// How long a client that goes waits for a load under way: far more than a load takes, far
+// less than a quit may.
+constexpr std::chrono::milliseconds kLoadWaitOnEnd{500};
+
+// What the loader thread and the client share. The thread holds it too, so a client that
+// goes (the program quitting) never waits for a load that is slow or stuck.
+struct Loading {
+    explicit Loading(CurlHttpOptions options) : options(std::move(options)) {}
+    const CurlHttpOptions options;
+    std::mutex mutex;
+    std::optional<Loaded> loaded;  // set once by the thread
+};
+
 }  // namespace
 
 struct CurlHttpClient::Impl {
     CurlHttpOptions options;
-    std::future<Loaded> loading;
+    std::shared_ptr<Loading> loading;
     std::unique_ptr<CurlTransfers> transfers;
     std::string failure;                              // set when loading failed
     std::vector<std::weak_ptr<HttpRequest>> waiting;  // made before the module came
@@ -56,23 +139,50 @@ struct CurlHttpClient::Impl {
     bool forced = false;  // loaded whatever mayLoad says: someone waits for the module
 
     ~Impl() {
-        if (loading.valid()) loading.wait();  // the loader thread reads `options`
+        // A load under way is given a moment to end, so the process does not exit while it
+        // sets libcurl and its TLS library up; one that takes longer is left to itself.
+        if (loading) {
+            const auto until = std::chrono::steady_clock::now() + kLoadWaitOnEnd;
+            while (std::chrono::steady_clock::now() < until) {
+                {
+                    std::lock_guard lock(loading->mutex);
+                    if (loading->loaded) break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
     }
 
     void startLoading() {
-        if (transfers || loading.valid() || !failure.empty()) return;
+        if (transfers || loading || !failure.empty()) return;
         if (!forced && options.mayLoad && !options.mayLoad()) return;
-        loading = std::async(std::launch::async, [this] { return load(options); });
+        loading = std::make_shared<Loading>(options);
+        // Detached: the shared state lives as long as the thread needs it, and the client's
+        // end never joins a load (a blocked one would hold the quit).
+        std::thread([loading = loading] {
+            Loaded loaded = load(loading->options);
+            std::lock_guard lock(loading->mutex);
+            loading->loaded = std::move(loaded);
+        }).detach();
     }
 
     // Takes the module once it has come; never waits unless told to.
     void arrive(bool wait) {
-        if (!loading.valid()) return;
-        if (!wait && loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
-        Loaded loaded = loading.get();
-        transfers = std::move(loaded.transfers);
-        failure = std::move(loaded.error);
+        if (!loading) return;
+        std::optional<Loaded> loaded;
+        while (true) {
+            {
+                std::lock_guard lock(loading->mutex);
+                if (loading->loaded) loaded = std::move(loading->loaded);
+            }
+            if (loaded || !wait) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!loaded) return;
+        loading.reset();
+        transfers = std::move(loaded->transfers);
+        failure = std::move(loaded->error);
+        if (!transfers && options.unavailable) options.unavailable(failure);
         if (transfers && !options.caFile.empty() && !transfers->extraAuthoritiesLoaded() &&
             options.unreadableCaFile)
             options.unreadableCaFile();

@@ -22,6 +22,9 @@ struct HttpOptions {
     // Called on the main thread once the web client is loaded, when caFile is named but
     // holds no readable certificate (only the system's authorities are trusted then).
     std::function<void()> unreadableCaFile;
+    // Called on the main thread once, with the reason, when the desktop client's module
+    // cannot be loaded (every request then fails with that reason).
+    std::function<void(const std::string&)> unavailable;
     // Whether the desktop client's module may load now; asked at each request and poll until
     // it says yes. A window says no until its first frame is shown: a request made during
     // start-up would otherwise load it beside the start. Empty: at once.

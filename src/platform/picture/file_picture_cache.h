@@ -11,7 +11,12 @@
 // read back when it decodes as a picture (one cached by an earlier version, which kept no
 // record); a name it is taken under is then recorded. Only regular files are read, and a
 // picture is written under a short temporary name and renamed, so the folder never holds a
-// torn picture and a name of up to the file-name limit can be kept.
+// torn picture and a name of up to the file-name limit can be kept. The first use in a run
+// removes the temporaries a run killed while writing left (those no writer holds locked).
+//
+// It is bounded: at most MOST_PICTURES pictures and MOST_BYTES bytes of its own; the least
+// recently shown (found by a load, or stored) go first. Files it did not write count for
+// nothing and are never removed.
 #include <filesystem>
 #include <memory>
 
@@ -29,6 +34,10 @@ public:
     static constexpr const char* RESERVED_PREFIX = ".plumparade-";
     // A file larger than this is no picture of ours and is not read.
     static constexpr std::uintmax_t LARGEST_FILE = std::uintmax_t{128} << 20;
+    // The most it keeps: once a picture stored passes either, its least recently shown
+    // pictures go until it is within both again (the one just stored stays).
+    static constexpr std::size_t MOST_PICTURES = 24;
+    static constexpr std::uintmax_t MOST_BYTES = std::uintmax_t{48} << 20;
 
     // `codec` outlives the work.
     FilePictureCache(std::filesystem::path folder, const PictureCodec& codec,

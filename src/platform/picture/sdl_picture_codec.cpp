@@ -1,6 +1,7 @@
 #include "platform/picture/sdl_picture_codec.h"
 
 #include "platform/picture/picture_header.h"
+#include "platform/picture/picture_work.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -81,6 +82,11 @@ DecodedPicture SdlPictureCodec::decode(const std::vector<std::uint8_t>& bytes) c
         return std::string(png ? "PNG without a size" : "JPEG without a size");
     }
     if (auto reason = oversizedReason(*size)) {
+        SDL_RWclose(in);
+        return *reason;
+    }
+    // The time it would take, bounded the same way: scans or image data beyond the size.
+    if (auto reason = png ? pngWorkReason(bytes) : jpegWorkReason(bytes, *size)) {
         SDL_RWclose(in);
         return *reason;
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/sdl/image_file.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_handles.h"
 #include "runtime/assets.h"
@@ -31,9 +32,10 @@ constexpr Uint64 kPlacingMs = 2000;
 // The game's icon for the window's title bar and the desktop's task list.
 void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
     const auto file = assets.root() / "Icons" / "plumparade-64.png";
-    SurfacePtr icon(IMG_Load(file.string().c_str()));
+    std::string error;
+    SurfacePtr icon = loadImageFile(file, error);
     if (!icon) {
-        log.write(std::string("No window icon: ") + IMG_GetError());
+        log.write("No window icon: " + error);
         return;
     }
     SDL_SetWindowIcon(window, icon.get());
@@ -163,6 +165,11 @@ std::optional<std::string> GameWindow::startVideo() {
         return "only SDL's " + driver + " video driver is available";
     }
     return std::nullopt;
+}
+
+bool GameWindow::showMessage(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                    nullptr) == 0;
 }
 
 std::optional<WindowSize> GameWindow::desktopSize() {

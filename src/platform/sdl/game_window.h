@@ -82,6 +82,10 @@ public:
     static std::optional<WindowSize> desktopSize();
     // Starts the video subsystem; the reason when there is no display.
     static std::optional<std::string> startVideo();
+    // A message on the desktop with one button, for a start that ends before any window
+    // opens (a player who started the game from the desktop has no terminal to read);
+    // returns once the player has closed it. False when it could not be shown.
+    static bool showMessage(const std::string& title, const std::string& text);
 
     ~GameWindow();
 

@@ -7,11 +7,14 @@
 
 #include "runtime/assets.h"
 #include "runtime/log.h"
+#include "runtime/regular_file.h"
 
 namespace plum::sdl {
 
 namespace {
 
+// Far larger than any of the game's short sounds; a larger file is not one of ours.
+constexpr std::size_t kLargestSoundFile = std::size_t{32} << 20;
 // The group tag of the channels one-shots may take.
 constexpr int kOneShotGroup = 1;
 
@@ -156,8 +159,17 @@ Mix_Chunk* MixerAudio::chunk(const SoundClip& clip) {
     if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     if (const auto file = assets_->soundFile(clip.path)) {
-        c = Mix_LoadWAV(file->string().c_str());
-        if (!c)
+        // Only a regular file: a FIFO in its place would hold the frame that plays it.
+        const ReadFile read = readRegularFile(*file, kLargestSoundFile);
+        if (read.bytes) {
+            SDL_RWops* in =
+                SDL_RWFromConstMem(read.bytes->data(), static_cast<int>(read.bytes->size()));
+            c = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
+        }
+        if (!read.bytes)
+            log_->write("Cannot load sound " + clip.path + ": " + file->string() + " " +
+                        read.error);
+        else if (!c)
             log_->write("Cannot load sound " + clip.path + ": " + Mix_GetError());
         else if (mixesInS16())
             lowerForHeadroom(*c);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/image_file.h"
 #include "platform/sdl/nine_slice.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
@@ -115,9 +116,10 @@ SpriteTextures::Raster SpriteTextures::decode(const std::string& path, int which
     const auto& file = which >= kFurtherRaster ? info->rasters[further].file
                        : twice                 ? info->file2x
                                                : info->file;
-    SurfacePtr loaded(IMG_Load(file.string().c_str()));
+    std::string why;
+    SurfacePtr loaded = loadImageFile(file, why);
     if (!loaded) {
-        error = "Cannot load sprite " + path + ": " + IMG_GetError();
+        error = "Cannot load sprite " + path + ": " + why;
         return r;
     }
     r.premultiplied.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
