@@ -465,13 +465,17 @@ SDL_Texture* GameWindow::barsTexture() {
     if (barsTried_) return bars_.get();
     barsTried_ = true;
     const SpriteInfo* backdrop = assets_.sprite("Images/bg");
-    SurfacePtr picture(backdrop ? IMG_Load(backdrop->file.string().c_str()) : nullptr);
+    std::string error = "no backdrop picture";
+    // Read as the icon is: only a regular file, so a FIFO there never holds a frame.
+    SurfacePtr picture = backdrop ? loadImageFile(backdrop->file, error) : nullptr;
     SurfacePtr argb(picture ? SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0)
                             : nullptr);
     picture.reset();
     SurfacePtr small = makeSurface(kBarsWidth, kBarsHeight);
+    if (argb && !small) error = SDL_GetError();
     if (!argb || !small || SDL_SoftStretchLinear(argb.get(), nullptr, small.get(), nullptr) != 0) {
-        log_.write(std::string("Bars beside the frame drawn plain: ") + SDL_GetError());
+        if (argb && small) error = SDL_GetError();
+        log_.write("Bars beside the frame drawn plain: " + error);
         return nullptr;
     }
     bars_.reset(SDL_CreateTextureFromSurface(renderer_.get(), small.get()));
