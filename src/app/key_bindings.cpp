@@ -8,13 +8,17 @@
 
 namespace plum {
 
-bool pressIfInFront(Node* button) {
+bool inFront(Node* button) {
     if (!button || !button->activeInTree() || !button->stage()) return false;
     auto* b = button->get<Button>();
     if (!b || !b->interactable) return false;
     const PointerInput& pointer = button->stage()->pointer();
-    if (PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) != button) return false;
-    b->click();
+    return PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) == button;
+}
+
+bool pressIfInFront(Node* button) {
+    if (!inFront(button)) return false;
+    button->get<Button>()->pressByKey();
     return true;
 }
 
@@ -52,14 +56,33 @@ void pressKey(Game& game, Key key) {
         case Key::M:
             pressIfInFront(main.sound.get());
             break;
+        case Key::H:
+        case Key::F1:
+            pressIfInFront(main.help.get());
+            break;
+        case Key::S:
+            // The settings have no button of the main screen: they open while the main
+            // screen is in front, as its info button shows.
+            if (inFront(main.info.get())) {
+                game.PlaySound(game.buttonSound, 1, 0);
+                game.ShowSettingsView();
+            }
+            break;
     }
 }
 
 void pressKey(GameApp& app, Key key) {
+    AppServices& services = app.services();
     if (key == Key::Escape) {
-        AppServices& services = app.services();
         if (services.advertScreen && services.advertScreen->pressBack()) return;
         if (services.games.closeTopScreen()) return;
+    }
+    // The sign-in screen's accept button; nothing when an advert covers it.
+    if (key == Key::Enter) {
+        if (Node* accept = services.games.topAcceptButton()) {
+            pressIfInFront(accept);
+            return;
+        }
     }
     pressKey(app.game(), key);
 }

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <algorithm>
+
 #include "game/encrypted_prefs.h"
 #include "game/rules/random.h"
 #include "game/saved_values.h"
@@ -97,6 +99,8 @@ void Game::onStart() {
     WallClock& clock = stage()->clock();
 
     isSound = parseBool(prefs.GetString("isSound", "True"), true);
+    volume = std::clamp(prefs.GetInt("Volume", 100), 0, 100);
+    applyVolume();
     isReview = parseBool(prefs.GetString(reviewKey(), "False"), false);
 
     // Each default is the text of its instant, so a first start and a later one read the

@@ -9,7 +9,8 @@
 //   game/game_state.cpp      the record as JSON and the sections of automation's "state"
 //   ui/screen_metrics.cpp    the design frame and banner reserve of the creation hook
 //   ui/game_view.cpp         InitGameView, the button handlers it binds, the reels' state
-//   ui/info_view.cpp         ShowInfoView and its close handlers
+//   ui/info_view.cpp         ShowInfoView and its close handlers, ShowSettingsView (the
+//                            screen itself is ui/settings_view.h, apart from the controller)
 //   ui/sound_switch.cpp      the sound button, OnSound and the muting of the sources
 //   ui/help_view.cpp         the help button's screen: pay table, figures, keys
 //   ui/confirm_dialog.cpp    ShowConfirm
@@ -140,6 +141,11 @@ public:
     // The help button: the pay table, how to play, the machine's figures and the keys.
     void OnHelp();
     void ShowHelpView();
+    // The settings screen (the info screen's gear, the S key): the volume, saved as
+    // "Volume", the sound switch, fullscreen and the version.
+    void ShowSettingsView();
+    // The saved volume, 0 to 100, applied to the audio output.
+    void applyVolume();
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -218,6 +224,10 @@ public:
     Node* show = nullptr;        // the big-win sprite while it animates
     bool isSound = true;
     bool touchPlay = false;  // played by touch (set by the host): the help shows taps, not keys
+    int volume = 100;  // percent, saved as "Volume"
+    // The window's fullscreen, for the settings screen; unset without a window (headless).
+    std::function<bool()> windowFullscreen;
+    std::function<void(bool)> setWindowFullscreen;
     bool isReview = false;
     bool isSpinning = false;
     bool isFreeView = false;

@@ -1,8 +1,11 @@
 // The info screen, built per opening under infoView: rows that lead to the achievements, the
 // leaderboard, the store's review page and the other games, over a dim backdrop. Closing it
 // may show an advert and may offer the review prompt.
+#include "game/encrypted_prefs.h"
 #include "game/game.h"
+#include "runtime/stage.h"
 #include "ui/popup_labels.h"
+#include "ui/settings_view.h"
 #include "ui/sizes.h"
 #include "ui/view_kit.h"
 
@@ -58,6 +61,14 @@ void Game::ShowInfoView() {
     Node& more = addWideButton(panel, {0, -310});
     makeButton(more, [this] { OnCompany(); });
     addButtonCaption(more, "More Games");
+
+    // The settings, in the corner across from the close button.
+    addButton(panel, "Images/bt_setting", {}, {-kPanelSize.x / 2 + 38, kPanelSize.y / 2 - 38},
+              [this] {
+                  PlaySound(buttonSound, 1, 0);
+                  ShowSettingsView();
+              })
+        .setName("Settings");
 }
 
 // The panel goes first, so while an advert loads only the backdrop's "Loading..." shows.
@@ -76,6 +87,37 @@ void Game::endInfoView(const NodeHandle& dim) {
     const int roll = R(0, 100);
     ShowReviewAlert(roll <= 4 && !isReview && spin_count > 50);
     if (dim) dim->destroy();
+}
+
+void Game::applyVolume() {
+    if (stage()) stage()->audio().setMasterVolume(static_cast<float>(volume) / 100);
+}
+
+void Game::ShowSettingsView() {
+    const PopupLayout layout{
+        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", kPanelSize, kCloseInset};
+    SettingsShown shown;
+    shown.volume = volume;
+    shown.soundOn = isSound;
+    if (windowFullscreen) shown.fullscreen = windowFullscreen();
+    shown.version = std::string(PROJECT_NAME) + " " + PROJECT_VERSION;
+    SettingsActions actions;
+    actions.setVolume = [this](int v) {
+        volume = v;
+        context_.prefs.SetInt("Volume", v);
+        applyVolume();
+    };
+    actions.switchSound = [this] {
+        OnSound();
+        return isSound;
+    };
+    if (windowFullscreen && setWindowFullscreen)
+        actions.switchFullscreen = [this] {
+            setWindowFullscreen(!windowFullscreen());
+            return windowFullscreen();
+        };
+    actions.clicked = [this] { PlaySound(buttonSound, 1, 0); };
+    addSettingsView(*infoView, layout, popups, shown, std::move(actions));
 }
 
 }  // namespace plum

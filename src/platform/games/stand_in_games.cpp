@@ -124,6 +124,18 @@ void StandInGames::showAchievements() {
     });
 }
 
+Node* StandInGames::topAcceptButton() {
+    if (!host_) return nullptr;
+    const auto& screens = host_->children();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (!(*it)->alive()) continue;
+        Node* panel = (*it)->find("Panel");
+        Node* button = panel ? panel->find("SignIn") : nullptr;
+        return button && button->get<Button>() ? button : nullptr;
+    }
+    return nullptr;
+}
+
 bool StandInGames::closeTopScreen() {
     if (!host_) return false;
     const auto& screens = host_->children();

@@ -62,6 +62,9 @@ public:
     // Presses the close button ("Not Now" on the sign-in screen) of the screen on top, as a
     // desktop's Escape does. False when none of the service's screens is open.
     bool closeTopScreen();
+    // The accept button ("Sign In") of the screen on top, which a desktop's Enter presses;
+    // null when the screen on top has none, or none of the service's screens is open.
+    Node* topAcceptButton();
 
     GamesRecord& record() { return record_; }
     const GamesRecord& record() const { return record_; }
