@@ -11,7 +11,10 @@ packages=(
   # The shipped build's own SDL2 libraries (scripts/lean_libs.sh): the PNG decoder the game
   # streams pictures through, and the headers of what they load on use.
   libpng-dev libjpeg-dev libharfbuzz-dev libopusfile-dev libmodplug-dev libfluidsynth-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool
+  # The window tests: a window manager that frames the window, and the X tools that read
+  # where it is and what it shows (xwd).
+  openbox x11-utils x11-apps
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   # The browser build and its tests: the compiler, the tools that fetch and prepare the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures in docs/screenshots/ from the headless game: the main screen,
-# a big win, the free-credits screen, the info screen and the help screen, on a phone of
-# 540x960. A fixed seed, clock and fresh data folder make every run draw the same screens;
+# a big win, the free-credits screen, the info screen, the help screen's three pages and the
+# settings screen, on a phone of 540x960. A fixed seed, clock and fresh data folder make every run draw the same screens;
 # seed 7 wins big on its second spin. Run it again whenever a screen changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +24,11 @@ requests() {
     tap sprite Images/bt_free; run 0.5; shot free_credits
     tap sprite Images/bt_close; run 0.5
     tap sprite Images/bt_help; run 0.5; shot help
+    tap path InfoView/HelpView/#1/HelpPage1/HelpNext; run 0.5; shot help_2
+    tap path InfoView/HelpView/#1/HelpPage2/HelpNext; run 0.5; shot help_3
     tap path InfoView/HelpView/#1/#0; run 0.5   # its close
     tap sprite Images/bt_setting; run 0.5; shot info
+    tap name Settings; run 0.5; shot settings
     printf '{"op":"quit"}\n'
 }
 

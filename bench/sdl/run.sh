@@ -31,10 +31,12 @@ software "$bin/sdl_paired_bench" start "$pairs"
 software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
 software "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))" 2160x3840
 software "$bin/sdl_paired_bench" banner "$((pairs / 3 + 1))"
-echo "== default renderer"
-"$bin/sdl_paired_bench" start "$pairs"
-"$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
-"$bin/sdl_paired_bench" banner "$((pairs / 3 + 1))"
+# Left to itself the game now picks the software renderer where GL draws on the CPU (as under
+# Xvfb); these rows ask for the GL one, which is what the bare programs get by default.
+echo "== default (GL) renderer, PLUM_RENDERER=gpu"
+PLUM_RENDERER=gpu "$bin/sdl_paired_bench" start "$pairs"
+PLUM_RENDERER=gpu "$bin/sdl_paired_bench" frames "$((pairs / 2 + 1))"
+PLUM_RENDERER=gpu "$bin/sdl_paired_bench" banner "$((pairs / 3 + 1))"
 
 echo "== size"
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
@@ -50,7 +52,7 @@ for setup in software default; do
             SDL_FRAMEBUFFER_ACCELERATION=0 \
             "$game/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     else
-        env XDG_CONFIG_HOME="$data/config" \
+        env XDG_CONFIG_HOME="$data/config" PLUM_RENDERER=gpu \
             "$game/plumparade" --frames 120 --data-dir "$data" >/dev/null 2>&1 &
     fi
     pid=$!

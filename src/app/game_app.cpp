@@ -125,6 +125,8 @@ GameApp::GameApp(const Options& options, AudioOutput& audio, bool followGameTime
     http.unavailable = [this](const std::string& why) {
         log_.write("promotion: no banner this run, " + why);
     };
+    if (settings_.promotion.host.empty())
+        log_.write("Promotion banner off: the settings name no promotion host");
     services_ = std::make_unique<AppServices>(
         stage_->servicePump(), stage_->background(), *clock_, log_,
         AppServices::Where{options.cacheDir, options.dataDir, !options.headless}, serviceIds_,
@@ -170,6 +172,11 @@ nlohmann::json GameApp::describeState() const {
 
 void GameApp::setTouchPlay(bool touch) {
     game_->touchPlay = touch;
+}
+
+void GameApp::setFullscreenControl(std::function<bool()> isOn, std::function<void(bool)> set) {
+    game_->windowFullscreen = std::move(isOn);
+    game_->setWindowFullscreen = std::move(set);
 }
 
 bool GameApp::reelsMoving() const {

@@ -68,6 +68,8 @@ public:
     bool reelsMoving() const;
     // Played by touch (the host says so): the help lists taps, not keys.
     void setTouchPlay(bool touch);
+    // The window's fullscreen as the settings screen reads and switches it (none headless).
+    void setFullscreenControl(std::function<bool()> isOn, std::function<void(bool)> set);
     Log& log() { return log_; }
     const Assets& assets() const { return assets_; }
     const Options& options() const { return options_; }

@@ -8,13 +8,17 @@
 
 namespace plum {
 
-bool pressIfInFront(Node* button) {
+bool inFront(Node* button) {
     if (!button || !button->activeInTree() || !button->stage()) return false;
     auto* b = button->get<Button>();
     if (!b || !b->interactable) return false;
     const PointerInput& pointer = button->stage()->pointer();
-    if (PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) != button) return false;
-    b->click();
+    return PointerInput::handlerOf(pointer.hitTest(button->worldCenter())) == button;
+}
+
+bool pressIfInFront(Node* button) {
+    if (!inFront(button)) return false;
+    button->get<Button>()->pressByKey();
     return true;
 }
 
@@ -51,6 +55,18 @@ void pressKey(Game& game, Key key) {
             break;
         case Key::M:
             pressIfInFront(main.sound.get());
+            break;
+        case Key::H:
+        case Key::F1:
+            pressIfInFront(main.help.get());
+            break;
+        case Key::S:
+            // The settings have no button of the main screen: they open while the main
+            // screen is in front, as its info button shows.
+            if (inFront(main.info.get())) {
+                game.PlaySound(game.buttonSound, 1, 0);
+                game.ShowSettingsView();
+            }
             break;
     }
 }

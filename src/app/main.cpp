@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
         std::cout << plum::usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << plum::versionLine() << '\n';
+        return 0;
+    }
     if (options.listNotifications) return plum::listNotifications(options, std::cout, std::cerr);
     // Each run reports a failed start through its host.
     if (options.headless) return runHeadless(options);

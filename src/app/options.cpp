@@ -7,6 +7,7 @@
 #include <charconv>
 #include <regex>
 
+#include "game/game.h"
 #include "runtime/date_time.h"
 #include "ui/key_help.h"
 
@@ -23,6 +24,13 @@ bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<RendererChoice> parseRenderer(const std::string& text) {
+    if (text == "auto") return RendererChoice::Auto;
+    if (text == "software") return RendererChoice::Software;
+    if (text == "gpu") return RendererChoice::Gpu;
+    return std::nullopt;
 }
 
 std::optional<Screen> parseScreen(const std::string& text) {
@@ -106,6 +114,10 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 
 }  // namespace
 
+std::string versionLine() {
+    return std::string(Game::PROJECT_NAME) + " " + Game::PROJECT_VERSION;
+}
+
 std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
     std::error_code error;
     // Absolute first: a relative path none of whose elements exist would stay relative.
@@ -160,6 +172,9 @@ std::string usageText() {
            "                        side)\n"
            "  --clock TIME          wall clock at start, YYYY-MM-DDTHH:MM:SS[.fffffff]Z\n"
            "  --list-notifications  print the kept notifications (of --data-dir, due by --clock)\n"
+           "  --renderer WHICH      auto, software or gpu (default: $PLUM_RENDERER, else auto:\n"
+           "                        software when the GL driver draws on the CPU)\n"
+           "  --version             the game's version\n"
            "  --help                this text\n"
            "\nexit codes: 0 done; 1 something was not saved or written; 2 the command line, the\n"
            "settings, the content or the store was refused at start; 3 the game is already\n"
@@ -175,6 +190,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     o.settingsFile = exeDir / "config" / "settings.json";
 
     auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+    if (const auto r = env("PLUM_RENDERER"); r && !r->empty()) {
+        const auto choice = parseRenderer(*r);
+        if (!choice) return fail("PLUM_RENDERER takes auto, software or gpu");
+        o.renderer = *choice;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -187,6 +207,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             o.automation = true;
         } else if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--renderer") {
+            const auto v = value();
+            const auto choice = v ? parseRenderer(*v) : std::nullopt;
+            if (!choice) return fail("--renderer takes auto, software or gpu");
+            o.renderer = *choice;
         } else if (arg == "--list-notifications") {
             o.listNotifications = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--cache-dir" ||
@@ -234,7 +261,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             return fail("unknown option " + arg);
         }
     }
-    if (o.help) return {o, {}};
+    if (o.help || o.version) return {o, {}};
     // The folders the command line did not give, each from its base folder.
     BaseFolders base(env, passwdHome);
     const struct {

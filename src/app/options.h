@@ -11,6 +11,10 @@
 
 namespace plum {
 
+// How the window draws: SDL's software renderer, its accelerated (GL) one, or the software
+// one picked by itself when the GL driver rasterises on the CPU (see GameWindow::open).
+enum class RendererChoice { Auto, Software, Gpu };
+
 struct Options {
     bool headless = false;
     bool automation = false;
@@ -26,6 +30,8 @@ struct Options {
     std::optional<Ticks> clock;
     std::filesystem::path screenshot;
     bool help = false;
+    bool version = false;
+    RendererChoice renderer = RendererChoice::Auto;  // --renderer, else PLUM_RENDERER
     bool listNotifications = false;
     // One line for the log when a base folder was not taken as the environment gave it (a
     // relative XDG value ignored, the home from the password database); empty otherwise.
@@ -56,5 +62,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
                            HomeLookup passwdHome = &passwordDatabaseHome);
 
 std::string usageText();
+// "Plum Parade 1.3.3": what --version prints and the settings screen shows.
+std::string versionLine();
 
 }  // namespace plum

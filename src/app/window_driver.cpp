@@ -21,12 +21,17 @@ namespace {
 
 // Start-up frees more than the game keeps (decoded pictures, scaled copies, the stores'
 // set-up); the allocator would hold those pages for good. Handing them back after the
-// first frame lowers the memory at rest and costs a few milliseconds once.
+// first frame lowers the memory at rest and costs a few milliseconds once. Later, the
+// screens a player opens and closes (popups, adverts, their labels) free memory between
+// what stays, which the allocator keeps too: a long session's resident memory crept up by
+// that. It is handed back again every kTrimEvery while the reels are at rest.
 void returnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
+
+constexpr std::chrono::seconds kTrimEvery{30};
 
 }  // namespace
 
@@ -60,6 +65,10 @@ bool WindowDriver::step() {
                          " renderer at " + std::to_string(pixels.width) + "x" +
                          std::to_string(pixels.height));
         returnFreedMemory();
+        lastTrim_ = start;
+    } else if (start - lastTrim_ >= kTrimEvery && !app_.reelsMoving()) {
+        returnFreedMemory();
+        lastTrim_ = start;
     }
     app_.events().frameShown();
     return open_;

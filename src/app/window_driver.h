@@ -50,6 +50,7 @@ private:
     Time time_;
     Clock::time_point last_ = Clock::now();
     Clock::time_point stepStart_ = last_;
+    Clock::time_point lastTrim_ = last_;  // when freed memory was last handed back
     bool open_ = true;
     sdl::FrameTimes times_;
     QuitSignals* signals_ = nullptr;

@@ -138,11 +138,18 @@ int playInWindow(const Options& options, sdl::MixerAudio& audio, QuitSignals& si
     const auto desktop = sdl::GameWindow::desktopSize();
     const sdl::WindowSize size = desktop ? sdl::fitToDesktop(screen, *desktop) : screen;
     std::string error;
-    auto window = sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error);
+    const sdl::DrawWith drawWith = options.renderer == RendererChoice::Software ? sdl::DrawWith::Software
+                                   : options.renderer == RendererChoice::Gpu  ? sdl::DrawWith::Gpu
+                                                                              : sdl::DrawWith::Auto;
+    auto window =
+        sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error, drawWith);
     if (!window) {
         host.startFailed(error);
         return 2;
     }
+    // The settings screen's fullscreen switch is the window's.
+    app.setFullscreenControl([w = window.get()] { return w->fullscreen(); },
+                             [w = window.get()](bool on) { w->setFullscreen(on); });
     const std::filesystem::path placeFile = options.configDir / "window.json";
     if (const auto place = loadPlace(placeFile, app.log())) window->moveTo(*place);
     PlaceKeeper keeper(*window, placeFile, app.log());

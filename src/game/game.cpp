@@ -212,6 +212,8 @@ void Game::onStart() {
     const SavedGame::Loaded loaded = saved_.load(stage()->clock().now(), lengths, MAXBET);
     isSound = loaded.sound;
     isReview = loaded.review;
+    volume = loaded.volume;
+    applyVolume();
     rewards_.restore(loaded.hourly, loaded.daily, loaded.ad);
     bringBackFarAheadDueTimes(stage()->clock().now(), stage()->log());
     saved_.set(SavedInstant::Hourly, hourly);

@@ -10,7 +10,8 @@
 //   spin_cycle.cpp        StartSpin ... OnNumberAnimationEnded, the bet buttons, PlaySound,
 //                         the line flash and the effects' state
 //   screens.cpp           the main screen, the sound switch, the info and help screens, the
-//                         confirm dialog and review prompt, the popups' one close, the banner
+//                         confirm dialog and review prompt, the settings screen, the popups'
+//                         one close, the banner
 //   free_credits.cpp      the free-credits popup and collecting the timed rewards
 //   outside_services.cpp  the games service, the rewarded video, the closing advert, the
 //                         return reminders and the promotion banner's fetch
@@ -140,6 +141,11 @@ public:
     // The help button: the pay table, how to play, the machine's figures and the keys.
     void OnHelp();
     void ShowHelpView();
+    // The settings screen (the info screen's gear, the S key): the volume (saved),
+    // the sound switch, fullscreen and the version.
+    void ShowSettingsView();
+    // The saved volume, 0 to 100, applied to the audio output.
+    void applyVolume();
 
     // --- Timed rewards ---
     void UpdateTimer();
@@ -218,6 +224,10 @@ public:
     Node* show() const;                                     // the big-win sprite while it animates
     bool isSound = true;
     bool touchPlay = false;  // played by touch (set by the host): the help shows taps, not keys
+    int volume = 100;  // percent, saved (game/saved_game.h)
+    // The window's fullscreen, for the settings screen; unset without a window (headless).
+    std::function<bool()> windowFullscreen;
+    std::function<void(bool)> setWindowFullscreen;
     bool isReview = false;
     // The record's spin fields, read-only: the spin alone writes them (game/spin.h).
     const bool& isSpinning;

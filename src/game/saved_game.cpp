@@ -1,5 +1,6 @@
 #include "game/saved_game.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "game/encrypted_prefs.h"
@@ -18,7 +19,7 @@ constexpr const char* kInstantForm = "general date-time";
 
 // The keys carrying "1.3.3" are of this version of the game, "Reel1" of its one machine: a
 // later version starts without the earlier one's review answer and banner time.
-constexpr std::array<SavedKeyRow, 12> kTable{{
+constexpr std::array<SavedKeyRow, 13> kTable{{
     {"Credit", SavedType::Integer, "300", 0, kDecimal},
     {"Bet", SavedType::Integer, "3", 0, kDecimal},
     {"WinAll", SavedType::Integer, "0", 0, kDecimal},
@@ -31,10 +32,12 @@ constexpr std::array<SavedKeyRow, 12> kTable{{
     {"daily", SavedType::Instant, nullptr, kHour, kInstantForm},
     {"ad", SavedType::Instant, nullptr, 0, kInstantForm},
     {"banner1.3.3", SavedType::Instant, nullptr, 0, kInstantForm},
+    {"Volume", SavedType::Integer, "100", 0, kDecimal},
 }};
 
 constexpr std::size_t kStopsRow = 5;
 constexpr std::size_t kBannerRow = 11;
+constexpr std::size_t kVolumeRow = 12;
 
 constexpr std::size_t rowOf(SavedInt key) {
     return static_cast<std::size_t>(key);
@@ -51,6 +54,7 @@ static_assert(kTable[rowOf(SavedBool::Review)].type == SavedType::Bool);
 static_assert(kTable[rowOf(SavedInstant::Ad)].type == SavedType::Instant);
 static_assert(kTable[kStopsRow].type == SavedType::Stops);
 static_assert(kTable[kBannerRow].type == SavedType::Instant);
+static_assert(kTable[kVolumeRow].type == SavedType::Integer);
 static_assert(std::string_view(kTable[rowOf(SavedBool::Review)].key).substr(8) == PROJECT_VERSION);
 static_assert(std::string_view(kTable[kBannerRow].key).substr(6) == PROJECT_VERSION);
 static_assert(SavedGame::kStartCredits == 300 && SavedGame::kDefaultBet == 3);
@@ -96,6 +100,10 @@ void SavedGame::setStops(const ReelStops& stops) {
     prefs_.SetString(kTable[kStopsRow].key, formatReelEntry(stops));
 }
 
+void SavedGame::setVolume(int percent) {
+    prefs_.SetInt(kTable[kVolumeRow].key, std::clamp(percent, 0, kMaxVolume));
+}
+
 std::string SavedGame::bannerShownText() const {
     return prefs_.GetString(kTable[kBannerRow].key, "");
 }
@@ -117,6 +125,8 @@ SavedGame::Loaded SavedGame::load(Ticks now, std::span<const int> stripLengths, 
     Loaded loaded;
     loaded.sound = get(SavedBool::Sound);
     loaded.review = get(SavedBool::Review);
+    loaded.volume = std::clamp(prefs_.GetInt(kTable[kVolumeRow].key, defaultInt(kVolumeRow)), 0,
+                               kMaxVolume);
     loaded.hourly = readInstant(SavedInstant::Hourly, now);
     loaded.daily = readInstant(SavedInstant::Daily, now);
     loaded.ad = readInstant(SavedInstant::Ad, now);

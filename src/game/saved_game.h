@@ -18,6 +18,7 @@
 //   daily            instant   the load + 1 hour      general date-time
 //   ad               instant   the load               general date-time
 //   banner1.3.3      instant   none                   general date-time
+//   Volume           integer   100                    decimal, percent 0 to 100
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ class SavedGame {
 public:
     static constexpr int kStartCredits = 300;
     static constexpr int kDefaultBet = 3;
+    static constexpr int kMaxVolume = 100;
 
     explicit SavedGame(EncryptedPrefs& prefs) : prefs_(prefs) {}
 
@@ -67,6 +69,7 @@ public:
         ReelStops stops{};
         bool sound = true;
         bool review = false;
+        int volume = kMaxVolume;  // percent: a value outside 0 to 100 is brought inside
         Ticks hourly = 0, daily = 0, ad = 0;
     };
     Loaded load(Ticks now, std::span<const int> stripLengths, int maxBet);
@@ -79,6 +82,8 @@ public:
     // The key a due instant is kept under, as the log names it.
     static const char* keyOf(SavedInstant key);
     void setStops(const ReelStops& stops);
+    // The sound's volume in percent, brought into 0 to 100.
+    void setVolume(int percent);
 
     // The promotion banner's last showing: the text as kept (the resume check logs it) and
     // the instant it reads as, none when absent or not a date-time.

@@ -24,6 +24,7 @@
 #include "ui/help_screen.h"
 #include "ui/info_screen.h"
 #include "ui/promotion_screen.h"
+#include "ui/settings_view.h"
 #include "ui/sizes.h"
 #include "ui/view_kit.h"
 
@@ -90,7 +91,11 @@ void Game::ShowInfoView() {
     openInfoScreen(
         *infoView(), screenContext(),
         {[this] { OnAchievement(); }, [this] { OnLeaderBoard(); }, [this] { OnReview(); },
-         [this] { OnCompany(); }, [this](const PopupParts& parts) { closeInfoView(parts); }});
+         [this] { OnCompany(); }, [this](const PopupParts& parts) { closeInfoView(parts); },
+         [this] {
+             PlaySound(buttonSound, 1, 0);
+             ShowSettingsView();
+         }});
 }
 
 // Built per opening and gone whole on closing, after the advert.
@@ -103,6 +108,39 @@ void Game::closeInfoView(const PopupParts& popup) {
 }  // namespace plum
 
 namespace plum {
+
+// The settings screen, over the info screen or alone (the S key). The volume is saved
+// (game/saved_game.h) and applied to the audio output.
+void Game::applyVolume() {
+    if (stage()) stage()->audio().setMasterVolume(static_cast<float>(volume) / 100);
+}
+
+void Game::ShowSettingsView() {
+    const PopupLayout layout{
+        {W_WIDTH, W_HEIGHT}, BANNER_HEIGHT, "Images/popup_empty", {540, 740}, {7, 7}};
+    SettingsShown shown;
+    shown.volume = volume;
+    shown.soundOn = isSound;
+    if (windowFullscreen) shown.fullscreen = windowFullscreen();
+    shown.version = std::string(PROJECT_NAME) + " " + PROJECT_VERSION;
+    SettingsActions actions;
+    actions.setVolume = [this](int v) {
+        volume = v;
+        saved_.setVolume(v);
+        applyVolume();
+    };
+    actions.switchSound = [this] {
+        OnSound();
+        return isSound;
+    };
+    if (windowFullscreen && setWindowFullscreen)
+        actions.switchFullscreen = [this] {
+            setWindowFullscreen(!windowFullscreen());
+            return windowFullscreen();
+        };
+    actions.clicked = [this] { PlaySound(buttonSound, 1, 0); };
+    addSettingsView(*infoView(), layout, stage()->modals(), shown, std::move(actions));
+}
 
 void Game::OnHelp() {
     PlaySound(buttonSound, 1, 0);

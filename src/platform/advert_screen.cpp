@@ -75,7 +75,7 @@ void AdvertScreen::showBanner() {
     strip.setName("AdvertBanner");
     const float left = -frame_.x / 2;
     addMark(strip, {left + 50, 0});
-    addText(strip, "Test banner - your advert here", 30, kDarkText, {frame_.x - 140, bannerHeight_},
+    addText(strip, "Advertisement - an advert shows here", 30, kDarkText, {frame_.x - 140, bannerHeight_},
             {30, 0});
     banner_ = NodeHandle(strip);
 }
@@ -101,7 +101,7 @@ Node& AdvertScreen::addPage(const std::string& title, const std::string& line,
 
 void AdvertScreen::showInterstitial(std::function<void()> onClose) {
     hideInterstitial();
-    Node& page = addPage("Plum Parade", "A full-screen test advert", "CLOSE", onClose);
+    Node& page = addPage("Advertisement", "A full-screen advert shows here", "CLOSE", onClose);
     page.setName("AdvertInterstitial");
     const Vec2 corner = frame_ * 0.5f;
     standin::addSlicedButton(page, {}, "Images/bt_close", {60, 60}, {corner.x - 50, corner.y - 50},
@@ -119,7 +119,7 @@ void AdvertScreen::hideInterstitial() {
 void AdvertScreen::showVideo(double seconds, std::function<void()> onSkip,
                              std::function<void()> onEnd) {
     hideVideo();
-    Node& page = addPage("Test video", "A rewarded video of the desktop stand-in", "SKIP",
+    Node& page = addPage("Advertisement", "A video advert plays here", "SKIP",
                          std::move(onSkip));
     page.setName("AdvertVideo");
     Label& count = addText(page, "", 120, kMarkColor, {300, 160}, {0, 300});

@@ -28,6 +28,9 @@ public:
     virtual void stopClip(int source) = 0;
     // Stops everything that sounds, every source's clip and every one-shot, at once.
     virtual void stopAll() = 0;
+    // The player's volume, 0 to 1, multiplied into every clip from now on and into those
+    // that sound now.
+    virtual void setMasterVolume(float volume) = 0;
 };
 
 class AudioSource : public Component {

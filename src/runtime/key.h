@@ -4,6 +4,6 @@
 // (fullscreen) are not reported.
 namespace plum {
 
-enum class Key { Space, Enter, Escape, B, X, F, I, M };
+enum class Key { Space, Enter, Escape, B, X, F, I, M, H, F1, S };
 
 }  // namespace plum

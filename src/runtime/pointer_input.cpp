@@ -108,9 +108,21 @@ Node* PointerInput::release(Vec2 p) {
     return nullptr;
 }
 
+void PointerInput::hover(std::optional<Vec2> p) {
+    Node* now = p ? handlerOf(hitTest(*p)) : nullptr;
+    if (now == hovered_) return;
+    if (hovered_ && hovered_->alive())
+        for (auto* t : targetsOn(*hovered_)) t->onPointerHover(false);
+    hovered_ = now;
+    if (hovered_)
+        for (auto* t : targetsOn(*hovered_)) t->onPointerHover(true);
+}
+
 void PointerInput::forget(const Node* node) {
     for (const Node* n = pressed_; n; n = n->parent())
         if (n == node) pressed_ = nullptr;
+    for (const Node* n = hovered_; n; n = n->parent())
+        if (n == node) hovered_ = nullptr;
 }
 
 }  // namespace plum

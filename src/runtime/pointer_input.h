@@ -31,6 +31,10 @@ public:
     Node* press(Vec2 p);
     // Returns the node that was clicked (press and release on the same node), or nullptr.
     Node* release(Vec2 p);
+    // A mouse over `p` without a press (none: it left the window): the handler under it is
+    // told it is hovered, the one before that it no longer is. Called again with the same
+    // point, it follows what moved under a still mouse.
+    void hover(std::optional<Vec2> p);
     // Called by the stage before it frees `node` and its subtree.
     void forget(const Node* node);
 
@@ -38,6 +42,7 @@ private:
     Stage& stage_;
     Node* pressed_ = nullptr;
     float minimumTarget_ = 0;
+    Node* hovered_ = nullptr;
 };
 
 }  // namespace plum

@@ -16,16 +16,41 @@ void Button::click() {
     for (auto& listener : listeners) listener();
 }
 
+void Button::pressByKey() {
+    if (!interactable) return;
+    showHeld(true);
+    keyPressLeft_ = kKeyPressSeconds;
+    click();
+}
+
 void Button::onPointerDown() {
     if (interactable) showHeld(true);
 }
 
 void Button::onPointerUp() {
+    keyPressLeft_ = 0;
     showHeld(false);
+}
+
+void Button::onPointerHover(bool over) {
+    hovered_ = over;
+    showLook();
+}
+
+void Button::onFrame(float dt) {
+    if (keyPressLeft_ <= 0) return;
+    keyPressLeft_ -= dt;
+    if (keyPressLeft_ <= 0) showHeld(false);
+}
+
+void Button::showLook() {
+    if (!target) return;
+    target->lookScale = held_ ? kHeldScale : hovered_ && interactable ? kHoverScale : 1.0f;
 }
 
 void Button::showHeld(bool held) {
     held_ = held;
+    showLook();
     if (!target) return;
     if (feedback == Feedback::SpriteSwap) {
         target->pressedSprite = held ? pressedSprite : std::string{};

@@ -19,6 +19,8 @@ public:
     virtual ~PointerTarget() = default;
     virtual void onPointerDown() {}
     virtual void onPointerUp() {}
+    // A mouse came over the target (true) or left it (false) without pressing.
+    virtual void onPointerHover(bool /*over*/) {}
 };
 
 class Image : public Component {
@@ -37,6 +39,9 @@ public:
     // Set by a button while it is held: a sprite shown instead, and a tint multiplied in.
     std::string pressedSprite;
     Color pressedTint{1, 1, 1, 1};
+    // Set by a button while hovered or held: the picture drawn this much larger (or
+    // smaller) about its centre; what takes hits stays the node's own rectangle.
+    float lookScale = 1;
 
     const std::string& shownSprite() const {
         return pressedSprite.empty() ? sprite : pressedSprite;
@@ -101,15 +106,29 @@ public:
     void addListener(std::function<void()> onClick) { listeners_.push_back(std::move(onClick)); }
     // Calls the listeners, as a release over the pressed button does.
     void click();
+    // A key's press: the pressed look for a moment (kKeyPressSeconds of game time), then
+    // the listeners, so a key shows which button it pressed.
+    void pressByKey();
     bool held() const { return held_; }
+    bool hovered() const { return hovered_; }
+
+    // The hovered picture grows and the held one shrinks by these, about its centre.
+    static constexpr float kHoverScale = 1.05f;
+    static constexpr float kHeldScale = 0.96f;
+    static constexpr float kKeyPressSeconds = 0.12f;
 
     void onPointerDown() override;
     void onPointerUp() override;
+    void onPointerHover(bool over) override;
+    void onFrame(float dt) override;
 
 private:
     void showHeld(bool held);
+    void showLook();
     std::vector<std::function<void()>> listeners_;
     bool held_ = false;
+    bool hovered_ = false;
+    float keyPressLeft_ = 0;  // seconds the key's pressed look still shows
 };
 
 // Clips everything below its node to the node's rectangle, in drawing and in hit tests.

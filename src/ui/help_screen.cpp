@@ -29,14 +29,22 @@ constexpr float kFrameMargin = 20;  // kept free above and below the panel
 // the phone's frame and as tall as it allows, and at 7 units in the close ran a unit off it.
 constexpr Vec2 kCloseInset{9, 9};
 constexpr float kContentWidth = 540;
-constexpr float kSymbolScale = 0.34f;  // the reels' cells, small
-constexpr float kSymbolStep = 56;
-constexpr float kFirstSymbolX = -240;
-constexpr float kWhereX = -30;
-constexpr std::array<float, rules::MAXBET> kPayX{110, 175, 240};
-constexpr float kPayWidth = 64;
-constexpr std::array<float, 2> kFigureX{120, 228};  // normal, in a streak
-constexpr float kRowHeight = 34;
+// The smallest text: 16 pixels in the default window (the phone's frame, 1376 units high,
+// shown 945 pixels high on a 1080-line desktop: 0.69 pixels a unit).
+constexpr int kText = 24;
+constexpr int kHeading = 32;
+constexpr float kLine = 38;            // one line of kText, with room
+constexpr float kSymbolScale = 0.40f;  // the reels' cells, small
+constexpr float kSymbolStep = 64;
+constexpr float kFirstSymbolX = -238;
+constexpr float kWhereX = -5;
+constexpr float kWhereWidth = 140;
+constexpr std::array<float, rules::MAXBET> kPayX{103, 169, 235};
+constexpr float kPayWidth = 62;
+constexpr float kRowHeight = 44;
+constexpr std::array<float, 2> kFigureX{62, 196};  // normal, in a streak
+constexpr float kFigureWidth = 124;
+constexpr Vec2 kPageButton{180, 64};
 constexpr const char* kNotice =
     "Credits are for fun only: they have no cash value and cannot be bought or cashed out.";
 
@@ -69,23 +77,39 @@ Label& addLeftText(Node& panel, const std::string& text, int size, Vec2 box, Vec
 }
 
 // One row of the pay table at height y: the symbols, where they count, the pays per bet.
-void addPayRow(Node& panel, const Vec2 cell, const rules::Combination& c, float y) {
+void addPayRow(Node& page, const Vec2 cell, const rules::Combination& c, float y) {
     for (int r = 0; r < rules::REEL_COUNT; ++r) {
         const Vec2 pos{kFirstSymbolX + kSymbolStep * static_cast<float>(r), y};
         if (c.symbols[r] == rules::ANY_SYMBOL) {
-            addText(panel, "any", 18, {kSymbolStep - 4, kRowHeight}, pos);
+            addText(page, "any", kText, {kSymbolStep - 4, kRowHeight}, pos);
             continue;
         }
-        addImage(panel, "Images/item_" + std::to_string(c.symbols[r]), Image::Kind::Simple,
+        addImage(page, "Images/item_" + std::to_string(c.symbols[r]), Image::Kind::Simple,
                  cell * kSymbolScale, pos);
     }
-    addText(panel, whereText(c), 18, {104, kRowHeight}, {kWhereX, y});
+    addText(page, whereText(c), kText, {kWhereWidth, kRowHeight}, {kWhereX, y});
     const rules::Window window = rules::exampleWindow(c);
     for (int bet = 1; bet <= rules::MAXBET; ++bet) {
         const int pay = rules::evaluateLine(window, bet).pay;
-        addText(panel, std::to_string(pay), 22, {kPayWidth, kRowHeight}, {kPayX[bet - 1], y},
-                "Pay_" + std::to_string(c.winType) + "_" + std::to_string(bet));
+        addText(page, std::to_string(pay), kText + 2, {kPayWidth, kRowHeight},
+                {kPayX[bet - 1], y}, "Pay_" + std::to_string(c.winType) + "_" + std::to_string(bet));
     }
+}
+
+// Lines of text from the top down, each in a box of `lines` lines; returns the next y.
+float addLines(Node& page, const std::vector<std::string>& texts, float y, int lines,
+               bool left = false) {
+    for (const std::string& text : texts) {
+        const float h = kLine * static_cast<float>(lines);
+        const float centre = y - h / 2 + kLine / 2;
+        if (left) {
+            addLeftText(page, text, kText, {kContentWidth, h}, {0, centre});
+        } else {
+            addText(page, text, kText, {kContentWidth, h}, {0, centre});
+        }
+        y -= h;
+    }
+    return y;
 }
 
 }  // namespace
@@ -98,9 +122,10 @@ void openHelpScreen(Node& parent, const ScreenContext& screen, bool touchPlay) {
                              "Images/popup_empty",
                              {kPanelWidth, height},
                              kCloseInset};
+    const auto click = screen.click;
     const Popup popup = addPopup(
         parent, layout,
-        [click = screen.click](const PopupParts& parts) {
+        [click](const PopupParts& parts) {
             if (!parts.backdrop) return;  // a second press in the same frame
             if (click) click();
             parts.backdrop->destroy();
@@ -108,57 +133,65 @@ void openHelpScreen(Node& parent, const ScreenContext& screen, bool touchPlay) {
         screen.modals);
     popup.backdrop.setName("HelpView");
     Node& panel = popup.panel;
+    const float top = height / 2 - 42;  // the centre of each page's first line
 
-    // From the top down; y is the centre of the next line.
-    float y = height / 2 - 42;
-    addText(panel, "PAY TABLE", 34, {360, 50}, {0, y});
-    y -= 36;
+    // Three pages, one shown at a time; BACK and NEXT at the bottom go between them.
+    std::vector<Node*> pages;
+    for (const char* name : {"HelpPage1", "HelpPage2", "HelpPage3"}) {
+        Node& page = panel.addChild(name);
+        page.size = {kPanelWidth, height};
+        pages.push_back(&page);
+    }
+
+    // Page 1: the pay table and how a spin pays.
+    Node& pays = *pages[0];
+    float y = top;
+    addText(pays, "PAY TABLE", kHeading + 4, {360, 50}, {0, y});
+    y -= 44;
+    addText(pays, "AT BET", kText, {3 * kPayWidth, kLine}, {kPayX[1], y});
+    y -= kLine;
     for (int bet = 1; bet <= rules::MAXBET; ++bet)
-        addText(panel, "BET " + std::to_string(bet), 18, {kPayWidth, 30}, {kPayX[bet - 1], y});
-    y -= 30;
+        addText(pays, std::to_string(bet), kText, {kPayWidth, kLine}, {kPayX[bet - 1], y});
+    y -= 40;
     const Vec2 cell = parent.stage()->assets().nativeSize("Images/item_1");
     for (const rules::Combination& c : rules::kPayTable) {
-        addPayRow(panel, cell, c, y);
+        addPayRow(pays, cell, c, y);
         y -= kRowHeight;
     }
-
     const std::string factor = std::to_string(rules::MULTIPLE);
-    const std::vector<std::string> ruleLines{
-        "Wins count on the payline, the middle row of the three reels.",
-        "A cherry on the line stands for any symbol: pay x" + factor + " per cherry.",
-        "Cherries also pay anywhere on the reels: on one, two or all three.",
-    };
-    y -= 4;
-    for (const std::string& line : ruleLines) {
-        addText(panel, line, 18, {kContentWidth, 24}, {0, y});
-        y -= 24;
-    }
+    y -= 6;
+    y = addLines(pays, {"A spin pays one win: the first row of the table that the reels show."},
+                 y, 2);
+    y = addLines(pays,
+                 {"On the payline (the middle row) a cherry stands in for the seven or a bar, "
+                  "never a blank, and each cherry multiplies the pay by " + factor + "."},
+                 y, 3);
+    addLines(pays, {"Cherries anywhere in the window pay only when no row above them does."}, y,
+             2);
 
-    y -= 8;
-    addText(panel, "HOW TO PLAY", 26, {360, 34}, {0, y});
-    y -= 30;
-    const std::vector<std::string> howTo{
-        "1. Set your bet, 1 to 3 credits, with BET ONE.",
-        "2. Press SPIN, or MAX BET to bet 3 and spin at once.",
-        "3. The reels stop one by one; wins go to your credits.",
-        "4. Short of credits? Collect FREE CREDITS every few hours.",
-    };
-    for (const std::string& line : howTo) {
-        addLeftText(panel, line, 19, {kContentWidth, 24}, {0, y});
-        y -= 24;
-    }
-
-    // The exact figures of the rules, at the normal full-strip chance and in a streak.
+    // Page 2: how to play and the machine's figures.
+    Node& play = *pages[1];
+    y = top;
+    addText(play, "HOW TO PLAY", kHeading, {360, 44}, {0, y});
+    y -= 40;
+    y = addLines(play,
+                 {"1. Set a bet of 1 to 3 credits with BET ONE.",
+                  "2. Press SPIN, or MAX BET to bet 3 and spin at once.",
+                  "3. The reels stop one by one; wins go to credits.",
+                  "4. Short of credits? Collect FREE CREDITS every few hours."},
+                 y, 2, /*left=*/true);
     const par::MachineAnalysis analysis = par::analyseMachine();
     auto figures = [&](int chance, int bet) -> const par::PayFigures& {
         for (const par::PayFigures& f : analysis.rows)
             if (f.fullStripChance == chance && f.bet == bet) return f;
         return analysis.rows.front();
     };
-    y -= 8;
-    addText(panel, "normal", 18, {110, 24}, {kFigureX[0], y});
-    addText(panel, "in a streak", 18, {110, 24}, {kFigureX[1], y});
-    y -= 24;
+    y -= 10;
+    addText(play, "THE MACHINE", kHeading, {360, 44}, {0, y});
+    y -= 40;
+    addText(play, "normal", kText, {kFigureWidth, kLine}, {kFigureX[0], y});
+    addText(play, "streak", kText, {kFigureWidth, kLine}, {kFigureX[1], y});
+    y -= kLine + 10;
     struct FigureRow {
         const char* caption;
         const char* name;
@@ -170,30 +203,65 @@ void openHelpScreen(Node& parent, const ScreenContext& screen, bool touchPlay) {
          {"Return to player at bet 3", "Rtp", 3, true},
          {"Hit frequency (spins that win)", "Hit", 1, false}}};
     for (const FigureRow& row : figureRows) {
-        addLeftText(panel, row.caption, 18, {310, 24}, {-115, y});
+        addLeftText(play, row.caption, kText, {262, 2 * kLine}, {-139, y});
         for (const int chance : {rules::NORMAL_CHANCE, rules::LUCKY_CHANCE}) {
             const par::PayFigures& f = figures(chance, row.bet);
-            addText(panel, percent(row.rtp ? f.rtp : f.hitFrequency), 18, {110, 24},
-                    {kFigureX[chance == rules::NORMAL_CHANCE ? 0 : 1], y},
+            addText(play, percent(row.rtp ? f.rtp : f.hitFrequency), kText,
+                    {kFigureWidth, kLine}, {kFigureX[chance == rules::NORMAL_CHANCE ? 0 : 1], y},
                     std::string(row.name) + "_" + std::to_string(chance) + "_" +
                         std::to_string(row.bet));
         }
-        y -= 24;
+        y -= 2 * kLine + 4;
     }
+    y += kLine / 2;
+    addLines(play,
+             {"A streak is 5 to 9 spins in a row in which the cherry reaches the reels more "
+              "often. Your first spin starts one, and so does running low on credits."},
+             y, 4);
 
-    y -= 8;
-    addText(panel, touchPlay ? "TAP" : "KEYS", 26, {360, 34}, {0, y});
-    y -= 28;
-    const auto& keys = touchPlay ? touchHelp() : keyHelp();
-    const std::size_t perColumn = (keys.size() + 1) / 2;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const float x = i < perColumn ? -135.0f : 135.0f;
-        const float rowY = y - 21 * static_cast<float>(i % perColumn);
-        addLeftText(panel, std::string(keys[i].keys) + ": " + keys[i].action, 16,
-                    {kContentWidth / 2 - 6, 21}, {x, rowY});
+    // Page 3: the keys (or, played by touch, the taps) and what the credits are.
+    Node& keysPage = *pages[2];
+    y = top;
+    addText(keysPage, touchPlay ? "TAP" : "KEYS", kHeading, {360, 44}, {0, y});
+    y -= 44;
+    for (const KeyHelp& k : touchPlay ? touchHelp() : keyHelp()) {
+        addLeftText(keysPage, std::string(k.keys) + ": " + k.action, kText,
+                    {kContentWidth, kLine + 4}, {0, y});
+        y -= kLine + 4;
     }
-    y -= 21 * static_cast<float>(perColumn - 1) + 44;
-    addText(panel, kNotice, 18, {kContentWidth, 48}, {0, y}, "Notice");
+    y -= 20;
+    addText(keysPage, kNotice, kText, {kContentWidth, 2 * kLine + 4}, {0, y - kLine / 2},
+            "Notice");
+
+    // BACK and NEXT, and where the player is.
+    const float buttonY = -height / 2 + 62;
+    auto show = [pages](std::size_t shown) {
+        for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->active = i == shown;
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Node& page = *pages[i];
+        addText(page, std::to_string(i + 1) + " / " + std::to_string(pages.size()), kText,
+                {80, kLine}, {0, buttonY});
+        if (i > 0) {
+            Node& back = addImage(page, "Images/bt_blue", Image::Kind::Sliced, kPageButton,
+                                  {-170, buttonY}, "HelpBack");
+            makeButton(back, [click, show, i] {
+                if (click) click();
+                show(i - 1);
+            });
+            addButtonCaption(back, "BACK");
+        }
+        if (i + 1 < pages.size()) {
+            Node& next = addImage(page, "Images/bt_green", Image::Kind::Sliced, kPageButton,
+                                  {170, buttonY}, "HelpNext");
+            makeButton(next, [click, show, i] {
+                if (click) click();
+                show(i + 1);
+            });
+            addButtonCaption(next, "NEXT");
+        }
+    }
+    show(0);
 }
 
 }  // namespace plum

@@ -54,6 +54,12 @@ void openInfoScreen(Node& parent, const ScreenContext& screen, const InfoScreenA
     Node& more = addWideButton(panel, {0, -310});
     makeButton(more, actions.moreGames);
     addButtonCaption(more, "More Games");
+
+    // The settings, in the corner across from the close button.
+    if (actions.settings)
+        addButton(panel, "Images/bt_setting", {}, {-kPanelSize.x / 2 + 38, kPanelSize.y / 2 - 38},
+                  actions.settings)
+            .setName("Settings");
 }
 
 }  // namespace plum

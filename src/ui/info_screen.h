@@ -13,6 +13,8 @@ namespace plum {
 struct InfoScreenActions {
     std::function<void()> achievements, leaderboard, review, moreGames;
     PopupClose close;
+    // The settings gear across from the close button; none without this.
+    std::function<void()> settings;
 };
 
 void openInfoScreen(Node& parent, const ScreenContext& screen, const InfoScreenActions& actions);

@@ -12,7 +12,10 @@ const std::vector<KeyHelp>& keyHelp() {
         {"F", "free credits"},
         {"I", "info"},
         {"M", "sound on or off"},
+        {"F1, H", "help and pay table"},
+        {"S", "settings: volume, sound, fullscreen"},
         {"F11, Alt+Enter", "fullscreen"},
+        {"Ctrl+Q", "quit"},
     };
     return keys;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/key_bindings.h"
+#include "platform/games/games_screens.h"
 #include "game/encrypted_prefs.h"
 #include "support/case_name.h"
 #include "support/game_fixture.h"
@@ -22,7 +23,8 @@ enum class Front {
     RewardedVideo,
     Leaderboard,
     PromotionBanner,
-    Help
+    Help,
+    SignIn
 };
 
 // What a key did, as a player sees it.
@@ -33,6 +35,8 @@ enum class Effect {
     MaxBetSpun,     // the bet went to 3 and a spin started
     OpenedFree,     // the free-credits screen opened
     OpenedInfo,     // the info screen opened
+    OpenedHelp,     // the help screen opened
+    OpenedSettings, // the settings screen opened
     SoundSwitched,  // the sound went off
     ClosedFront,    // what was in front went away
     Accepted        // the dialog's accept button was pressed
@@ -54,6 +58,7 @@ protected:
     test::GameFixture f;
     Game& g = f.game();
     bool interstitialClosed = false, videoSkipped = false, accepted = false;
+    bool signInAnswered = false;
 
     void putInFront(Front front) {
         AdvertScreen& adverts = *f.app->services().advertScreen;
@@ -95,6 +100,14 @@ protected:
             case Front::Help:
                 g.ShowHelpView();
                 break;
+            case Front::SignIn:
+                // The window's sign-in screen, on the games service's own layer.
+                joinModalStack(addSignInScreen(*f.stage().root().find("GamesService"),
+                                               {g.W_WIDTH, g.W_HEIGHT}, [this](bool signIn) {
+                                                   accepted = signIn;
+                                                   signInAnswered = true;
+                                               }));
+                break;
         }
         f.run(0.1);
     }
@@ -123,6 +136,8 @@ protected:
                 return g.isBanner;
             case Front::Help:
                 return g.infoView()->find("HelpView") != nullptr;
+            case Front::SignIn:
+                return !signInAnswered;
         }
         return false;
     }
@@ -138,6 +153,9 @@ const std::vector<KeyCase> kCases{
     {"main_f_free_credits", Front::Main, Key::F, Effect::OpenedFree},
     {"main_i_info", Front::Main, Key::I, Effect::OpenedInfo},
     {"main_m_sound", Front::Main, Key::M, Effect::SoundSwitched},
+    {"main_h_help", Front::Main, Key::H, Effect::OpenedHelp},
+    {"main_f1_help", Front::Main, Key::F1, Effect::OpenedHelp},
+    {"main_s_settings", Front::Main, Key::S, Effect::OpenedSettings},
     // Behind every popup, advert, games screen and banner the main screen's keys do
     // nothing; Escape closes the one in front.
     {"info_space", Front::Info, Key::Space, Effect::Nothing},
@@ -145,6 +163,9 @@ const std::vector<KeyCase> kCases{
     {"info_x", Front::Info, Key::X, Effect::Nothing},
     {"info_m", Front::Info, Key::M, Effect::Nothing},
     {"info_escape", Front::Info, Key::Escape, Effect::ClosedFront},
+    {"info_h", Front::Info, Key::H, Effect::Nothing},
+    {"info_s", Front::Info, Key::S, Effect::Nothing},
+    {"free_s", Front::FreeCredits, Key::S, Effect::Nothing},
     {"free_space", Front::FreeCredits, Key::Space, Effect::Nothing},
     {"free_b", Front::FreeCredits, Key::B, Effect::Nothing},
     {"free_f", Front::FreeCredits, Key::F, Effect::Nothing},
@@ -167,6 +188,12 @@ const std::vector<KeyCase> kCases{
     {"help_space", Front::Help, Key::Space, Effect::Nothing},
     {"help_m", Front::Help, Key::M, Effect::Nothing},
     {"help_escape", Front::Help, Key::Escape, Effect::ClosedFront},
+    {"help_f1", Front::Help, Key::F1, Effect::Nothing},
+    // The games service's sign-in screen: Enter signs in, Escape is its "Not Now".
+    {"sign_in_enter_signs_in", Front::SignIn, Key::Enter, Effect::Accepted},
+    {"sign_in_escape_declines", Front::SignIn, Key::Escape, Effect::ClosedFront},
+    {"sign_in_space", Front::SignIn, Key::Space, Effect::Nothing},
+    {"sign_in_h", Front::SignIn, Key::H, Effect::Nothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeysInFront, ::testing::ValuesIn(kCases), test::caseName<KeyCase>);
@@ -195,8 +222,14 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
     EXPECT_EQ(g.isFreeView && !freeOpen, c.effect == Effect::OpenedFree);
     EXPECT_EQ(g.isSound, c.effect != Effect::SoundSwitched);
     EXPECT_EQ(accepted, c.effect == Effect::Accepted);
-    if (c.front == Front::Main)
-        EXPECT_EQ(g.infoView()->children().size() > infoChildren, c.effect == Effect::OpenedInfo);
+    if (c.front == Front::Main) {
+        EXPECT_EQ(g.infoView()->children().size() > infoChildren,
+                  c.effect == Effect::OpenedInfo || c.effect == Effect::OpenedHelp ||
+                      c.effect == Effect::OpenedSettings);
+        EXPECT_EQ(g.infoView()->find("HelpView") != nullptr, c.effect == Effect::OpenedHelp);
+        EXPECT_EQ(g.infoView()->find("SettingsView") != nullptr,
+                  c.effect == Effect::OpenedSettings);
+    }
     if (c.front != Front::Main)
         EXPECT_EQ(!stillInFront(c.front),
                   c.effect == Effect::ClosedFront || c.effect == Effect::Accepted);
@@ -211,6 +244,8 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
         case Effect::BetChanged:
         case Effect::OpenedFree:
         case Effect::OpenedInfo:
+        case Effect::OpenedHelp:
+        case Effect::OpenedSettings:
             EXPECT_EQ(buttonSounds, 1) << "as the button";
             break;
         default:

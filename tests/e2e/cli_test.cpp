@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"width over 16384", {"--headless", "--frames", "1", "--screen", "16385x16@480"},
             "at most 16384"},
         Bad{"height over 16384", {"--headless", "--frames", "1", "--screen", "16x16385@480"},
-            "at most 16384"}),
+            "at most 16384"},
+        Bad{"a renderer of no name", {"--renderer", "vulkan"}, "--renderer takes auto"},
+        Bad{"a renderer without its name", {"--renderer"}, "--renderer takes auto"}),
     test::caseName<Bad>);
 
 TEST(CommandLine, TakesScreensUpTo16384ASide) {
@@ -346,6 +348,12 @@ TEST(CommandLine, HelpPrintsUsage) {
     // And the keys of the window, each with what it does.
     for (const char* line : {"Space", "Escape", "F11, Alt+Enter", "sound on or off", "max bet"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+TEST(CommandLine, VersionPrintsTheGamesNameAndVersion) {
+    std::string out;
+    EXPECT_EQ(test::runToEnd({"--version"}, &out), 0);
+    EXPECT_EQ(out, std::string("Plum Parade ") + PLUM_PROJECT_VERSION + "\n");
 }
 
 struct Startup : ::testing::Test {

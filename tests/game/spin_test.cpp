@@ -150,7 +150,7 @@ TEST(SavedKeyTable, EveryKeyOnceWithADefaultOfItsForm) {
     }
     EXPECT_EQ(keys, (std::set<std::string>{"Credit", "Bet", "WinAll", "SpinCount", "OpenCount",
                                            "Reel1", "isSound", "isReview1.3.3", "hourly", "daily",
-                                           "ad", "banner1.3.3"}));
+                                           "ad", "banner1.3.3", "Volume"}));
 }
 
 TEST_F(SpinOnAStore, ALoadOfAnEmptyStoreGivesTheDefaults) {

@@ -120,5 +120,59 @@ TEST_F(Board, ReleaseAfterTheButtonWasDestroyedIsSafe) {
     EXPECT_EQ(clicks, 0);
 }
 
+// The look a player sees: a hovered button's picture grows, a held one shrinks (and swaps or
+// darkens as before), a covered or disabled one does not grow; a popup that opens under a
+// still mouse takes the hover from the button below.
+TEST_F(Board, HoverAndHoldShowOnTheButtonsPicture) {
+    Node& panel = box(t.stage->root(), "panel", {0, 0}, {640, 1136});
+    Button& b = button(panel, "spin", {200, -400});
+    Button& other = button(panel, "other", {0, -400});
+    PointerInput& pointer = t.stage->pointer();
+    pointer.hover(Vec2{200, -400});
+    EXPECT_EQ(b.target->lookScale, Button::kHoverScale);
+    EXPECT_EQ(other.target->lookScale, 1);
+    pointer.press({200, -400});
+    EXPECT_EQ(b.target->lookScale, Button::kHeldScale);
+    pointer.release({200, -400});
+    EXPECT_EQ(b.target->lookScale, Button::kHoverScale);  // the mouse is still over it
+    pointer.hover(Vec2{0, -400});
+    EXPECT_EQ(b.target->lookScale, 1);
+    EXPECT_EQ(other.target->lookScale, Button::kHoverScale);
+    pointer.hover(std::nullopt);  // out of the window
+    EXPECT_EQ(other.target->lookScale, 1);
+
+    pointer.hover(Vec2{200, -400});
+    box(panel, "popup", {0, 0}, {640, 1136});
+    pointer.hover(Vec2{200, -400});
+    EXPECT_EQ(b.target->lookScale, 1);
+
+    Button& disabled = button(t.stage->root(), "disabled", {0, 400});
+    disabled.interactable = false;
+    pointer.hover(Vec2{0, 400});
+    EXPECT_EQ(disabled.target->lookScale, 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A key's press shows the pressed look for a moment, clicks once, and lets go by itself.
+TEST_F(Board, AKeyPressShowsThePressedLookForAMoment) {
+    Button& b = button(t.stage->root(), "spin", {0, 0});
+    t.stage->runTargetFrame();
+    b.pressByKey();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b.target->shownSprite(), "Images/pressed");
+    EXPECT_EQ(b.target->lookScale, Button::kHeldScale);
+    for (int i = 0; i < 3; ++i) t.stage->runTargetFrame();  // 50 ms at 60 frames a second
+    EXPECT_TRUE(b.held());
+    for (int i = 0; i < 10; ++i) t.stage->runTargetFrame();
+    EXPECT_FALSE(b.held());
+    EXPECT_EQ(b.target->shownSprite(), "");
+    EXPECT_EQ(b.target->lookScale, 1);
+    EXPECT_EQ(clicks, 1);
+    b.interactable = false;
+    b.pressByKey();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b.held());
+}
+
 }  // namespace
 }  // namespace plum

@@ -29,7 +29,15 @@ struct DrawnText {
     PixelRect rect;  // around every line's glyph box
     bool fits;       // the layout's own verdict: within the label's box
     int lines;
+    float unitsHigh;  // the smallest piece's font size, in design units as drawn
 };
+
+// The default window: the default 1080x1920 phone fitted to a 1920x1080 desktop (less a
+// panel), 532x945, in which the screens a player reads must have text of 16 pixels or more.
+constexpr float kDefaultWindowHeight = 945;
+constexpr float kDefaultScreenHeight = 1920;
+constexpr float kDefaultScreenWidth = 1080;
+constexpr float kSmallestReadPixels = 16;
 
 // How near, in design units, a text may come to a button it is not on: a caption that ends
 // a few pixels above the next button reads as that button's.
@@ -97,7 +105,9 @@ protected:
                                                  static_cast<float>(box.h), pixelScale, measure);
             int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
             std::set<int> lineTops;
+            float smallest = 1e9f;
             for (const PlacedText& p : layout.pieces) {
+                smallest = std::min(smallest, static_cast<float>(p.pixelSize) / pixelScale);
                 lineTops.insert(p.y + measure.metrics(p.pixelSize).ascent);  // the baseline
                 const int w = measure.width(p.text, p.pixelSize);
                 const int h = measure.metrics(p.pixelSize).height;
@@ -108,7 +118,7 @@ protected:
             }
             if (!layout.pieces.empty())
                 out.push_back({&n, label->text, {left, top, right - left, bottom - top},
-                               layout.fits, static_cast<int>(lineTops.size())});
+                               layout.fits, static_cast<int>(lineTops.size()), smallest});
         }
         for (const auto& child : n.children()) collect(*child, t, out);
     }
@@ -166,6 +176,22 @@ protected:
     }
 
     Node& lastOf(Node* container) { return *container->children().back(); }
+
+    // The pixels a text of `units` design units has in the default window, which shows the
+    // design frame's whole height.
+    float defaultWindowPixels(float units) {
+        const Vec2 frame =
+            designFrameSize(f.stage().cameraHalfHeight(), static_cast<int>(kDefaultScreenWidth),
+                            static_cast<int>(kDefaultScreenHeight));
+        return units * kDefaultWindowHeight / frame.y;
+    }
+    // Every text of a screen a player reads at length is 16 pixels or more there.
+    void checkReadable(const char* what, const std::vector<DrawnText>& texts) {
+        for (const DrawnText& d : texts)
+            EXPECT_GE(defaultWindowPixels(d.unitsHigh), kSmallestReadPixels)
+                << what << ": \"" << d.text << "\" is " << defaultWindowPixels(d.unitsHigh)
+                << " px in the default window";
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LabelsFit,
@@ -187,7 +213,25 @@ TEST_P(LabelsFit, OnEveryScreen) {
     check("info", lastOf(g.infoView()));
     lastOf(g.infoView()).destroy();
     g.ShowHelpView();
-    check("help", lastOf(g.infoView()));
+    {
+        // Each page as it is shown, alone.
+        Node& help = lastOf(g.infoView());
+        Node* panel = help.find("HelpPage1") ? help.find("HelpPage1")->parent() : nullptr;
+        ASSERT_NE(panel, nullptr);
+        std::vector<Node*> pages;
+        for (const auto& child : panel->children())
+            if (child->name().rfind("HelpPage", 0) == 0) pages.push_back(child.get());
+        ASSERT_GE(pages.size(), 2u);
+        for (Node* shown : pages) {
+            for (Node* page : pages) page->active = page == shown;
+            const std::string what = "help " + shown->name();
+            checkReadable(what.c_str(), check(what.c_str(), help));
+        }
+    }
+    lastOf(g.infoView()).destroy();
+    f.run(0.05);
+    g.ShowSettingsView();
+    checkReadable("settings", check("settings", lastOf(g.infoView())));
     lastOf(g.infoView()).destroy();
     f.run(0.05);
 

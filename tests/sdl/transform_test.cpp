@@ -95,6 +95,58 @@ TEST(WindowFit, ShrinksTheScreenToTheDesktopKeepingItsShape) {
     EXPECT_EQ(fitToDesktop({1080, 1920}, {500, 2500}), (WindowSize{450, 800}));
 }
 
+// GL_RENDERER strings of drivers that rasterise on the CPU, and of real GPUs, one of which
+// names LLVM as its shader compiler.
+TEST(WindowRenderer, KnowsTheSoftwareRasterisersByTheirGLName) {
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader",
+                            "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)",
+                            "Software Rasterizer", "Mesa X11 swrast"})
+        EXPECT_TRUE(isSoftwareRasteriser(cpu)) << cpu;
+    for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                            "NVIDIA GeForce GTX 1080/PCIe/SSE2",
+                            "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)", ""})
+        EXPECT_FALSE(isSoftwareRasteriser(gpu)) << gpu;
+}
+
+// Who decides: SDL_RENDER_DRIVER, then the asked renderer; left to itself, the software one
+// without a GPU device (the GL driver never asked) or when the GL driver names a CPU
+// rasteriser.
+TEST(WindowRenderer, PicksSoftwareOnlyWhereGLWouldDrawOnTheCPU) {
+    struct Case {
+        const char* what;
+        DrawWith drawWith;
+        bool sdlDriverNamed, gpuDevice;
+        const char* gl;
+        bool software, asked;
+    };
+    for (const Case& c : {
+             Case{"a GPU", DrawWith::Auto, false, true, "Mesa Intel(R) UHD Graphics 620", false,
+                  true},
+             Case{"a GPU device run by llvmpipe", DrawWith::Auto, false, true,
+                  "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+             Case{"no GPU device", DrawWith::Auto, false, false, "never asked", true, false},
+             Case{"asked for GL without a GPU", DrawWith::Gpu, false, false, "never asked",
+                  false, false},
+             Case{"asked for software on a GPU", DrawWith::Software, false, true, "never asked",
+                  true, false},
+             Case{"SDL_RENDER_DRIVER set", DrawWith::Software, true, false, "never asked", false,
+                  false},
+         }) {
+        bool asked = false;
+        const RendererPick pick =
+            pickRenderer(c.drawWith, c.sdlDriverNamed, c.gpuDevice, [&] {
+                asked = true;
+                return std::string(c.gl);
+            });
+        EXPECT_EQ(pick.software, c.software) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(pick.why.empty(), !c.software) << c.what;
+        if (c.software && c.asked) {
+            EXPECT_NE(pick.why.find(c.gl), std::string::npos) << c.what;
+        }
+    }
+}
+
 TEST(WindowKeys, NamesTheKeysTheGameListensToAndNoOthers) {
     EXPECT_EQ(keyOf(SDLK_SPACE), Key::Space);
     EXPECT_EQ(keyOf(SDLK_RETURN), Key::Enter);
@@ -105,6 +157,8 @@ TEST(WindowKeys, NamesTheKeysTheGameListensToAndNoOthers) {
     EXPECT_EQ(keyOf(SDLK_f), Key::F);
     EXPECT_EQ(keyOf(SDLK_i), Key::I);
     EXPECT_EQ(keyOf(SDLK_m), Key::M);
+    EXPECT_EQ(keyOf(SDLK_h), Key::H);
+    EXPECT_EQ(keyOf(SDLK_F1), Key::F1);
     EXPECT_EQ(keyOf(SDLK_a), std::nullopt);
     EXPECT_EQ(keyOf(SDLK_BACKSPACE), std::nullopt);
 }
@@ -115,6 +169,14 @@ TEST(WindowKeys, F11AndAltEnterAreTheWindowsFullscreenSwitch) {
     EXPECT_TRUE(isFullscreenKey(SDLK_KP_ENTER, KMOD_RALT));
     EXPECT_FALSE(isFullscreenKey(SDLK_RETURN, KMOD_NONE));  // Enter alone is the game's
     EXPECT_FALSE(isFullscreenKey(SDLK_SPACE, KMOD_LALT));
+}
+
+TEST(WindowKeys, CtrlQQuits) {
+    EXPECT_TRUE(isQuitKey(SDLK_q, KMOD_LCTRL));
+    EXPECT_TRUE(isQuitKey(SDLK_q, KMOD_RCTRL | KMOD_SHIFT));
+    EXPECT_FALSE(isQuitKey(SDLK_q, KMOD_NONE));
+    EXPECT_FALSE(isQuitKey(SDLK_q, KMOD_LCTRL | KMOD_LALT));
+    EXPECT_FALSE(isQuitKey(SDLK_w, KMOD_LCTRL));
 }
 
 }  // namespace

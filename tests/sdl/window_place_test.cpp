@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 namespace plum::sdl {
+
+void PrintTo(const WindowPlace& p, std::ostream* out) {
+    *out << p.width << "x" << p.height << " at " << p.x << "," << p.y
+         << (p.fullscreen ? " fullscreen" : "");
+}
+
 namespace {
 
 TEST(WindowPlaceFile, ReadsBackWhatItWrites) {
@@ -39,6 +45,50 @@ TEST(WindowPlaceFile, RefusesForeignOrDamagedFilesWithAReason) {
         EXPECT_EQ(parseWindowPlace(c.text, why), std::nullopt) << c.text;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.text << ": " << why;
     }
+}
+
+// A kept place is fitted to the display it mostly lies on, frame included; a place on no
+// display is centred on the first.
+TEST(WindowPlaceFit, KeepsTheWindowAndItsFrameOnTheDesktop) {
+    const std::vector<DesktopArea> one{{0, 0, 1280, 1024}};
+    // Side by side, the second lower and smaller, with a panel above the first.
+    const std::vector<DesktopArea> two{{0, 30, 1920, 1050}, {1920, 200, 1280, 800}};
+    const FrameExtents none{};
+    const FrameExtents framed{20, 1, 4, 1};
+    struct Case {
+        const char* what;
+        WindowPlace kept;
+        const std::vector<DesktopArea>* desktop;
+        FrameExtents frame;
+        WindowPlace fitted;
+    };
+    for (const Case& c : {
+             Case{"inside: as kept", {100, 40, 540, 960, false}, &one, none, {100, 40, 540, 960}},
+             Case{"inside with its frame: as kept", {101, 50, 518, 922}, &one, framed,
+                  {101, 50, 518, 922}},
+             Case{"the largest size", {0, 0, 16384, 16384, true}, &one, none,
+                  {0, 0, 1280, 1024, true}},
+             Case{"the largest size, framed", {0, 0, 16384, 16384}, &one, framed,
+                  {1, 20, 1278, 1000}},
+             Case{"the title bar above the screen", {200, 5, 518, 922}, &one, framed,
+                  {200, 20, 518, 922}},
+             Case{"the bottom below the screen", {200, 120, 518, 922}, &one, framed,
+                  {200, 98, 518, 922}},
+             Case{"off every display: centred", {-9000, 5000, 540, 900}, &one, none,
+                  {370, 62, 540, 900}},
+             Case{"mostly on the second display", {2900, 150, 600, 900}, &two, none,
+                  {2600, 200, 600, 800}},
+             Case{"under the first display's panel", {50, 0, 600, 900}, &two, none,
+                  {50, 30, 600, 900}},
+             Case{"no display known: as kept", {50, 0, 600, 900}, nullptr, none,
+                  {50, 0, 600, 900}},
+         }) {
+        static const std::vector<DesktopArea> empty;
+        EXPECT_EQ(fitPlace(c.kept, c.desktop ? *c.desktop : empty, c.frame), c.fitted) << c.what;
+    }
+    // A display smaller than the smallest window: the smallest window, its corner on it.
+    EXPECT_EQ(fitPlace({10, 10, 800, 900}, {{0, 0, 300, 400}}, none),
+              (WindowPlace{0, 0, kMinWindowWidth, kMinWindowHeight}));
 }
 
 }  // namespace

@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +62,64 @@ Geometry geometryOf(const std::string& window) {
     }
     return g;
 }
+
+// Where the window's drawing area sits on the screen and how large it is, from xwininfo,
+// which, unlike xdotool, gives the position right when a window manager has framed it.
+struct ScreenPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const ScreenPlace&, const ScreenPlace&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const ScreenPlace& p) {
+    return out << p.width << "x" << p.height << " at " << p.x << "," << p.y;
+}
+ScreenPlace screenPlaceOf(const std::string& window) {
+    std::istringstream lines(output("xwininfo -id " + window));
+    ScreenPlace p;
+    auto after = [](const std::string& line, const std::string& label, int& value) {
+        const auto at = line.find(label);
+        if (at != std::string::npos) value = std::stoi(line.substr(at + label.size()));
+    };
+    for (std::string line; std::getline(lines, line);) {
+        after(line, "Absolute upper-left X:", p.x);
+        after(line, "Absolute upper-left Y:", p.y);
+        after(line, "Width:", p.width);
+        after(line, "Height:", p.height);
+    }
+    return p;
+}
+
+// The kept place file as the window test reads it.
+ScreenPlace keptPlace(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const json j = json::parse(in, nullptr, false);
+    if (!j.is_object()) return {};
+    return {j.value("x", 0), j.value("y", 0), j.value("width", 0), j.value("height", 0)};
+}
+
+// A window manager running on the test's X server for as long as the object lives, so
+// windows get frames and title bars as on a player's desktop.
+class WindowManager {
+public:
+    WindowManager() {
+        char name[] = "openbox";
+        char* argv[] = {name, nullptr};
+        if (posix_spawnp(&pid_, name, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+        // Ready once it has named itself on the root window.
+        for (int i = 0; pid_ && i < 100 && !ready(); ++i) usleep(50'000);
+    }
+    ~WindowManager() {
+        if (!pid_) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    static bool ready() {
+        return output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
 
 const json* findSprite(const json& node, const std::string& sprite) {
     if (node.value("sprite", "") == sprite) return &node;
@@ -108,7 +170,7 @@ protected:
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
             const std::string command =
-                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x1024x24' '" + self +
+                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 " + screen() + "x24' '" + self +
                 "' --gtest_filter=" + info->test_suite_name() + "." + info->name() + " 2>&1";
             FILE* p = popen(command.c_str(), "r");
             ASSERT_NE(p, nullptr);
@@ -131,9 +193,58 @@ protected:
             setenv("LD_PRELOAD", PLUM_KEEP_LIBRARIES_LOADED, 1);
         }
     }
+    // The virtual X server's screen.
+    virtual std::string screen() const { return "1280x1024"; }
     test::TempFolder configHome_;
     bool skipBody_ = false;
 };
+
+// On a wide desktop, where the portrait frame gets bars in a window and fullscreen.
+class InWideWindow : public InWindow {
+protected:
+    std::string screen() const override { return "1920x1080"; }
+};
+
+// A window's pixels as the X server holds them (xwd's dump), as ARGB words.
+struct WindowPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+WindowPixels windowPixels(const std::string& window) {
+    std::string dump;
+    if (FILE* p = popen(("xwd -silent -id " + window).c_str(), "r")) {
+        std::array<char, 65536> buffer;
+        std::size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) dump.append(buffer.data(), n);
+        pclose(p);
+    }
+    auto field = [&](std::size_t i) {  // the header's big-endian 32-bit fields
+        const auto* b = reinterpret_cast<const unsigned char*>(dump.data()) + 4 * i;
+        return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+               (std::uint32_t{b[2]} << 8) | b[3];
+    };
+    WindowPixels out;
+    if (dump.size() < 100 || field(11) != 32) return out;  // 32 bits a pixel only
+    const std::size_t start = field(0) + field(19) * 12;  // header, name, then the colours
+    const std::size_t stride = field(12);
+    const bool lsbFirst = field(7) == 0;
+    out.width = static_cast<int>(field(4));
+    out.height = static_cast<int>(field(5));
+    if (dump.size() < start + stride * out.height) return {};
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const auto* b =
+                reinterpret_cast<const unsigned char*>(dump.data()) + start + y * stride + 4 * x;
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                lsbFirst ? (std::uint32_t{b[3]} << 24) | (std::uint32_t{b[2]} << 16) |
+                               (std::uint32_t{b[1]} << 8) | b[0]
+                         : (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                               (std::uint32_t{b[2]} << 8) | b[3];
+        }
+    return out;
+}
 
 TEST_F(InWindow, ClickOnSpinInALetterboxedWindowSpinsAndStopsOnTheDrawnPositions) {
     if (skipBody_) return;
@@ -459,6 +570,292 @@ TEST_F(InWindow, KeepsItsSizeAndPlaceAcrossRuns) {
         EXPECT_EQ(game.finish(), 0);
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+// Under a window manager, which frames the window: after one drag by its title bar the
+// window reopens five times exactly where it was left, and the place kept stays the same.
+// (Applied before SDL knew the frame, the place was taken for the frame's and every run
+// opened the window lower and further right by the frame's size.)
+TEST_F(InWindow, ADraggedWindowReopensWhereItWasLeft) {
+    if (skipBody_) return;
+    if (!onPath("openbox") || !onPath("xwininfo") || !onPath("xprop"))
+        GTEST_SKIP() << "openbox, xwininfo or xprop is missing";
+    WindowManager manager;
+    ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
+    auto windowId = [] {
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        return w.substr(0, w.find('\n'));
+    };
+    ScreenPlace left;
+    {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const std::string id = windowId();
+        const ScreenPlace start = screenPlaceOf(id);
+        // Dragged by the title bar, above the drawing area, up and to the left.
+        std::system(("xdotool mousemove " + std::to_string(start.x + 100) + " " +
+                     std::to_string(start.y - 8) + " mousedown 1 sleep 0.1 mousemove " +
+                     std::to_string(start.x + 70) + " " + std::to_string(start.y - 20) +
+                     " sleep 0.1 mousemove " + std::to_string(start.x + 40) + " " +
+                     std::to_string(start.y - 38) + " sleep 0.1 mouseup 1")
+                        .c_str());
+        ASSERT_TRUE(waitFor(game, [&] { return screenPlaceOf(id).x == start.x - 60; }))
+            << "the drag did not move the window from " << start;
+        left = screenPlaceOf(id);
+        EXPECT_EQ(left.y, start.y - 30);
+        game.request({{"op", "run"}, {"seconds", 0.2}});
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+    EXPECT_EQ(keptPlace(file), left);
+    for (int run = 1; run <= 5; ++run) {
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.5}});
+        const std::string id = windowId();
+        waitFor(game, [&] { return screenPlaceOf(id) == left; });
+        EXPECT_EQ(screenPlaceOf(id), left) << "run " << run;
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+        EXPECT_EQ(keptPlace(file), left) << "run " << run;
+    }
+    EXPECT_LE(left.y + left.height, 1024);
+}
+
+// A real mouse over SPIN changes its look (its picture grows), and the look goes once the
+// mouse has left.
+TEST_F(InWindow, TheMouseOverAButtonChangesItsLook) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    test::Program game(windowArgs(dir));
+    game.request({{"op", "run"}, {"seconds", 0.3}});
+    const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    const std::string id = w.substr(0, w.find('\n'));
+    ASSERT_FALSE(id.empty());
+    const json state = game.request({{"op", "state"}});
+    const float designW = state["game"]["W_WIDTH"].get<float>();
+    const float designH = state["game"]["W_HEIGHT"].get<float>();
+    const json tree = game.request({{"op", "tree"}});
+    const json* spin = findSprite(tree["root"], "Images/bt_spin");
+    ASSERT_NE(spin, nullptr);
+    const auto shot = dir.path() / "look.png";
+    auto ring = [&] {
+        game.request({{"op", "screenshot"}, {"file", shot.string()}});
+        sdl::SurfacePtr loaded(IMG_Load(shot.string().c_str()));
+        if (!loaded) return std::vector<Uint32>{};
+        sdl::SurfacePtr image(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        const float ppu = static_cast<float>(image->h) / designH;
+        const float cx = image->w / 2.0f + (*spin)["world"][0].get<float>() * ppu;
+        const float cy = image->h / 2.0f - (*spin)["world"][1].get<float>() * ppu;
+        const float hw = (*spin)["size"][0].get<float>() * ppu / 2;
+        const float hh = (*spin)["size"][1].get<float>() * ppu / 2;
+        std::vector<Uint32> pixels;  // the rectangle and a little around it
+        for (int y = static_cast<int>(cy - hh * 1.05f); y <= static_cast<int>(cy + hh * 1.05f); ++y)
+            for (int x = static_cast<int>(cx - hw * 1.05f); x <= static_cast<int>(cx + hw * 1.05f);
+                 ++x)
+                if (x >= 0 && y >= 0 && x < image->w && y < image->h)
+                    pixels.push_back(
+                        static_cast<const Uint32*>(image->pixels)[y * image->pitch / 4 + x]);
+        return pixels;
+    };
+    auto differing = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+        return n;
+    };
+    const std::vector<Uint32> before = ring();
+    ASSERT_FALSE(before.empty());
+    const Geometry g = geometryOf(id);
+    const float ppu = std::min(g.width / designW, g.height / designH);
+    const int mx = static_cast<int>(g.width / 2.0f + (*spin)["world"][0].get<float>() * ppu);
+    const int my = static_cast<int>(g.height / 2.0f - (*spin)["world"][1].get<float>() * ppu);
+    std::system(("xdotool mousemove --window " + id + " " + std::to_string(mx) + " " +
+                 std::to_string(my))
+                    .c_str());
+    EXPECT_TRUE(waitFor(game, [&] { return differing(ring(), before) > before.size() / 4; }))
+        << "hovering over SPIN changed too few of its pixels";
+    std::system(("xdotool mousemove --window " + id + " 5 5").c_str());
+    EXPECT_TRUE(waitFor(game, [&] { return differing(ring(), before) == 0; }))
+        << "the look stayed after the mouse left";
+    EXPECT_FALSE(game.request({{"op", "state"}})["game"]["isSpinning"].get<bool>());
+    game.request({{"op", "quit"}});
+    EXPECT_EQ(game.finish(), 0);
+}
+
+// The bars beside the portrait frame, in a 1600x900 window and fullscreen at 1920x1080, show
+// the game's own backdrop, never plain black: in what the X server shows, no pixel of the
+// bars is black, and they are not of one colour.
+TEST_F(InWideWindow, TheBarsBesideTheFrameShowTheGamesBackdrop) {
+    if (skipBody_) return;
+    if (!onPath("xwd") || !onPath("openbox") || !onPath("xprop"))
+        GTEST_SKIP() << "xwd, openbox or xprop is missing";
+    // Fullscreen is the window manager's to grant.
+    WindowManager manager;
+    ASSERT_TRUE(WindowManager::ready()) << "the window manager did not start";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
+    struct Case {
+        const char* what;
+        const char* kept;
+        int width, height;
+    };
+    for (const Case& c : {
+             Case{"a 1600x900 window",
+                  R"({"x": 100, "y": 60, "width": 1600, "height": 900, "fullscreen": false})",
+                  1600, 900},
+             Case{"fullscreen at 1920x1080",
+                  R"({"x": 100, "y": 60, "width": 1600, "height": 900, "fullscreen": true})",
+                  1920, 1080},
+         }) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << c.kept;
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        const std::string id = w.substr(0, w.find('\n'));
+        ASSERT_FALSE(id.empty());
+        WindowPixels shown;
+        waitFor(game, [&] {
+            shown = windowPixels(id);
+            return shown.width == c.width && shown.height == c.height;
+        });
+        ASSERT_EQ(shown.width, c.width) << c.what;
+        ASSERT_EQ(shown.height, c.height) << c.what;
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        shown = windowPixels(id);
+        // The frame is 540:960 at the window's full height, centred.
+        const int frameWidth = c.height * 540 / 960;
+        const int bar = (c.width - frameWidth) / 2 - 2;
+        long black = 0, samples = 0;
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < c.height; y += 3)
+            for (int x = 0; x < bar; x += 3)
+                for (int side : {x, c.width - 1 - x}) {
+                    const std::uint32_t rgb = shown.at(side, y) & 0xffffff;
+                    black += rgb == 0;
+                    ++samples;
+                    colours.insert(rgb);
+                }
+        EXPECT_EQ(black, 0) << c.what << ": " << black << " of " << samples << " are black";
+        EXPECT_GT(colours.size(), 50u) << c.what << ": the bars are nearly one colour";
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+}
+
+// Ctrl+Q ends a window run as closing the window does: by itself, with its orderly quit
+// (the place kept, exit 0).
+TEST_F(InWindow, CtrlQQuitsTheGame) {
+    if (skipBody_) return;
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    test::Program game({"--frames", "36000", "--screen", "540x960@240", "--data-dir",
+                        (dir.path() / "data").string()});
+    const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+    const std::string id = w.substr(0, w.find('\n'));
+    ASSERT_FALSE(id.empty());
+    std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers ctrl+q").c_str());
+    // Ended by itself: a zombie waiting for the test, well before its 36000 frames.
+    auto ended = [&] {
+        std::ifstream stat("/proc/" + std::to_string(game.pid()) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return state == "Z";
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended() && std::chrono::steady_clock::now() < until) usleep(20'000);
+    EXPECT_TRUE(ended()) << "still running 10 s after Ctrl+Q";
+    EXPECT_EQ(game.finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "config" / "plumparade" / "window.json"));
+}
+
+// Xvfb's GL is Mesa's llvmpipe, which rasterises on the CPU (and a machine without a GPU
+// device is not even asked for its GL driver): left to itself the window draws
+// with SDL's software renderer and says why; the environment or the command line still
+// forces either renderer.
+TEST_F(InWindow, PicksTheSoftwareRendererWhenGLDrawsOnTheCPU) {
+    if (skipBody_) return;
+    struct Case {
+        const char* environment;  // PLUM_RENDERER, if set
+        const char* option;       // --renderer, if given
+        const char* renderer;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case{nullptr, nullptr, "software", "on the CPU"},
+             Case{"gpu", nullptr, "opengl", nullptr},
+             Case{"gpu", "software", "software", "as asked"},
+             Case{nullptr, "gpu", "opengl", nullptr},
+         }) {
+        const std::string what = std::string("PLUM_RENDERER=") +
+                                 (c.environment ? c.environment : "(unset)") + " --renderer " +
+                                 (c.option ? c.option : "(none)");
+        if (c.environment) {
+            setenv("PLUM_RENDERER", c.environment, 1);
+        } else {
+            unsetenv("PLUM_RENDERER");
+        }
+        test::TempFolder dir;
+        std::vector<std::string> args = windowArgs(dir);
+        if (c.option) args.insert(args.end(), {"--renderer", c.option});
+        test::Program game(args);
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const json lines = game.request({{"op", "log"}})["lines"];
+        bool shown = false, said = false;
+        for (const auto& l : lines) {
+            const std::string line = l.get<std::string>();
+            shown = shown || line.rfind(std::string("First frame shown with the ") + c.renderer +
+                                            " renderer",
+                                        0) == 0;
+            said = said || (line.rfind("Drawing with the software renderer", 0) == 0 &&
+                            line.find(c.why ? c.why : "") != std::string::npos);
+        }
+        EXPECT_TRUE(shown) << what << ": " << lines.dump();
+        EXPECT_EQ(said, c.why != nullptr) << what << ": " << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+    }
+}
+
+// A kept size or place the desktop (1280x1024 here) cannot show is fitted to it, with one
+// log line: a 16384x16384 window would cost gigabytes of pixels, and one placed off every
+// display could not be reached.
+TEST_F(InWindow, AKeptPlaceIsFittedToTheDesktop) {
+    if (skipBody_) return;
+    if (!onPath("xwininfo")) GTEST_SKIP() << "xwininfo is missing";
+    test::TempFolder dir;
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    const auto file = dir.path() / "config" / "plumparade" / "window.json";
+    struct Case {
+        const char* kept;
+        ScreenPlace opens;
+    };
+    for (const Case& c : {
+             Case{R"({"x": 0, "y": 0, "width": 16384, "height": 16384})", {0, 0, 1280, 1024}},
+             Case{R"({"x": 900, "y": 700, "width": 600, "height": 820})", {680, 204, 600, 820}},
+             Case{R"({"x": -9000, "y": 5000, "width": 540, "height": 900})",
+                  {370, 62, 540, 900}},
+         }) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << c.kept;
+        test::Program game(windowArgs(dir));
+        game.request({{"op", "run"}, {"seconds", 0.3}});
+        const std::string w = output("xdotool search --sync --name 'Plum Parade' | head -n 1");
+        const std::string id = w.substr(0, w.find('\n'));
+        waitFor(game, [&] { return screenPlaceOf(id) == c.opens; });
+        EXPECT_EQ(screenPlaceOf(id), c.opens) << c.kept;
+        const json lines = game.request({{"op", "log"}})["lines"];
+        int said = 0;
+        for (const auto& l : lines)
+            said += l.get<std::string>().rfind("Window place fitted to the desktop", 0) == 0;
+        EXPECT_EQ(said, 1) << c.kept << ": " << lines.dump();
+        game.request({{"op", "quit"}});
+        EXPECT_EQ(game.finish(), 0);
+        EXPECT_EQ(keptPlace(file), c.opens) << c.kept;
+    }
 }
 
 // A closed terminal's SIGHUP ends the window game as its close button does: the process

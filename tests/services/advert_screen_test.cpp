@@ -123,3 +123,43 @@ TEST_P(Screens, AVideoCountsDownAndFinishesOrIsSkipped) {
 
 }  // namespace
 }  // namespace plum
+
+namespace plum {
+namespace {
+
+// Every text a player reads on the banner, the interstitial and the video.
+std::vector<std::string> textsUnder(const Node& node) {
+    std::vector<std::string> texts;
+    if (const auto* label = node.get<Label>()) texts.push_back(label->text);
+    for (const auto& child : node.children()) {
+        const std::vector<std::string> more = textsUnder(*child);
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
+    return texts;
+}
+
+// The stand-ins speak as an advert's placeholder to the player, not as a developer's note.
+TEST(AdvertWording, EachPageSaysItHoldsAnAdvertAndNothingOfHowItIsMade) {
+    test::TestStage t;
+    Node& layer = t.stage->root().addChild("Adverts");
+    AdvertScreen screen{layer, {640, 1136}, 100, false};
+    screen.showBanner();
+    screen.showInterstitial([] {});
+    screen.showVideo(5, [] {}, [] {});
+    t.stage->runTargetFrame();
+    for (const char* page : {"AdvertBanner", "AdvertInterstitial", "AdvertVideo"}) {
+        const Node* node = layer.find(page);
+        ASSERT_NE(node, nullptr) << page;
+        std::string all;
+        for (const std::string& text : textsUnder(*node)) all += text + " | ";
+        std::string lower = all;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(lower.find("advert"), std::string::npos) << page << ": " << all;
+        for (const char* word : {"test", "stand-in", "desktop", "developer", "debug"})
+            EXPECT_EQ(lower.find(word), std::string::npos) << page << " says \"" << word
+                                                           << "\": " << all;
+    }
+}
+
+}  // namespace
+}  // namespace plum

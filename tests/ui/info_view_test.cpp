@@ -43,6 +43,8 @@ const Element kPanel[] = {
     {"Images/bt_green", nullptr, {316, 60}, {0, -170}, "RATE NOW"},
     {nullptr, "Check some exciting games!", {500, 100}, {0, -250}, nullptr},
     {"Images/bt_green", nullptr, {316, 60}, {0, -310}, "More Games"},
+    // The settings, across from the close button.
+    {"Images/bt_setting", nullptr, {}, {-232, 332}, nullptr},
 };
 
 struct InfoView : ::testing::Test {

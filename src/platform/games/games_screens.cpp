@@ -1,6 +1,7 @@
 #include "platform/games/games_screens.h"
 
 #include "platform/stand_in_widgets.h"
+#include "runtime/stage.h"
 #include "runtime/ui.h"
 
 namespace plum {
@@ -71,6 +72,19 @@ Node& addSignInScreen(Node& host, Vec2 frame, std::function<void(bool)> chosen) 
     addButton(panel, "SignIn", "Images/bt_green", {200, 60}, {110, -105}, "Sign In", choose(true));
     addButton(panel, "NotNow", "Images/bt_gray", {200, 60}, {-110, -105}, "Not Now", choose(false));
     return *panel.parent();
+}
+
+void joinModalStack(Node& screen) {
+    Stage* stage = screen.stage();
+    Node* panel = screen.find("Panel");
+    if (!stage || !panel) return;
+    Node* accept = panel->find("SignIn");
+    if (accept && !accept->get<Button>()) accept = nullptr;
+    for (const char* name : {"Close", "NotNow"})
+        if (Node* button = panel->find(name); button && button->get<Button>()) {
+            stage->modals().add(*button, accept);
+            return;
+        }
 }
 
 Node& addLeaderboardScreen(Node& host, Vec2 frame, const std::vector<LeaderboardRow>& rows,

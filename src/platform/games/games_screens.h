@@ -28,6 +28,10 @@ struct AchievementRow {
 
 // `chosen` is told whether the player signed in.
 Node& addSignInScreen(Node& host, Vec2 frame, std::function<void(bool)> chosen);
+// Puts a screen made here on its stage's modal stack with its close ("Not Now" on the
+// sign-in screen), so a desktop's Escape closes the one on top, and with its accept button
+// ("Sign In" on the sign-in screen), which a desktop's Enter presses.
+void joinModalStack(Node& screen);
 // `rows` in rank order, the player's among them.
 Node& addLeaderboardScreen(Node& host, Vec2 frame, const std::vector<LeaderboardRow>& rows,
                            std::function<void()> closed);

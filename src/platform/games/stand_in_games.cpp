@@ -56,7 +56,7 @@ void StandInGames::promptSignIn(Outcome done) {
         for (auto& show : waiting) show();
     });
     signInScreen_ = NodeHandle(screen);
-    joinModals(screen);
+    joinModalStack(screen);
 }
 
 bool StandInGames::isSignedIn() {
@@ -84,10 +84,10 @@ void StandInGames::reportProgress(const std::string& achievement, double progres
 void StandInGames::showScreen(std::function<Node&(Node& host)> build) {
     if (!host_) return;
     if (signInScreen_) {
-        afterSignIn_.push_back([this, build] { joinModals(build(*host_)); });
+        afterSignIn_.push_back([this, build] { joinModalStack(build(*host_)); });
         return;
     }
-    joinModals(build(*host_));
+    joinModalStack(build(*host_));
 }
 
 void StandInGames::showLeaderboard(const std::string& leaderboard) {
@@ -124,17 +124,6 @@ void StandInGames::showAchievements() {
         *screen = NodeHandle(node);
         return node;
     });
-}
-
-// Each screen joins the stage's modal stack with its close ("Not Now" on the sign-in
-// screen), so a desktop's Escape closes the one on top.
-void StandInGames::joinModals(Node& screen) {
-    Node* panel = screen.find("Panel");
-    for (const char* name : {"Close", "NotNow"})
-        if (Node* button = panel ? panel->find(name) : nullptr; button && button->get<Button>()) {
-            if (Stage* stage = screen.stage()) stage->modals().add(*button);
-            return;
-        }
 }
 
 std::optional<std::string> StandInGames::set(const nlohmann::json& request) {

@@ -67,7 +67,6 @@ private:
     void promptSignIn(Outcome done);
     // Shows a screen now, or once the sign-in screen is gone.
     void showScreen(std::function<Node&(Node& host)> build);
-    void joinModals(Node& screen);
 
     ServicePump& pump_;
     GamesStandInSetup setup_;

@@ -10,11 +10,11 @@ void RecordingAudio::record(Kind kind, int source, const std::string& clip, floa
 }
 
 void RecordingAudio::playOneShot(int source, const SoundClip& clip, float volume) {
-    record(Kind::OneShot, source, clip.path, volume, false);
+    record(Kind::OneShot, source, clip.path, volume * master_, false);
 }
 
 void RecordingAudio::playClip(int source, const SoundClip& clip, float volume, bool loop) {
-    record(Kind::Clip, source, clip.path, volume, loop);
+    record(Kind::Clip, source, clip.path, volume * master_, loop);
 }
 
 void RecordingAudio::stopClip(int source) {

@@ -36,6 +36,9 @@ public:
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
     void stopClip(int source) override;
     void stopAll() override;
+    // Recorded volumes are the clip's times this, as a device would play them.
+    void setMasterVolume(float volume) override { master_ = volume; }
+    float masterVolume() const { return master_; }
 
     // The latest requests, oldest first.
     const std::deque<Event>& events() const { return events_; }
@@ -51,6 +54,7 @@ private:
     std::function<std::int64_t()> now_;
     std::deque<Event> events_;
     std::map<std::string, int> oneShots_;
+    float master_ = 1;
 };
 
 }  // namespace plum

@@ -2,7 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <SDL_opengl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +25,9 @@ namespace {
 
 // Share of the desktop a fitted window takes at most.
 constexpr float kDesktopShare = 0.9f;
+// How long after a kept place was applied a frame the window manager names late still
+// moves the window back to it.
+constexpr Uint64 kPlacingMs = 2000;
 
 // The game's icon for the window's title bar and the desktop's task list.
 void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
@@ -33,20 +41,109 @@ void setIcon(SDL_Window* window, const Assets& assets, Log& log) {
     SDL_SetWindowIcon(window, icon.get());
 }
 
-// Whether a window at `p` would show on some display.
-bool onSomeDisplay(const WindowPlace& p) {
-    const SDL_Rect window{p.x, p.y, p.width, p.height};
+// The usable area of every display, the first display first.
+std::vector<DesktopArea> usableDesktop() {
+    std::vector<DesktopArea> areas;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds;
-        SDL_Rect overlap;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 &&
-            SDL_IntersectRect(&window, &bounds, &overlap) && overlap.w >= 64 && overlap.h >= 64)
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+// The index of SDL's software renderer, or -1.
+int softwareDriver() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "software")
+            return i;
+    }
+    return -1;
+}
+
+// The GL driver's own name for itself, from a context of a hidden window of its own that
+// is gone again before the game's window opens: a GL renderer's context would keep the
+// driver (tens of MB of a software rasteriser) loaded for the whole run even once the
+// software renderer took over. Empty when there is no GL.
+std::string probeGlRenderer() {
+    WindowPtr probe(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    if (!probe) return {};
+    SDL_GLContext context = SDL_GL_CreateContext(probe.get());
+    if (!context) return {};
+    std::string name;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    if (const auto getString =
+            reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+        const GLubyte* text = getString(GL_RENDERER);
+        if (text) name = reinterpret_cast<const char*>(text);
+    }
+    SDL_GL_MakeCurrent(probe.get(), nullptr);
+    SDL_GL_DeleteContext(context);
+    return name;  // the window goes, and with the last GL window SDL unloads the driver
+}
+
+RendererPtr acceleratedRenderer(SDL_Window* window) {
+    RendererPtr renderer(SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, 0));
+    return renderer;
+}
+
+// SDL's software renderer on the window's own pixels: without this hint SDL would put a GL
+// texture under the window's surface, and pay the software GL driver after all.
+RendererPtr softwareRenderer(SDL_Window* window) {
+    if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int driver = softwareDriver();
+    if (driver < 0) return nullptr;
+    return RendererPtr(SDL_CreateRenderer(window, driver, 0));
+}
+
+// The backdrop's picture this small, blurred by scaling: the bars show its colours softly,
+// so they never compete with the frame, and it costs a few kilobytes.
+constexpr int kBarsWidth = 36;
+constexpr int kBarsHeight = 64;
+// The bars are the backdrop darkened by this much, so the frame stands out.
+constexpr Uint8 kBarsShade = 120;
+
+}  // namespace
+
+bool hasGpuDevice() {
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidiactl", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+            access(entry.path().c_str(), R_OK | W_OK) == 0)
             return true;
     }
     return false;
 }
 
-}  // namespace
+RendererPick pickRenderer(DrawWith drawWith, bool sdlDriverNamed, bool gpuDevice,
+                          const std::function<std::string()>& glRenderer) {
+    if (sdlDriverNamed || drawWith == DrawWith::Gpu) return {false, {}};
+    if (drawWith == DrawWith::Software) return {true, "as asked"};
+    if (!gpuDevice)
+        return {true, "no GPU device (/dev/dri, /dev/nvidiactl), so GL would draw on the CPU"};
+    const std::string gl = glRenderer();
+    if (isSoftwareRasteriser(gl)) return {true, "the GL driver (" + gl + ") draws on the CPU"};
+    return {false, {}};
+}
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::array<const char*, 6> kCpuDrivers{
+        "llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast", "lavapipe"};
+    return std::any_of(kCpuDrivers.begin(), kCpuDrivers.end(), [&](const char* name) {
+        return lower.find(name) != std::string::npos;
+    });
+}
 
 WindowSize fitToDesktop(WindowSize screen, WindowSize usable) {
     const float fit = std::min(
@@ -82,7 +179,8 @@ std::optional<WindowSize> GameWindow::desktopSize() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSize size,
-                                             const Assets& assets, Log& log, std::string& error) {
+                                             const Assets& assets, Log& log, std::string& error,
+                                             DrawWith drawWith) {
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -90,11 +188,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    RendererPtr renderer(SDL_CreateRenderer(
-        window.get(), -1,
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    const RendererPick pick = pickRenderer(drawWith, SDL_getenv("SDL_RENDER_DRIVER") != nullptr,
+                                           hasGpuDevice(), probeGlRenderer);
+    RendererPtr renderer = pick.software ? softwareRenderer(window.get())
+                                         : acceleratedRenderer(window.get());
+    if (renderer && pick.software) log.write("Drawing with the software renderer: " + pick.why);
+    if (!renderer) renderer = acceleratedRenderer(window.get());
     if (!renderer) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
@@ -108,6 +207,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const std::string& title, WindowSiz
 GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log)
     : window_(std::move(window)),
       renderer_(std::move(renderer)),
+      assets_(assets),
       log_(log),
       stageRenderer_(std::make_unique<StageRenderer>(*renderer_, assets, log)),
       drawsOnWindow_(rendererName() == "software") {}
@@ -115,6 +215,7 @@ GameWindow::GameWindow(WindowPtr window, RendererPtr renderer, const Assets& ass
 GameWindow::~GameWindow() {
     stageRenderer_.reset();  // textures before their renderer
     frame_.reset();
+    bars_.reset();
     renderer_.reset();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -171,9 +272,19 @@ std::optional<Key> keyOf(SDL_Keycode code) {
             return Key::I;
         case SDLK_m:
             return Key::M;
+        case SDLK_h:
+            return Key::H;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_s:
+            return Key::S;
         default:
             return std::nullopt;
     }
+}
+
+bool isQuitKey(SDL_Keycode code, Uint16 mod) {
+    return code == SDLK_q && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI));
 }
 
 bool isFullscreenKey(SDL_Keycode code, Uint16 mod) {
@@ -185,14 +296,46 @@ bool GameWindow::fullscreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void GameWindow::moveTo(const WindowPlace& p) {
+FrameExtents GameWindow::frameExtents() const {
+    FrameExtents f;
+    if (SDL_GetWindowBordersSize(window_.get(), &f.top, &f.left, &f.bottom, &f.right) != 0)
+        return {};
+    return f;
+}
+
+void GameWindow::moveTo(const WindowPlace& kept) {
+    // The window manager names the frame it put around the window in a property SDL reads
+    // while handling events; until then SDL would place the frame, not the window, where
+    // the window was, and every run would open it lower by the frame's title bar. The
+    // events are only taken in here: they stay queued for handleEvents.
+    SDL_PumpEvents();
+    const FrameExtents frame = frameExtents();
+    const WindowPlace p = fitPlace(kept, usableDesktop(), frame);
+    if (!(p == kept))
+        log_.write("Window place fitted to the desktop: " + std::to_string(p.width) + "x" +
+                   std::to_string(p.height) + " at " + std::to_string(p.x) + "," +
+                   std::to_string(p.y));
     SDL_SetWindowSize(window_.get(), p.width, p.height);
-    if (onSomeDisplay(p)) {
-        SDL_SetWindowPosition(window_.get(), p.x, p.y);
-    } else {
-        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    SDL_SetWindowPosition(window_.get(), p.x, p.y);
+    // A window manager slower to name its frame: placed again once it has (see handleEvents).
+    placing_ = Placing{kept, frame, SDL_GetTicks64() + kPlacingMs};
     if (p.fullscreen) setFullscreen(true);
+}
+
+void GameWindow::placeAgainIfFramed() {
+    if (!placing_) return;
+    if (SDL_GetTicks64() > placing_->until || fullscreen()) {
+        placing_.reset();
+        return;
+    }
+    const FrameExtents frame = frameExtents();
+    if (frame.top == placing_->frame.top && frame.left == placing_->frame.left &&
+        frame.bottom == placing_->frame.bottom && frame.right == placing_->frame.right)
+        return;
+    const WindowPlace p = fitPlace(placing_->kept, usableDesktop(), frame);
+    placing_.reset();
+    SDL_SetWindowSize(window_.get(), p.width, p.height);
+    SDL_SetWindowPosition(window_.get(), p.x, p.y);
 }
 
 WindowPlace GameWindow::place() const {
@@ -237,6 +380,11 @@ bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
                         toOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         e.type == SDL_MOUSEBUTTONDOWN);
                 break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    mouseAt_ = toOutput(static_cast<float>(e.motion.x),
+                                        static_cast<float>(e.motion.y));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 const bool down = e.type == SDL_FINGERDOWN;
@@ -255,6 +403,12 @@ bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
                     setFullscreen(!fullscreen());
                     break;
                 }
+                // The same orderly quit as the window's own close.
+                if (isQuitKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                    host.leaving();
+                    open = false;
+                    break;
+                }
                 // Keys held with Ctrl, Alt or the system key belong to the desktop.
                 if (!onKey || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) break;
                 if (auto key = keyOf(e.key.keysym.sym)) onKey(*key);
@@ -265,16 +419,29 @@ bool GameWindow::handleEvents(Stage& stage, HostEvents& host,
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) host.foregrounded();
                 // The display lost what it showed; the pixels drawn are still there.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) wholeWindow_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_MOVED) placeAgainIfFramed();
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseAt_.reset();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 frame_.reset();
+                bars_.reset();
+                barsTried_ = false;
                 stageRenderer_->forgetFrame();
                 wholeWindow_ = true;
                 break;
             default:
                 break;
         }
+    }
+    // What is under the mouse, every frame: a popup that opens under a still mouse takes
+    // the hover from the button it covers.
+    if (mouseAt_) {
+        const WindowSize out = outputSize();
+        const ViewTransform t = StageRenderer::transformFor(stage, out.width, out.height);
+        stage.pointer().hover(t.toDesign(mouseAt_->x, mouseAt_->y));
+    } else {
+        stage.pointer().hover(std::nullopt);
     }
     return open;
 }
@@ -296,13 +463,57 @@ void GameWindow::present(Stage& stage) {
     wholeWindow_ = false;
 }
 
+SDL_Texture* GameWindow::barsTexture() {
+    if (barsTried_) return bars_.get();
+    barsTried_ = true;
+    const SpriteInfo* backdrop = assets_.sprite("Images/bg");
+    std::string error = "no backdrop picture";
+    // Read as the icon is: only a regular file, so a FIFO there never holds a frame.
+    SurfacePtr picture = backdrop ? loadImageFile(backdrop->file, error) : nullptr;
+    SurfacePtr argb(picture ? SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                            : nullptr);
+    picture.reset();
+    SurfacePtr small = makeSurface(kBarsWidth, kBarsHeight);
+    if (argb && !small) error = SDL_GetError();
+    if (!argb || !small || SDL_SoftStretchLinear(argb.get(), nullptr, small.get(), nullptr) != 0) {
+        if (argb && small) error = SDL_GetError();
+        log_.write("Bars beside the frame drawn plain: " + error);
+        return nullptr;
+    }
+    bars_.reset(SDL_CreateTextureFromSurface(renderer_.get(), small.get()));
+    if (bars_) {
+        SDL_SetTextureScaleMode(bars_.get(), SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(bars_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(bars_.get(), kBarsShade, kBarsShade, kBarsShade);
+    }
+    return bars_.get();
+}
+
+void GameWindow::drawBars(const PixelRect& viewport, WindowSize out) {
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    const bool bars = viewport.w < out.width || viewport.h < out.height;
+    SDL_Texture* backdrop = bars ? barsTexture() : nullptr;
+    if (!backdrop) {
+        SDL_RenderClear(r);
+        return;
+    }
+    // The backdrop covering the whole window, its shape kept, centred: the bars carry on
+    // the frame's own colours to the window's edges.
+    const float scale = std::max(static_cast<float>(out.width) / kBarsWidth,
+                                 static_cast<float>(out.height) / kBarsHeight);
+    const int w = static_cast<int>(std::ceil(kBarsWidth * scale));
+    const int h = static_cast<int>(std::ceil(kBarsHeight * scale));
+    const SDL_Rect cover{(out.width - w) / 2, (out.height - h) / 2, w, h};
+    SDL_RenderCopy(r, backdrop, nullptr, &cover);
+}
+
 void GameWindow::presentOnWindow(Stage& stage, const PixelRect& viewport) {
     SDL_Renderer* r = renderer_.get();
     if (wholeWindow_ && stageRenderer_->lastOps().empty()) {
         // The bars around the frame; the frame itself is composed whole below.
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        drawBars(viewport, outputSize_);
     }
     // The frame is drawn in the viewport's coordinates, exactly as into a texture of its size.
     const SDL_Rect view{viewport.x, viewport.y, viewport.w, viewport.h};
@@ -346,9 +557,7 @@ void GameWindow::presentThroughFrame(Stage& stage, const PixelRect& viewport, Wi
     if (frame_ && SDL_SetRenderTarget(r, frame_.get()) == 0) {
         stageRenderer_->paint();
         SDL_SetRenderTarget(r, nullptr);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        drawBars(viewport, out);
         const SDL_Rect dst{viewport.x, viewport.y, viewport.w, viewport.h};
         SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r, frame_.get(), nullptr, &dst);

@@ -33,6 +33,8 @@ namespace plum::sdl {
 // The key a desktop key code names, if it is one the game listens to (Enter on the main
 // keyboard and on the keypad alike).
 std::optional<Key> keyOf(SDL_Keycode code);
+// Ctrl+Q: quits as closing the window does.
+bool isQuitKey(SDL_Keycode code, Uint16 mod);
 // F11, and Enter with Alt held: the window's own fullscreen switch.
 bool isFullscreenKey(SDL_Keycode code, Uint16 mod);
 
@@ -46,12 +48,36 @@ struct WindowSize {
 // panels) with a margin, never larger than the screen itself.
 WindowSize fitToDesktop(WindowSize screen, WindowSize usable);
 
+// Which of SDL's renderers the window draws with. Auto takes the accelerated one unless its
+// GL driver is a software rasteriser (no GPU: Mesa's llvmpipe or softpipe, SwiftShader and
+// the like), where SDL's software renderer drawing straight on the window's own pixels, with
+// no GL framebuffer under it, costs a tenth of the CPU and much less memory at rest.
+// SDL_RENDER_DRIVER, when set, is SDL's own choice by name and is left to it.
+enum class DrawWith { Auto, Software, Gpu };
+
+// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+// Whether the machine has a GPU device the GL driver could use (a DRM node this user may
+// open, or NVIDIA's control device). Without one GL can only rasterise on the CPU, and the
+// GL driver is not even loaded to ask it: its libraries stay mapped for good once loaded.
+bool hasGpuDevice();
+
+struct RendererPick {
+    bool software = false;
+    std::string why;  // for the log, when software
+};
+// The renderer `drawWith` and the machine call for; `glRenderer` names the GL driver and is
+// asked only when there is a GPU device and nothing else decided.
+RendererPick pickRenderer(DrawWith drawWith, bool sdlDriverNamed, bool gpuDevice,
+                          const std::function<std::string()>& glRenderer);
+
 class GameWindow {
 public:
     // Opens a window of `size`, with the video subsystem; empty with `error` set when there
-    // is no display or no renderer.
+    // is no display or no renderer. The renderer picked, and why, goes to the log.
     static std::unique_ptr<GameWindow> open(const std::string& title, WindowSize size,
-                                            const Assets& assets, Log& log, std::string& error);
+                                            const Assets& assets, Log& log, std::string& error,
+                                            DrawWith drawWith = DrawWith::Auto);
     // The usable desktop size of the first display, once video is up.
     static std::optional<WindowSize> desktopSize();
     // Starts the video subsystem; the reason when there is no display.
@@ -73,7 +99,7 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool on);
 
-    // Puts the window where `place` says; a place on no display keeps the window centred.
+    // Puts the window where `place` says, fitted to the desktop (see fitPlace).
     void moveTo(const WindowPlace& place);
     // Where the window is: its windowed size and place, and whether it is fullscreen.
     WindowPlace place() const;
@@ -101,18 +127,38 @@ private:
     GameWindow(WindowPtr window, RendererPtr renderer, const Assets& assets, Log& log);
     // A window position in points to output pixels.
     Vec2 toOutput(float x, float y) const;
+    // The window manager's frame around the window, as far as SDL knows it yet.
+    FrameExtents frameExtents() const;
+    // Applies the kept place again when the window manager named its frame only after the
+    // place was applied.
+    void placeAgainIfFramed();
     void pointer(Stage& stage, Vec2 output, bool down);
     void presentOnWindow(Stage& stage, const PixelRect& viewport);
+    // Fills the window around the frame (where the viewport leaves bars) with the game's
+    // backdrop, blurred and darkened; plain black only when that picture cannot be had.
+    void drawBars(const PixelRect& viewport, WindowSize out);
+    // The backdrop's small picture for the bars, made once when bars first show.
+    SDL_Texture* barsTexture();
     void presentThroughFrame(Stage& stage, const PixelRect& viewport, WindowSize out);
 
     WindowPtr window_;
     RendererPtr renderer_;
+    const Assets& assets_;
     Log& log_;
+    TexturePtr bars_;
+    bool barsTried_ = false;
     std::optional<WindowPlace> windowed_;  // the windowed place while fullscreen
+    struct Placing {
+        WindowPlace kept;     // as the file had it
+        FrameExtents frame;   // what SDL knew of the frame when it was applied
+        Uint64 until = 0;     // SDL ticks
+    };
+    std::optional<Placing> placing_;  // a kept place just applied
     std::unique_ptr<StageRenderer> stageRenderer_;
     TexturePtr frame_;
     WindowSize frameSize_;
     std::optional<SDL_FingerID> finger_;  // the one finger that presses
+    std::optional<Vec2> mouseAt_;         // in output pixels, while over the window
     bool drawsOnWindow_ = false;          // the software renderer: no frame texture
     WindowSize outputSize_;               // at the last present
     bool wholeWindow_ = true;             // the next present shows the whole window

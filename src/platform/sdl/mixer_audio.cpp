@@ -131,6 +131,7 @@ void MixerAudio::finishOpening() {
     error_ = openingError_;
     open_ = error_.empty();
     if (!open_ && log_) log_->write("No audio device (" + error_ + "): the game plays silent");
+    if (open_) Mix_MasterVolume(mixerVolume(master_));
 }
 
 bool MixerAudio::ready() {
@@ -222,6 +223,13 @@ namespace plum::sdl {
 void MixerAudio::stopAll() {
     if (!ready()) return;
     Mix_HaltChannel(-1);
+}
+
+// The mixer's own master volume scales every channel, those playing now included; a device
+// still opening takes it once open.
+void MixerAudio::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    if (ready()) Mix_MasterVolume(mixerVolume(master_));
 }
 
 }  // namespace plum::sdl

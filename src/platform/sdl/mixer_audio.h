@@ -48,6 +48,7 @@ public:
     void playClip(int source, const SoundClip& clip, float volume, bool loop) override;
     void stopClip(int source) override;
     void stopAll() override;
+    void setMasterVolume(float volume) override;
 
     // The channel reserved for a source (tests).
     int channelOf(int source);
@@ -71,6 +72,7 @@ private:
     Log* log_ = nullptr;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded
     std::map<int, int> reserved_;
+    float master_ = 1;
 };
 
 }  // namespace plum::sdl

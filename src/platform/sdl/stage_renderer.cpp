@@ -106,6 +106,12 @@ void StageRenderer::addImage(const Node& node, const Image& image, const PixelRe
     if (dst.empty() || byteOf(c.a) == 0 || dst.intersect(clip).empty()) return;
     DrawOp op;
     op.dst = dst;
+    if (image.lookScale != 1) {
+        // The same picture, scaled about its centre when copied.
+        const int w = static_cast<int>(std::lround(static_cast<float>(dst.w) * image.lookScale));
+        const int h = static_cast<int>(std::lround(static_cast<float>(dst.h) * image.lookScale));
+        op.dst = {dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
+    }
     op.clip = clip;
     op.color = {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)};
     const std::string& sprite = image.shownSprite();
