@@ -112,7 +112,11 @@ int runPage(const Options& options) {
     // The page's style sizes the canvas to the browser window; this size is only the first.
     const sdl::WindowSize size{options.screen.width / 2, options.screen.height / 2};
     std::string error;
-    page->window = sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error);
+    // Always WebGL: the page has no GPU device file to look for, and whether WebGL runs on
+    // a GPU is the browser's business; SDL's software renderer would copy every frame's
+    // pixels into the canvas on the CPU instead.
+    page->window = sdl::GameWindow::open(PROJECT_NAME, size, app.assets(), app.log(), error,
+                                         sdl::DrawWith::Gpu);
     if (!page->window) {
         page->host.startFailed("it cannot draw in this page: " + error);
         return 2;
