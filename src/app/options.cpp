@@ -7,7 +7,7 @@
 #include <charconv>
 #include <regex>
 
-#include "game/game.h"
+#include "game/project.h"
 #include "runtime/date_time.h"
 #include "ui/key_help.h"
 
@@ -115,7 +115,7 @@ std::optional<std::string> foldersOverlap(const std::filesystem::path& dataDir,
 }  // namespace
 
 std::string versionLine() {
-    return std::string(Game::PROJECT_NAME) + " " + Game::PROJECT_VERSION;
+    return std::string(PROJECT_NAME) + " " + PROJECT_VERSION;
 }
 
 std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
