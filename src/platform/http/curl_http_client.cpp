@@ -114,10 +114,6 @@ Loaded load(const CurlHttpOptions& options) {
     return {std::move(transfers), {}};
 }
 
-// How long a client that goes waits for a load under way: far more than a load takes, far
-// less than a quit may.
-constexpr std::chrono::milliseconds kLoadWaitOnEnd{500};
-
 // What the loader thread and the client share. The thread holds it too, so a client that
 // goes (the program quitting) never waits for a load that is slow or stuck.
 struct Loading {
@@ -139,17 +135,18 @@ struct CurlHttpClient::Impl {
     bool forced = false;  // loaded whatever mayLoad says: someone waits for the module
 
     ~Impl() {
-        // A load under way is given a moment to end, so the process does not exit while it
-        // sets libcurl and its TLS library up; one that takes longer is left to itself.
-        if (loading) {
-            const auto until = std::chrono::steady_clock::now() + kLoadWaitOnEnd;
-            while (std::chrono::steady_clock::now() < until) {
-                {
-                    std::lock_guard lock(loading->mutex);
-                    if (loading->loaded) break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A load under way is let end: a process that exits while the thread sets libcurl
+        // and its TLS library up has the library's exit handlers free what the thread still
+        // uses. The wait is short and bounded: the module was checked to be a regular file
+        // before the load began (opened without blocking), and so was the authorities file,
+        // so no load waits on a pipe or a device.
+        if (!loading) return;
+        while (true) {
+            {
+                std::lock_guard lock(loading->mutex);
+                if (loading->loaded) return;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
