@@ -140,13 +140,16 @@ struct CurlHttpClient::Impl {
         // uses. The wait is short and bounded: the module was checked to be a regular file
         // before the load began (opened without blocking), and so was the authorities file,
         // so no load waits on a pipe or a device.
+        // What it made is taken here and goes on this thread, as the client's own transfers
+        // do: the library's set-up and its end never run on two threads at once.
         if (!loading) return;
-        while (true) {
+        std::optional<Loaded> made;
+        while (!made) {
             {
                 std::lock_guard lock(loading->mutex);
-                if (loading->loaded) return;
+                if (loading->loaded) made = std::move(loading->loaded);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
