@@ -6,7 +6,7 @@ set -euo pipefail
 pairs=${1:-4}
 bin=${PLUM_BIN:-build/default/bin}
 if [[ -z ${PLUM_IDLE_INSIDE:-} ]]; then
-    PLUM_IDLE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$pairs"
+    PLUM_IDLE_INSIDE=1 exec "$(dirname "$0")/../../scripts/with_xvfb.sh" 1920x1080x24 "$0" "$pairs"
 fi
 tick=$(getconf CLK_TCK)
 for ((i = 1; i <= pairs; ++i)); do

@@ -11,7 +11,7 @@ set -euo pipefail
 minutes=${1:-30}
 bin=${PLUM_BIN:-build/default/bin}
 if [[ -z ${PLUM_LONG_INSIDE:-} ]]; then
-    PLUM_LONG_INSIDE=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$minutes"
+    PLUM_LONG_INSIDE=1 exec "$(dirname "$0")/../../scripts/with_xvfb.sh" 1920x1080x24 "$0" "$minutes"
 fi
 data=$(mktemp -d)
 XDG_CONFIG_HOME="$data/config" "$bin/plumparade" --seed 11 --data-dir "$data/data" \

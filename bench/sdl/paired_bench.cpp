@@ -147,27 +147,10 @@ int sharedLibraries(pid_t pid) {
     return static_cast<int>(found.size());
 }
 
-// The X server this process draws on: the Xvfb whose command line names our display.
+// The X server this process draws on, as scripts/with_xvfb.sh names it.
 pid_t xServer() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display) return -1;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline");
-        std::string cmdline((std::istreambuf_iterator<char>(in)), {});
-        std::vector<std::string> args;
-        for (std::size_t at = 0; at < cmdline.size();) {
-            const auto end = cmdline.find('\0', at);
-            args.push_back(cmdline.substr(at, end - at));
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
-        if (args.size() < 2 || fs::path(args[0]).filename() != "Xvfb") continue;
-        if (std::find(args.begin(), args.end(), std::string(display)) != args.end())
-            return static_cast<pid_t>(std::stol(name));
-    }
-    return -1;
+    const char* pid = std::getenv("PLUM_X_SERVER_PID");
+    return pid ? static_cast<pid_t>(std::atol(pid)) : -1;
 }
 pid_t gXServer = -1;
 

@@ -21,7 +21,7 @@ pairs=${1:-15}
 if [[ "${PLUM_BENCH_INSIDE:-}" != 1 ]]; then
     # Large enough that a 2160x3840 window fits within the share of the desktop the game
     # allows itself (0.9), so it opens at the size asked for.
-    PLUM_BENCH_INSIDE=1 exec xvfb-run -a -s "-screen 0 2420x4300x24" "$0" "$pairs"
+    PLUM_BENCH_INSIDE=1 exec scripts/with_xvfb.sh 2420x4300x24 "$0" "$pairs"
 fi
 
 software() { SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$@"; }

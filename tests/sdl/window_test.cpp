@@ -104,8 +104,9 @@ public:
         char name[] = "openbox";
         char* argv[] = {name, nullptr};
         if (posix_spawnp(&pid_, name, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-        // Ready once it has named itself on the root window.
-        for (int i = 0; pid_ && i < 100 && !ready(); ++i) usleep(50'000);
+        // Ready once it has named itself on the root window (20 s at most: a loaded two-core
+        // machine runs several of these at once).
+        for (int i = 0; pid_ && i < 400 && !ready(); ++i) usleep(50'000);
     }
     ~WindowManager() {
         if (!pid_) return;
@@ -164,14 +165,17 @@ class InWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("PLUM_UNDER_XVFB")) {
-            if (!onPath("xvfb-run") || !onPath("xdotool"))
-                GTEST_SKIP() << "xvfb-run or xdotool is missing";
-            // Run this very test again inside a virtual X server.
+            if (!onPath("Xvfb") || !onPath("xdotool"))
+                GTEST_SKIP() << "Xvfb or xdotool is missing";
+            const char* source = std::getenv("PLUM_SOURCE_DIR");
+            ASSERT_NE(source, nullptr) << "PLUM_SOURCE_DIR is not set";
+            // Run this very test again inside a virtual X server of its own.
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-            const std::string command =
-                "PLUM_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 " + screen() + "x24' '" + self +
-                "' --gtest_filter=" + info->test_suite_name() + "." + info->name() + " 2>&1";
+            const std::string command = "PLUM_UNDER_XVFB=1 '" + std::string(source) +
+                                        "/scripts/with_xvfb.sh' " + screen() + "x24 '" + self +
+                                        "' --gtest_filter=" + info->test_suite_name() + "." +
+                                        info->name() + " 2>&1";
             FILE* p = popen(command.c_str(), "r");
             ASSERT_NE(p, nullptr);
             std::string text;
