@@ -207,13 +207,17 @@
       window.plumPage.started = true;
       window.plumPage.startedAt = performance.now();
     },
-    // The page fetched and checked every file (see fetchAll): the program is compiled from
-    // those bytes and the data loaders take theirs from them.
+    // The page fetched and checked every file (see fetchAll): the data loaders take their
+    // bytes from them, and the program is compiled from its own once they are checked. The
+    // runtime's script runs while the program's bytes still arrive; a file that fails to
+    // arrive stops the page (see load), and the runtime then waits for ever.
     instantiateWasm(imports, done) {
-      WebAssembly.instantiate(fetched.get('plumparade.wasm'), imports)
-        .then((made) => done(made.instance, made.module))
-        .catch((e) => stop('The game\'s program could not be started (' + e.message + ').',
-          { retry: true }));
+      files.get('plumparade.wasm')
+        .then((bytes) => WebAssembly.instantiate(bytes, imports)
+          .then((made) => done(made.instance, made.module))
+          .catch((e) => stop('The game\'s program could not be started (' + e.message + ').',
+            { retry: true })))
+        .catch(function () { /* said by load */ });
       return {};
     },
     getPreloadedPackage(name) {
@@ -376,7 +380,10 @@
       if (set.further && Math.abs(set.scale - unit) <= 0.01 * unit) sets.push(name);
     return sets;
   }
-  async function fetchAll(wanted) {
+  // Starts fetching every file at once; `files` answers each one's checked bytes as a
+  // promise, and the promise answered settles when all have come (or the first failed).
+  const files = new Map();  // base name -> promise of its checked bytes
+  function fetchAll(wanted) {
     let refetch = false;
     try { refetch = sessionStorage.getItem(REFETCH) === '1'; } catch (e) { /* none */ }
     const total = wanted.reduce((n, f) => n + f.size, 0);
@@ -386,7 +393,7 @@
       statusText.textContent = `Loading… ${Math.floor(100 * done / Math.max(1, total))} %`;
     };
     show();
-    await Promise.all(wanted.map(async (file) => {
+    const one = async (file) => {
       let response;
       try {
         response = await fetch(file.url, refetch ? { cache: 'reload' } : {});
@@ -417,20 +424,27 @@
       const hex = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
       if (hex !== file.sha256) throw new Error(`${file.name} is damaged (its content differs)`);
       fetched.set(file.name, bytes);
-    }));
-    try { sessionStorage.removeItem(REFETCH); } catch (e) { /* none */ }
+      return bytes;
+    };
+    for (const file of wanted) {
+      const bytes = one(file);
+      bytes.catch(function () { /* told through the promise of all */ });
+      files.set(file.name, bytes);
+    }
+    return Promise.all(files.values()).then(function () {
+      try { sessionStorage.removeItem(REFETCH); } catch (e) { /* none */ }
+    });
   }
   function runScript(name) {
     const script = document.createElement('script');
     script.textContent = new TextDecoder().decode(fetched.get(name));
     document.body.appendChild(script);
   }
-  function load() {
-    say('tab', '');
-    if (!build) {
-      stop('This page has no table of the game\'s files: it was not built whole.');
-      return;
-    }
+  // The files are asked for as soon as the page knows this browser can run the game, before
+  // the tab waits for the store's lock or the settings: the network works while it waits.
+  let fetching = null;
+  function startFetching() {
+    if (fetching || !build) return;
     const sets = pictureSet();
     const wanted = [];
     const add = (name, entry) => wanted.push({ name, url: entry.url, size: entry.size, sha256: entry.sha256 });
@@ -440,14 +454,30 @@
       add(`pictures-${set}.data`, build.pictures[set].data);
     }
     window.plumPage.loaded = wanted.map((f) => f.url);
-    fetchAll(wanted).then(function () {
-      statusText.textContent = 'Starting…';
+    fetching = { sets, all: fetchAll(wanted) };
+    fetching.all.catch(function () { /* said by load */ });
+  }
+  function load() {
+    say('tab', '');
+    if (!build) {
+      stop('This page has no table of the game\'s files: it was not built whole.');
+      return;
+    }
+    startFetching();
+    const { sets, all } = fetching;
+    const failed = function (e) {
+      stop('The game could not be loaded: ' + e.message + '.', { retry: true });
+    };
+    all.then(function () { statusText.textContent = 'Starting…'; }, failed);
+    // The scripts run once everything but the program has come (it is the largest file by
+    // far): the runtime sets itself up while the program's bytes still arrive.
+    const scripts = [...files].filter(([name]) => name !== 'plumparade.wasm').map(([, p]) => p);
+    Promise.all(scripts).then(function () {
+      if (window.plumPage.stopped) return;
       // The picture loaders first: they join the program's own data loading.
       for (const set of sets) runScript(`pictures-${set}.js`);
       runScript('plumparade.js');
-    }).catch(function (e) {
-      stop('The game could not be loaded: ' + e.message + '.', { retry: true });
-    });
+    }, function () { /* said above */ });
   }
 
   // After the first frame the page's service worker keeps what this device loaded, for play
@@ -473,6 +503,7 @@
     });
   }
 
+  startFetching();
   // Only one tab plays: a second one says so and starts when the first is closed. The lock
   // goes with the tab that holds it, however that tab ends.
   if (navigator.locks && navigator.locks.request) {
