@@ -440,11 +440,16 @@
     script.textContent = new TextDecoder().decode(fetched.get(name));
     document.body.appendChild(script);
   }
-  // The files are asked for as soon as the page knows this browser can run the game, before
-  // the tab waits for the store's lock or the settings: the network works while it waits.
-  let fetching = null;
-  function startFetching() {
-    if (fetching || !build) return;
+  // Once this tab holds the store's lock (a tab that waits for another loads nothing of the
+  // game): every file fetched at once, and the scripts run as soon as everything but the
+  // program has come (it is the largest file by far), so the runtime sets itself up while
+  // the program's bytes still arrive.
+  function load() {
+    say('tab', '');
+    if (!build) {
+      stop('This page has no table of the game\'s files: it was not built whole.');
+      return;
+    }
     const sets = pictureSet();
     const wanted = [];
     const add = (name, entry) => wanted.push({ name, url: entry.url, size: entry.size, sha256: entry.sha256 });
@@ -454,30 +459,18 @@
       add(`pictures-${set}.data`, build.pictures[set].data);
     }
     window.plumPage.loaded = wanted.map((f) => f.url);
-    fetching = { sets, all: fetchAll(wanted) };
-    fetching.all.catch(function () { /* said by load */ });
-  }
-  function load() {
-    say('tab', '');
-    if (!build) {
-      stop('This page has no table of the game\'s files: it was not built whole.');
-      return;
-    }
-    startFetching();
-    const { sets, all } = fetching;
-    const failed = function (e) {
+    fetchAll(wanted).then(function () {
+      statusText.textContent = 'Starting…';
+    }, function (e) {
       stop('The game could not be loaded: ' + e.message + '.', { retry: true });
-    };
-    all.then(function () { statusText.textContent = 'Starting…'; }, failed);
-    // The scripts run once everything but the program has come (it is the largest file by
-    // far): the runtime sets itself up while the program's bytes still arrive.
+    });
     const scripts = [...files].filter(([name]) => name !== 'plumparade.wasm').map(([, p]) => p);
     Promise.all(scripts).then(function () {
       if (window.plumPage.stopped) return;
       // The picture loaders first: they join the program's own data loading.
       for (const set of sets) runScript(`pictures-${set}.js`);
       runScript('plumparade.js');
-    }, function () { /* said above */ });
+    }, function () { /* said by the stop above */ });
   }
 
   // After the first frame the page's service worker keeps what this device loaded, for play
@@ -503,7 +496,6 @@
     });
   }
 
-  startFetching();
   // Only one tab plays: a second one says so and starts when the first is closed. The lock
   // goes with the tab that holds it, however that tab ends.
   if (navigator.locks && navigator.locks.request) {
