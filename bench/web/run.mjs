@@ -7,7 +7,8 @@
 //   node bench/web/run.mjs [ROUNDS, default 5] [--first-frame] [--baseline DIR]
 // --first-frame: only page load to the first shown frame, at 540x960 and on the phone.
 // --baseline DIR: another build's page (its bin folder, such as a copy of main's) loaded in
-// turn with this one and the bare page at each size, its first frame and ratio beside.
+// turn with this one and the bare page at each size, its first frame and ratio beside (the
+// first-frame figures only, as with --first-frame).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

@@ -207,17 +207,13 @@
       window.plumPage.started = true;
       window.plumPage.startedAt = performance.now();
     },
-    // The page fetched and checked every file (see fetchAll): the data loaders take their
-    // bytes from them, and the program is compiled from its own once they are checked. The
-    // runtime's script runs while the program's bytes still arrive; a file that fails to
-    // arrive stops the page (see load), and the runtime then waits for ever.
+    // The page fetched and checked every file (see fetchAll): the program is compiled from
+    // those bytes and the data loaders take theirs from them.
     instantiateWasm(imports, done) {
-      files.get('plumparade.wasm')
-        .then((bytes) => WebAssembly.instantiate(bytes, imports)
-          .then((made) => done(made.instance, made.module))
-          .catch((e) => stop('The game\'s program could not be started (' + e.message + ').',
-            { retry: true })))
-        .catch(function () { /* said by load */ });
+      WebAssembly.instantiate(fetched.get('plumparade.wasm'), imports)
+        .then((made) => done(made.instance, made.module))
+        .catch((e) => stop('The game\'s program could not be started (' + e.message + ').',
+          { retry: true }));
       return {};
     },
     getPreloadedPackage(name) {
@@ -380,10 +376,7 @@
       if (set.further && Math.abs(set.scale - unit) <= 0.01 * unit) sets.push(name);
     return sets;
   }
-  // Starts fetching every file at once; `files` answers each one's checked bytes as a
-  // promise, and the promise answered settles when all have come (or the first failed).
-  const files = new Map();  // base name -> promise of its checked bytes
-  function fetchAll(wanted) {
+  async function fetchAll(wanted) {
     let refetch = false;
     try { refetch = sessionStorage.getItem(REFETCH) === '1'; } catch (e) { /* none */ }
     const total = wanted.reduce((n, f) => n + f.size, 0);
@@ -393,7 +386,7 @@
       statusText.textContent = `Loading… ${Math.floor(100 * done / Math.max(1, total))} %`;
     };
     show();
-    const one = async (file) => {
+    await Promise.all(wanted.map(async (file) => {
       let response;
       try {
         response = await fetch(file.url, refetch ? { cache: 'reload' } : {});
@@ -424,26 +417,14 @@
       const hex = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
       if (hex !== file.sha256) throw new Error(`${file.name} is damaged (its content differs)`);
       fetched.set(file.name, bytes);
-      return bytes;
-    };
-    for (const file of wanted) {
-      const bytes = one(file);
-      bytes.catch(function () { /* told through the promise of all */ });
-      files.set(file.name, bytes);
-    }
-    return Promise.all(files.values()).then(function () {
-      try { sessionStorage.removeItem(REFETCH); } catch (e) { /* none */ }
-    });
+    }));
+    try { sessionStorage.removeItem(REFETCH); } catch (e) { /* none */ }
   }
   function runScript(name) {
     const script = document.createElement('script');
     script.textContent = new TextDecoder().decode(fetched.get(name));
     document.body.appendChild(script);
   }
-  // Once this tab holds the store's lock (a tab that waits for another loads nothing of the
-  // game): every file fetched at once, and the scripts run as soon as everything but the
-  // program has come (it is the largest file by far), so the runtime sets itself up while
-  // the program's bytes still arrive.
   function load() {
     say('tab', '');
     if (!build) {
@@ -461,16 +442,12 @@
     window.plumPage.loaded = wanted.map((f) => f.url);
     fetchAll(wanted).then(function () {
       statusText.textContent = 'Starting…';
-    }, function (e) {
-      stop('The game could not be loaded: ' + e.message + '.', { retry: true });
-    });
-    const scripts = [...files].filter(([name]) => name !== 'plumparade.wasm').map(([, p]) => p);
-    Promise.all(scripts).then(function () {
-      if (window.plumPage.stopped) return;
       // The picture loaders first: they join the program's own data loading.
       for (const set of sets) runScript(`pictures-${set}.js`);
       runScript('plumparade.js');
-    }, function () { /* said by the stop above */ });
+    }).catch(function (e) {
+      stop('The game could not be loaded: ' + e.message + '.', { retry: true });
+    });
   }
 
   // After the first frame the page's service worker keeps what this device loaded, for play
