@@ -178,45 +178,6 @@ describe('the page', () => {
     await context.close();
   });
 
-  // The page makes the canvas's context before it fetches the game; a program asking for
-  // another kind or other attributes would get null or the page's context as it was made.
-  test('the game draws with the WebGL context the page made, asked for alike', async () => {
-    const context = await browser.createBrowserContext();
-    const page = await rawPage(context, () => {
-      const defaults = {
-        alpha: true, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
-        preserveDrawingBuffer: false, powerPreference: 'default',
-        failIfMajorPerformanceCaveat: false, desynchronized: false,
-      };
-      window.glRequests = [];
-      const made = [];
-      const get = HTMLCanvasElement.prototype.getContext;
-      HTMLCanvasElement.prototype.getContext = function (kind, attributes) {
-        const answer = get.call(this, kind, attributes);
-        if (this.id === 'canvas') {
-          const asked = {};
-          for (const key of Object.keys(defaults)) asked[key] = (attributes || {})[key] ?? defaults[key];
-          if (answer && !made.includes(answer)) made.push(answer);
-          window.glRequests.push({ kind, asked, context: made.indexOf(answer), at: performance.now() });
-        }
-        return answer;
-      };
-    });
-    await waitForFirstFrame(page);
-    const { requests, started } = await page.evaluate(() => ({
-      requests: window.glRequests, started: window.plumPage.startedAt,
-    }));
-    assert.ok(requests.length >= 2, `the page and the game ask: ${JSON.stringify(requests)}`);
-    assert.ok(requests[0].at < started, 'the page asks before the program starts');
-    for (const r of requests.slice(1)) {
-      assert.equal(r.kind, requests[0].kind);
-      assert.deepEqual(r.asked, requests[0].asked, 'the game asks for the attributes the page made');
-      assert.equal(r.context, 0, 'and gets the page\'s context');
-    }
-    await page.close();
-    await context.close();
-  });
-
   test('the loading bar fills and goes when the first frame shows', async () => {
     const context = await browser.createBrowserContext();
     const page = await rawPage(context);

@@ -76,30 +76,13 @@
     firstFrameAt: 0,
   };
 
-  // The game's WebGL context, made on its canvas by the page before anything is fetched:
-  // that tells whether this browser can draw the game, and the program's own request for a
-  // context later gets this one. SDL's renderer asks for WebGL 1 with these attributes (the
-  // page's tests check that it still does); a context asked for again with other attributes
-  // would come back as it was first made.
-  const GL_KIND = 'webgl';
-  const GL_ATTRIBUTES = { alpha: false, depth: true, stencil: false, antialias: false };
-  let gl = null;
   function webglMissing() {
     try {
-      gl = document.getElementById('canvas').getContext(GL_KIND, GL_ATTRIBUTES);
-      return !gl;
+      const c = document.createElement('canvas');
+      return !(c.getContext('webgl2') || c.getContext('webgl'));
     } catch (e) {
       return true;
     }
-  }
-  // The program's runtime enables every extension the context offers but the debugging and
-  // context-losing ones, and enabling each takes a round trip to the browser's GPU process:
-  // done here while the files download, it costs the program's start nothing later (an
-  // extension enabled again is answered at once).
-  function enableExtensions() {
-    if (!gl) return;
-    for (const name of gl.getSupportedExtensions() || [])
-      if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
   }
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     stop('This browser cannot run the game: it has no WebAssembly. Try a current browser.');
@@ -457,9 +440,7 @@
       add(`pictures-${set}.data`, build.pictures[set].data);
     }
     window.plumPage.loaded = wanted.map((f) => f.url);
-    const all = fetchAll(wanted);
-    setTimeout(enableExtensions, 0);  // after the requests are on their way
-    all.then(function () {
+    fetchAll(wanted).then(function () {
       statusText.textContent = 'Starting…';
       // The picture loaders first: they join the program's own data loading.
       for (const set of sets) runScript(`pictures-${set}.js`);
