@@ -325,6 +325,31 @@ TEST_F(CurlClient, RequestsRunInTheirOwnProcessAndLibcurlNeverEntersTheGame) {
     EXPECT_FALSE(mapped(kCurlTransfersModule));
 }
 
+// With nothing to serve for its idle time the process ends, and the next request starts
+// another.
+TEST_F(CurlClient, AnIdleProcessEndsAndTheNextRequestStartsAnother) {
+    server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("a|b", "text/plain");
+    });
+    server.start();
+    CurlHttpOptions options;
+    options.idleProcessEnd = 100ms;
+    auto client = makeClient(options);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto request = client->get(server.origin + "/hello", HttpKind::Text);
+        ASSERT_TRUE(pumpUntilDone(*request));
+        EXPECT_EQ(request->result().status, 200) << request->result().error;
+        ASSERT_TRUE(webClientProcessRuns());
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (webClientProcessRuns() && std::chrono::steady_clock::now() < deadline) {
+            pump.pump();
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_FALSE(webClientProcessRuns());
+    }
+}
+
 struct FaultCase {
     const char* what;
     const char* fault;   // what the process does wrong (tests/services/web_client_faults.h)

@@ -45,6 +45,7 @@ struct Child {
     WebFrameReader reader;
     bool ready = false;
     Clock::time_point readyBy;
+    Clock::time_point busy;  // when it last had a request to serve
 };
 
 // A request written to the process and not yet answered.
@@ -319,6 +320,12 @@ struct CurlHttpClient::Impl {
         if (!child->ready && now > child->readyBy) return lose("it did not start in time");
         for (const auto& [id, request] : sent)
             if (now > request.answerBy) return lose("it gave no answer in time");
+        if (!child->ready || !sent.empty()) {
+            child->busy = now;
+        } else if (now - child->busy > options.idleProcessEnd) {
+            endChild();
+            reap();
+        }
     }
 };
 
