@@ -325,6 +325,27 @@ TEST_F(CurlClient, RequestsRunInTheirOwnProcessAndLibcurlNeverEntersTheGame) {
     EXPECT_FALSE(mapped(kCurlTransfersModule));
 }
 
+// The process holds no descriptor of the game's but its socket: a pipe the game made
+// without close-on-exec reads its end once the game closes its writing end, though the
+// process lives on.
+TEST_F(CurlClient, TheProcessHoldsNoDescriptorOfTheGame) {
+    server.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("a|b", "text/plain");
+    });
+    server.start();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    auto client = makeClient();
+    auto request = client->get(server.origin + "/hello", HttpKind::Text);
+    ASSERT_TRUE(pumpUntilDone(*request));
+    ASSERT_TRUE(webClientProcessRuns());
+    ::close(ends[1]);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 0) << "the pipe's writing end is held elsewhere";
+    ::close(ends[0]);
+}
+
 // With nothing to serve for its idle time the process ends, and the next request starts
 // another.
 TEST_F(CurlClient, AnIdleProcessEndsAndTheNextRequestStartsAnother) {

@@ -136,6 +136,9 @@ struct CurlHttpClient::Impl {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, childEnd, kWebClientProcessFd);
+        // Nothing else of the game's goes with it (a lock, a device, a connection would be
+        // held for as long as the process lives).
+        posix_spawn_file_actions_addclosefrom_np(&actions, kWebClientProcessFd + 1);
         // The game's standard streams may be its automation channel: the child reads and
         // writes none of them but its errors.
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -255,7 +258,7 @@ struct CurlHttpClient::Impl {
     }
 
     // An answer: its request completes, unless it was let go meanwhile.
-    bool answer(const WebFrame& frame) {
+    bool answer(WebFrame& frame) {
         const nlohmann::json& header = frame.header;
         const auto field = [&header](const char* name) {
             return header.contains(name) ? header[name] : nlohmann::json();
@@ -283,7 +286,7 @@ struct CurlHttpClient::Impl {
         if ((result.status == 0) == result.error.empty()) {
             result = {0, "", "the web client's process gave an answer with no status"};
         } else {
-            result.body = frame.body;
+            result.body = std::move(frame.body);
         }
         calls->record("done", httpDoneJson(live->url(), result));
         live->complete(std::move(result));
@@ -309,7 +312,7 @@ struct CurlHttpClient::Impl {
         std::string closed;
         if (!receive(closed)) return;
         for (auto& frames = child->reader.frames(); !frames.empty();) {
-            const WebFrame frame = std::move(frames.front());
+            WebFrame frame = std::move(frames.front());
             frames.pop_front();
             if (!(child->ready ? answer(frame) : arrive(frame.header))) return;
         }

@@ -58,8 +58,15 @@ bool WebFrameReader::feed(const char* data, std::size_t size) {
             pending_.clear();
             return false;
         }
-        frame.body.assign(pending_, kLengths + header, body);
-        pending_.erase(0, kLengths + header + body);
+        if (pending_.size() == kLengths + header + body) {
+            // The usual case, and a large picture's: the bytes are taken, not copied.
+            frame.body = std::move(pending_);
+            frame.body.erase(0, kLengths + header);
+            pending_.clear();
+        } else {
+            frame.body.assign(pending_, kLengths + header, body);
+            pending_.erase(0, kLengths + header + body);
+        }
         frames_.push_back(std::move(frame));
     }
     return true;
