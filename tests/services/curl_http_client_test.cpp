@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -276,25 +277,23 @@ bool mapped(const std::string& name) {
     return false;
 }
 
-// The command lines of this process's children (of all its threads), arguments split.
-std::vector<std::vector<std::string>> children() {
-    std::vector<std::vector<std::string>> found;
+// The id of the web client's process among this process's running children (of all its
+// threads), or 0.
+long webClientProcess() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream list(task.path() / "children");
         for (long pid = 0; list >> pid;) {
             std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
             std::vector<std::string> args;
             for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
-            if (!args.empty()) found.push_back(args);
+            if (args.size() > 1 && args[1] == kWebClientProcessArg) return pid;
         }
     }
-    return found;
+    return 0;
 }
 
 bool webClientProcessRuns() {
-    for (const auto& args : children())
-        if (args.size() > 1 && args[1] == kWebClientProcessArg) return true;
-    return false;
+    return webClientProcess() != 0;
 }
 
 // A client held back until the first frame starts no process and keeps its request
@@ -466,6 +465,58 @@ TEST_F(CurlClient, GoesAwayAtOnceAndTakesAProcessThatAnswersNothingWithIt) {
         std::this_thread::sleep_for(5ms);
     const std::string state = processState(pid);
     EXPECT_TRUE(state.empty() || state == "Z") << state;
+}
+
+// A game that ends abruptly, with a request under way and no client's end run, takes its
+// web client's process with it.
+TEST_F(CurlClient, AGameThatEndsAbruptlyTakesItsProcessWithIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.routes().Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+        server.hold();
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    // The test runs anew in the process that ends, so the file is named by this one's id.
+    const auto pidFileOf = [](pid_t test) {
+        return std::filesystem::temp_directory_path() /
+               ("plum_web_client_of_" + std::to_string(test));
+    };
+    const auto pidFile = pidFileOf(::getpid());
+    // And asks this one's server, which outlives it: its own would go with it and end the
+    // request, and so the process, by itself. There the names are found already set.
+    std::optional<ScopedEnv> origin, authority;
+    if (!std::getenv("PLUM_TEST_HELD_ORIGIN")) {
+        origin.emplace("PLUM_TEST_HELD_ORIGIN", server.origin.c_str());
+        authority.emplace("PLUM_TEST_HELD_CA", server.caFile.c_str());
+    }
+    EXPECT_EXIT(
+        {
+            CurlHttpOptions options;
+            options.caFile = std::getenv("PLUM_TEST_HELD_CA");
+            auto client = makeClient(options);
+            auto request =
+                client->get(std::string(std::getenv("PLUM_TEST_HELD_ORIGIN")) + "/held",
+                            HttpKind::Text);
+            for (int i = 0; i < 100; ++i) {  // long enough for the request to be sent
+                pump.pump();
+                std::this_thread::sleep_for(2ms);
+            }
+            std::ofstream(pidFileOf(::getppid())) << webClientProcess();
+            std::_Exit(client->transfers() == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string pid;
+    std::ifstream(pidFile) >> pid;
+    std::filesystem::remove(pidFile);
+    ASSERT_NE(pid, "0");
+    ASSERT_FALSE(pid.empty());
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (processState(pid) != "" && processState(pid) != "Z" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const std::string state = processState(pid);
+    EXPECT_TRUE(state.empty() || state == "Z") << state;
+    server.release();
 }
 
 }  // namespace
