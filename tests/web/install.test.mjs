@@ -93,6 +93,30 @@ describe('the server', () => {
     }
     server.close();
   });
+  test('a page written again within the second it was sent in is sent anew, not "not modified"', async () => {
+    const folder = tempDir('plum-serve-');
+    const page = path.join(folder, 'index.html');
+    // Both writes are given one time within one second, as a build just after a load has.
+    const second = Math.floor(Date.now() / 1000) - 60;
+    fs.writeFileSync(page, 'build A');
+    fs.utimesSync(page, second + 0.1, second + 0.1);
+    const server = await ownServer(folder);
+    try {
+      const first = await get(server.url);
+      assert.equal(first.body.toString(), 'build A');
+      assert.ok(first.headers.etag, 'the answer carries a tag of its bytes');
+      const asked = { 'If-None-Match': first.headers.etag, 'If-Modified-Since': first.headers['last-modified'] };
+      assert.equal((await get(server.url, asked)).status, 304, 'unchanged: not modified');
+      fs.writeFileSync(page, 'build B');
+      fs.utimesSync(page, second + 0.6, second + 0.6);
+      const again = await get(server.url, asked);
+      assert.equal(again.status, 200);
+      assert.equal(again.body.toString(), 'build B');
+    } finally {
+      server.close();
+    }
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
 });
 
 describe('the installed page', () => {

@@ -66,23 +66,37 @@ export function serve(folder, port = 0, extra = {}, alter = () => null) {
         'Last-Modified': stat.mtime.toUTCString(),
         Vary: 'Accept-Encoding',
       };
-      const since = Date.parse(req.headers['if-modified-since'] || '');
-      if (!altered && !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
-        res.writeHead(304, headers).end();
-        return;
-      }
       // The precompressed copy the browser accepts, if the build made one.
       const accepted = String(req.headers['accept-encoding'] || '');
       let body = file;
+      let bodyStat = stat;
       for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
         if (altered || !new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
         if (fs.existsSync(file + suffix)) {
           body = file + suffix;
+          bodyStat = fs.statSync(body);
           headers['Content-Encoding'] = encoding;
           break;
         }
       }
-      let size = body === file ? stat.size : fs.statSync(body).size;
+      // A revalidation is answered "not modified" by the validator the browser holds: the
+      // tag of the very bytes it was sent (their size and modification time to the
+      // microsecond, and their encoding), when it sends one. The time of Last-Modified has
+      // whole seconds only, so a file written again within the second it was sent in would
+      // otherwise pass for unchanged, and the old page of a build replaced just after it was
+      // loaded would be started again.
+      headers.ETag = `"${bodyStat.size.toString(16)}-${Math.floor(bodyStat.mtimeMs * 1000).toString(16)}` +
+        `${headers['Content-Encoding'] ? '-' + headers['Content-Encoding'] : ''}"`;
+      const tags = req.headers['if-none-match'];
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      const unchanged = tags !== undefined
+        ? tags.split(',').map((t) => t.trim().replace(/^W\//, '')).some((t) => t === headers.ETag || t === '*')
+        : !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since;
+      if (!altered && unchanged) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      let size = bodyStat.size;
       if (altered && altered.cut !== undefined) size = Math.min(size, altered.cut);
       res.writeHead(200, { ...headers, 'Content-Length': size });
       if (req.method === 'HEAD') {
