@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/audio_drivers.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/regular_file.h"
@@ -70,6 +71,7 @@ void lowerForHeadroom(Mix_Chunk& chunk) {
 // while the main thread prepares the first frame, or on the main thread where threads
 // cannot be made; nothing else uses the mixer until then.
 std::string openDevice() {
+    chooseAudioDrivers();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string error = Mix_GetError();
