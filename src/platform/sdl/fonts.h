@@ -1,14 +1,14 @@
 #pragma once
-// Fonts by resource path through SDL2_ttf: each font file is read once, and opened from
-// memory at every pixel size a label asks for. A font that is missing, unreadable or
+// Fonts by resource path through SDL2_ttf: each font file is tried once, and opened from
+// the file at every pixel size a label asks for, read as the text needs it. A font that is missing, unreadable or
 // damaged is logged once, and its text is set in another font of the assets instead, so
 // captions never vanish without a word.
 #include <SDL_ttf.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/sdl/text_layout.h"
 
@@ -43,14 +43,14 @@ public:
     };
 
 private:
-    // The font file's bytes once they are known to open as a font; null otherwise.
-    const std::vector<char>* usable(const std::string& path);
+    // The font's file once it is known to open as a font; null otherwise.
+    const std::filesystem::path* usable(const std::string& path);
     // The font whose text is set in place of an unusable one's; empty when there is none.
     const std::string& fallbackFor(const std::string& path);
 
     const Assets& assets_;
     Log& log_;
-    std::map<std::string, std::vector<char>> files_;  // empty: could not be used
+    std::map<std::string, std::filesystem::path> files_;  // empty: could not be used
     std::map<std::string, std::string> fallbacks_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
 };
