@@ -19,39 +19,14 @@ jobs=${1:-6}
 source scripts/lean_env.sh
 source scripts/source_packages.sh
 
-downloads="$PLUM_LEAN_CACHE/sources"
-prefix="$PLUM_LEAN_LIBS"
-mkdir -p "$downloads" "$prefix"
-
-built() { [ -f "$PLUM_LEAN_LIBS/.stamps/$1" ]; }
-stamp() { mkdir -p "$PLUM_LEAN_LIBS/.stamps"; touch "$PLUM_LEAN_LIBS/.stamps/$1"; }
-
-cmake_lib() {
-    local name=$1 src=$2
-    shift 2
-    local build="$PLUM_LEAN_CACHE/build/$name"
-    rm -rf "$build"
-    mkdir -p "$PLUM_LEAN_CACHE/build"
-    cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 ||
-        { tail -30 "$build.log"; exit 1; }
-    cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
-    cmake --install "$build" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
-    rm -rf "$build"
-}
-
-step() {
-    local name=$1 version
-    version=$(source_version "$name")
-    if built "$name-$version"; then return; fi
-    echo "== lean library $name $version"
-    local start=$SECONDS src
-    src=$(fetch_source "$name" "$downloads")
-    "build_$2" "$src"
-    stamp "$name-$version"
-    echo "   $name built in $((SECONDS - start)) s"
-}
+lib_label=lean
+lib_cache=$PLUM_LEAN_CACHE
+lib_prefix=$PLUM_LEAN_LIBS
+lib_stamps=$PLUM_LEAN_LIBS/.stamps
+lib_configure=(cmake)
+lib_options=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+prefix=$lib_prefix
+mkdir -p "$lib_cache/sources" "$prefix"
 
 # The static configurations define only X::X-static; the game's build names X::X.
 alias_static() {

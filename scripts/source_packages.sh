@@ -1,8 +1,20 @@
 # Sourced by the scripts that build libraries from Debian's source packages
-# (scripts/web_libs.sh, scripts/lean_libs.sh): makes the source packages reachable and
-# fetches them.
+# (scripts/web_libs.sh, scripts/lean_libs.sh): makes the source packages reachable, fetches
+# them and builds them once each.
 #   source_version NAME     the version apt would fetch of source package NAME
 #   fetch_source NAME DIR   unpacks NAME at that version under DIR, once; prints its folder
+#   step NAME KIND          builds source package NAME with the sourcing script's build_KIND
+#                           unless the stamp of its version says it is built
+#   cmake_lib NAME SRC ...  configures, builds and installs a CMake project with the extra
+#                           options given
+# The sourcing script sets, before calling the last two:
+#   lib_label      the build's name in the lines it prints ("lean", "web")
+#   lib_cache      where the sources are kept and the libraries are built
+#   lib_prefix     where the libraries are installed
+#   lib_stamps     where the stamps of the built ones are kept
+#   lib_configure  the configure command, as an array (cmake, or emcmake cmake)
+#   lib_options    options every library's configure gets, as an array
+#   jobs           how many build jobs
 
 plum_sudo=()
 [ "$(id -u)" -eq 0 ] || plum_sudo=(sudo)
@@ -57,6 +69,36 @@ fetch_source() {
         touch "$dir/.unpacked"
     fi
     echo "$dir"
+}
+
+built() { [ -f "$lib_stamps/$1" ]; }
+stamp() { mkdir -p "$lib_stamps"; touch "$lib_stamps/$1"; }
+
+cmake_lib() {
+    local name=$1 src=$2
+    shift 2
+    local build="$lib_cache/build/$name"
+    rm -rf "$build"
+    mkdir -p "$lib_cache/build"
+    "${lib_configure[@]}" -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$lib_prefix" -DCMAKE_PREFIX_PATH="$lib_prefix" \
+        -DBUILD_SHARED_LIBS=OFF "${lib_options[@]}" "$@" >"$build.log" 2>&1 ||
+        { tail -30 "$build.log"; exit 1; }
+    cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
+    cmake --install "$build" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
+    rm -rf "$build"
+}
+
+step() {
+    local name=$1 version
+    version=$(source_version "$name")
+    if built "$name-$version"; then return; fi
+    echo "== $lib_label library $name $version"
+    local start=$SECONDS src
+    src=$(fetch_source "$name" "$lib_cache/sources")
+    "build_$2" "$src"
+    stamp "$name-$version"
+    echo "   $name built in $((SECONDS - start)) s"
 }
 
 [ -f "$plum_src_list" ] || add_source_entries

@@ -13,42 +13,14 @@ plum_web_toolchain
 
 source scripts/source_packages.sh
 
-downloads="$PLUM_WEB_CACHE/sources"
-mkdir -p "$downloads" "$PLUM_WEB_PREFIX"
 prefix="$PLUM_WEB_PREFIX/prefix"
-mkdir -p "$prefix"
-
-# Runs build step $2 for library $1 unless its stamp (named by the source version) exists.
-built() { [ -f "$PLUM_WEB_PREFIX/stamps/$1" ]; }
-stamp() { mkdir -p "$PLUM_WEB_PREFIX/stamps"; touch "$PLUM_WEB_PREFIX/stamps/$1"; }
-
-cmake_lib() {
-    local name=$1 src=$2
-    shift 2
-    local build="$PLUM_WEB_PREFIX/build/$name"
-    rm -rf "$build"
-    mkdir -p "$PLUM_WEB_PREFIX/build"
-    emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-        -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 ||
-        { tail -30 "$build.log"; exit 1; }
-    cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
-    cmake --install "$build" >>"$build.log" 2>&1 || { tail -30 "$build.log"; exit 1; }
-    rm -rf "$build"
-}
-
-step() {
-    local name=$1 version
-    version=$(source_version "$name")
-    if built "$name-$version"; then return; fi
-    echo "== web library $name $version"
-    local start=$SECONDS src
-    src=$(fetch_source "$name" "$downloads")
-    "build_$2" "$src"
-    stamp "$name-$version"
-    echo "   $name built in $((SECONDS - start)) s"
-}
+lib_label=web
+lib_cache=$PLUM_WEB_CACHE
+lib_prefix=$prefix
+lib_stamps=$PLUM_WEB_PREFIX/stamps
+lib_configure=(emcmake cmake)
+lib_options=(-DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2")
+mkdir -p "$lib_cache/sources" "$prefix"
 
 build_sdl2() {
     cmake_lib sdl2 "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
@@ -106,7 +78,7 @@ build_sqlite3() {
     # The single-file form is generated natively from the source tree, then compiled for
     # the browser: one thread, no loadable extensions, and the rollback journal (the
     # write-ahead log needs shared memory between connections).
-    local tree=$1 work="$PLUM_WEB_PREFIX/build/sqlite3"
+    local tree=$1 work="$lib_cache/build/sqlite3"
     rm -rf "$work"
     mkdir -p "$work"
     (cd "$work" && "$tree/configure" --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
@@ -118,7 +90,7 @@ build_sqlite3() {
     rm -rf "$work"
 }
 build_nettle() {
-    local tree=$1 work="$PLUM_WEB_PREFIX/build/nettle"
+    local tree=$1 work="$lib_cache/build/nettle"
     rm -rf "$work"
     cp -a "$tree" "$work"  # with its times, so make regenerates nothing of autoconf's
     # Its table generators run on the build machine.

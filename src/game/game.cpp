@@ -29,6 +29,13 @@ Game::Game(GameContext context)
       isSpinning(spin_.record().isSpinning),
       spin_count(spin_.record().spinCount),
       lucky_timer(spin_.record().luckyTimer),
+      hourly(rewards_.record().due[0]),
+      daily(rewards_.record().due[1]),
+      video(rewards_.record().due[2]),
+      ticks(rewards_.record().ticks),
+      isHourly(rewards_.record().available[0]),
+      isDaily(rewards_.record().available[1]),
+      isVideoReady(rewards_.record().available[2]),
       credit(spin_.record().credit),
       bet(spin_.record().bet),
       win(spin_.record().win),
@@ -40,14 +47,7 @@ Game::Game(GameContext context)
       payline_win(spin_.paylineWin()),
       reel_status(spin_.reelStatus()),
       machine_status(spin_.machineStatus()),
-      machine_win(spin_.machineWin()),
-      hourly(rewards_.record().due[0]),
-      daily(rewards_.record().due[1]),
-      video(rewards_.record().due[2]),
-      ticks(rewards_.record().ticks),
-      isHourly(rewards_.record().available[0]),
-      isDaily(rewards_.record().available[1]),
-      isVideoReady(rewards_.record().available[2]) {
+      machine_win(spin_.machineWin()) {
     const GameContent& c = context.content;
     buttonSound = c.buttonSound;
     stopSound = c.stopSound;

@@ -26,7 +26,6 @@ void Number::showCurrent() {
 }
 
 void Number::SetNumber(std::int64_t number) {
-    counting_ = false;
     _current = number;
     _number = number;
     showCurrent();
@@ -39,13 +38,6 @@ void Number::SetNumberWithAnimation(std::int64_t number, std::function<void()> c
         _current = number;
         showCurrent();
     }
-    counting_ = _current < _number;
-}
-
-void Number::arriveAt(std::int64_t number) {
-    const bool cutShort = counting_;
-    SetNumber(number);
-    if (cutShort && _callback) _callback();
 }
 
 void Number::SetAudio(AudioSource* source, SoundClip clip) {
@@ -63,7 +55,6 @@ void Number::onFixedStep(float /*dt*/) {
     showCurrent();
     if (soundSource && soundClip) soundSource->playOneShot(soundClip, 0.5f);
     if (_current != _number) return;
-    counting_ = false;
     if (_callback) _callback();
 }
 

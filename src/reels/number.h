@@ -30,9 +30,6 @@ public:
 
     void SetNumber(std::int64_t number);
     void SetNumberWithAnimation(std::int64_t number, std::function<void()> callback);
-    // Shows `number` at once, as SetNumber does; a count-up still on ends here with its
-    // callback, as if its last tick had come (a reward collected while a win counts in).
-    void arriveAt(std::int64_t number);
     void SetAudio(AudioSource* source, SoundClip clip);
 
     bool idle() const { return _current == _number; }
@@ -43,7 +40,6 @@ public:
 private:
     void showCurrent();
 
-    bool counting_ = false;  // a count-up whose callback has not run yet
 };
 
 }  // namespace plum

@@ -230,9 +230,10 @@ TEST_P(KeysInFront, DoWhatTheButtonInFrontDoes) {
         EXPECT_EQ(g.infoView()->find("SettingsView") != nullptr,
                   c.effect == Effect::OpenedSettings);
     }
-    if (c.front != Front::Main)
+    if (c.front != Front::Main) {
         EXPECT_EQ(!stillInFront(c.front),
                   c.effect == Effect::ClosedFront || c.effect == Effect::Accepted);
+    }
     switch (c.effect) {
         case Effect::Nothing:
             EXPECT_EQ(buttonSounds, 0) << "a key that does nothing sounds nothing";

@@ -99,30 +99,6 @@ TEST_F(Counter, SetNumberEndsACountWithoutTheCallback) {
     EXPECT_EQ(number->_current, 1000);
 }
 
-TEST_F(Counter, ArrivingAtANumberEndsACountWithItsCallbackOnce) {
-    number->SetNumber(0);
-    number->SetNumberWithAnimation(80, [this] { ++calls; });
-    step(200);
-    number->arriveAt(130);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(label->text, "130");
-    step(2000);
-    number->arriveAt(140);  // no count is on any more
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(number->_current, 140);
-}
-
-TEST_F(Counter, ArrivingRunsNoCallbackOfACountThatEndedOrNeverBegan) {
-    number->SetNumber(100);
-    number->SetNumberWithAnimation(100, [this] { ++calls; });  // nothing to count
-    number->arriveAt(150);
-    EXPECT_EQ(calls, 0);
-    number->SetNumberWithAnimation(152, [this] { ++calls; });
-    step(2000);
-    EXPECT_EQ(calls, 1);
-    number->arriveAt(200);
-    EXPECT_EQ(calls, 1);
-}
 
 TEST_F(Counter, ASecondTargetReplacesTheFirstCallback) {
     int first = 0;
