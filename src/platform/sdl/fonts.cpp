@@ -17,8 +17,8 @@ Fonts::Fonts(const Assets& assets, Log& log) : assets_(assets), log_(log) {
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, font] : open_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [file, face] : faces_)
+        if (face.font) TTF_CloseFont(face.font);
     TTF_Quit();
 }
 
@@ -69,7 +69,9 @@ const std::filesystem::path* Fonts::usable(const std::string& path) {
     if (const auto file = assets_.fontFile(path)) {
         std::string error;
         if (TTF_Font* probe = openFont(*file, kProbeSize, error)) {
-            TTF_CloseFont(probe);
+            // Kept: every size of the file's text is set with it.
+            TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+            faces_[*file] = Face{probe, kProbeSize};
             usableFile = *file;
         } else {
             log_.write("Cannot read font " + path + ": " + error);
@@ -96,25 +98,22 @@ const std::string& Fonts::fallbackFor(const std::string& path) {
 }
 
 TTF_Font* Fonts::font(const std::string& path, int pixelSize) {
-    const auto key = std::make_pair(path, pixelSize);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    TTF_Font* font = nullptr;
     const std::filesystem::path* file = usable(path);
     if (!file) {
         const std::string& fallback = fallbackFor(path);
         if (!fallback.empty()) file = usable(fallback);
     }
-    if (file) {
-        std::string error;
-        font = openFont(*file, pixelSize, error);
-        if (font)
-            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        else  // it opened at first: changed or gone since
-            log_.write("Cannot read font " + file->string() + " at " +
-                       std::to_string(pixelSize) + " px: " + error);
+    if (!file) return nullptr;
+    Face& face = faces_.at(*file);
+    if (face.font && face.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+            log_.write("Cannot set font " + file->string() + " at " + std::to_string(pixelSize) +
+                       " px: " + TTF_GetError());
+            return nullptr;
+        }
+        face.pixelSize = pixelSize;
     }
-    open_.emplace(key, font);
-    return font;
+    return face.font;
 }
 
 TextMeasure::Metrics Fonts::Measure::metrics(int pixelSize) {

@@ -1,6 +1,8 @@
 #pragma once
-// Fonts by resource path through SDL2_ttf: each font file is tried once, and opened from
-// the file at every pixel size a label asks for, read as the text needs it. A font that is missing, unreadable or
+// Fonts by resource path through SDL2_ttf: each font file is opened once, read from the file
+// as the text needs it, and set to each pixel size a label asks for in turn. One open font
+// per file: each font SDL2_ttf opens keeps its own copy of the shaping tables and glyphs
+// (about 250 KB for the game's main font), which a font per size multiplied. A font that is missing, unreadable or
 // damaged is logged once, and its text is set in another font of the assets instead, so
 // captions never vanish without a word.
 #include <SDL_ttf.h>
@@ -27,7 +29,7 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     // The font at `pixelSize`, or the one its text falls back to; null only when no font
-    // of the assets can be used.
+    // of the assets can be used. Valid until the next call: it is the font of every size.
     TTF_Font* font(const std::string& path, int pixelSize);
 
     // Measures with one font, as text layout needs.
@@ -52,7 +54,11 @@ private:
     Log& log_;
     std::map<std::string, std::filesystem::path> files_;  // empty: could not be used
     std::map<std::string, std::string> fallbacks_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;  // the size it is set to now
+    };
+    std::map<std::filesystem::path, Face> faces_;  // each usable file's font
 };
 
 }  // namespace plum::sdl
