@@ -15,6 +15,11 @@
 //                                        the lean bare program in turn, first launches only
 //                                        and shorter (5 s): start, peak and at-rest memory,
 //                                        CPU at rest with the X server's, shared libraries
+//   sdl_paired_bench later PAIRS NAME=BIN_DIR ...
+//                                        as steps, each build's run a later launch (over a
+//                                        data folder a short first launch made, so it asks
+//                                        for the promotion): also the peak of the processes
+//                                        the game starts (its web client's)
 //   sdl_paired_bench exit PAIRS NAME=BIN_DIR ...
 //                                        several builds and the lean bare program in turn,
 //                                        first launches of one frame: start to the first
@@ -87,6 +92,7 @@ struct Run {
     double restCpuPercent = 0;
     double restXCpuPercent = 0;
     int libraries = 0;
+    double childPeakMb = 0;  // the largest peak of a process the program started
     std::string renderer = "?";
     std::set<std::string> glLibraries;
     bool ok = false;
@@ -145,6 +151,18 @@ int sharedLibraries(pid_t pid) {
             found.insert(line.substr(slash));
     }
     return static_cast<int>(found.size());
+}
+
+// The processes a process started that still run (or await it), from every thread's list.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream list(task.path() / "children");
+        for (long child = 0; list >> child;) found.push_back(static_cast<pid_t>(child));
+    }
+    return found;
 }
 
 // The X server this process draws on, as scripts/with_xvfb.sh names it.
@@ -213,6 +231,7 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
     std::string text;
     bool shown = false, sampled = false;
     double restStart = -1, xStart = 0, peakSoFar = 0;
+    auto childrenLooked = start;
     for (;;) {
         char buffer[4096];
         const ssize_t n = read(c.err, buffer, sizeof buffer);
@@ -237,6 +256,11 @@ Run runOnce(const std::vector<std::string>& args, const std::map<std::string, st
                     (cpuSeconds(gXServer) - xStart) / (kRestTo - kRestFrom) * 100;
             run.restMb = statusMb(c.pid, "VmRSS");
             peakSoFar = statusMb(c.pid, "VmHWM");
+        }
+        if (Clock::now() - childrenLooked > std::chrono::milliseconds(20)) {
+            childrenLooked = Clock::now();
+            for (const pid_t child : childrenOf(c.pid))
+                run.childPeakMb = std::max(run.childPeakMb, statusMb(child, "VmHWM"));
         }
         if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -342,9 +366,10 @@ std::vector<std::string> bareArgs(const char* frames, const char* way = "lean") 
 
 // The figures of one kind of run over the pairs.
 struct Series {
-    std::vector<double> first, peak, rest, cpu, xCpu;
+    std::vector<double> first, peak, rest, cpu, xCpu, childPeak;
     std::vector<double> libraries;
     void add(const Run& run) {
+        childPeak.push_back(run.childPeakMb);
         first.push_back(run.firstFrameMs);
         peak.push_back(run.peakMb);
         rest.push_back(run.restMb);
@@ -407,8 +432,10 @@ int startRuns(int pairs) {
     return 0;
 }
 
-// Builds of the game in turn with the lean bare program, a first launch each.
-int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& steps) {
+// Builds of the game in turn with the lean bare program, a first launch each, or a later
+// launch each (after a short first launch over the same data folder, not measured).
+int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& steps,
+             bool later) {
     kRestFrom = 2.5;
     kRestTo = 4.5;
     std::vector<Series> series(steps.size());
@@ -419,10 +446,13 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
     for (int i = 0; i < pairs; ++i) {
         for (std::size_t s = 0; s < steps.size(); ++s) {
             const fs::path data = freshDataDir();
-            const Run run = runOnce({(steps[s].second / "plumparade").string(), "--frames",
-                                     kStepFrames, "--screen", screenArg(), "--data-dir",
-                                     data.string()},
-                                    gameEnv(data));
+            const auto gameArgs = [&](const char* frames) {
+                return std::vector<std::string>{(steps[s].second / "plumparade").string(),
+                                                "--frames", frames, "--screen", screenArg(),
+                                                "--data-dir", data.string()};
+            };
+            if (later && !runOnce(gameArgs("30"), gameEnv(data)).ok) return 1;
+            const Run run = runOnce(gameArgs(kStepFrames), gameEnv(data));
             fs::remove_all(data);
             if (!run.ok) return 1;
             series[s].add(run);
@@ -432,10 +462,10 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
         if (!bare.ok) return 1;
         lean.add(bare);
     }
-    std::printf("steps: %dx%s; %d rounds; load %s before, %s after; median / minimum; lean "
+    std::printf("%s: %dx%s; %d rounds; load %s before, %s after; median / minimum; lean "
                 "bare shows %s\n",
-                std::stoi(gWidth), gHeight.c_str(), pairs, loadBefore.c_str(), load().c_str(),
-                backgroundPicture().filename().c_str());
+                later ? "later launches" : "steps", std::stoi(gWidth), gHeight.c_str(), pairs,
+                loadBefore.c_str(), load().c_str(), backgroundPicture().filename().c_str());
     for (std::size_t s = 0; s < steps.size(); ++s) {
         std::printf("-- %s (%s renderer)\n", steps[s].first.c_str(), renderers[s].c_str());
         report("start to first shown frame", "ms", series[s].first, lean.first, "lean");
@@ -444,6 +474,11 @@ int stepRuns(int pairs, const std::vector<std::pair<std::string, fs::path>>& ste
         report("CPU at rest, program + X server", "%", sum(series[s].cpu, series[s].xCpu),
                sum(lean.cpu, lean.xCpu), "lean");
         report("shared libraries at rest", "", series[s].libraries, lean.libraries, "lean");
+        if (later)
+            std::printf("%-36s %8.2f / %8.2f MB (none: 0)\n", "peak of the game's own children",
+                        percentile(series[s].childPeak, 0.5),
+                        *std::min_element(series[s].childPeak.begin(),
+                                          series[s].childPeak.end()));
     }
     return 0;
 }
@@ -728,7 +763,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     int pairs = argc > 2 ? std::atoi(argv[2]) : 15;
     signal(SIGPIPE, SIG_IGN);
-    if (mode == "steps" || mode == "exit") {
+    if (mode == "steps" || mode == "later" || mode == "exit") {
         std::vector<std::pair<std::string, fs::path>> steps;
         for (int i = 3; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -737,10 +772,11 @@ int main(int argc, char** argv) {
             steps.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
         }
         if (steps.empty() || pairs < 1) {
-            std::fprintf(stderr, "usage: sdl_paired_bench steps|exit PAIRS NAME=BIN_DIR ...\n");
+            std::fprintf(stderr,
+                         "usage: sdl_paired_bench steps|later|exit PAIRS NAME=BIN_DIR ...\n");
             return 2;
         }
-        return mode == "exit" ? exitRuns(pairs, steps) : stepRuns(pairs, steps);
+        return mode == "exit" ? exitRuns(pairs, steps) : stepRuns(pairs, steps, mode == "later");
     }
     if (argc > 3) {
         const std::string size = argv[3];

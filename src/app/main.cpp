@@ -20,6 +20,7 @@
 #include "app/options.h"
 #ifndef __EMSCRIPTEN__
 #include "app/quit_signals.h"
+#include "platform/http/web_client_process.h"
 #endif
 #include "platform/headless/recording_audio.h"
 #include "runtime/sqlite_memory.h"
@@ -105,6 +106,10 @@ int runHeadless(const plum::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    // The web client's process is this program started again; it sets nothing else up.
+    plum::runWebClientProcessIfAsked(argc, argv);
+#endif
     // A write past the file size limit then fails with an error the store handles (the
     // writes stay pending) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

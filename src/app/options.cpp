@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "game/project.h"
+#include "platform/http/web_client_process.h"
 #include "runtime/date_time.h"
 #include "ui/key_help.h"
 
@@ -201,7 +202,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (arg == "--headless") {
+        if (arg == kWebClientProcessArg) {
+            // The program's own: main() runs the web client's process on it.
+            return fail(arg + " is reserved for the program's web client");
+        } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--automation") {
             o.automation = true;

@@ -78,7 +78,7 @@ private:
     Log& log_;
 };
 
-// The desktop window: threads, libcurl loaded once the first frame is shown, addresses in
+// The desktop window: threads, the web client's process once the first frame is shown, addresses in
 // the desktop's opener, files durable once written, a failed start told on standard error.
 Host windowHost() {
     Host host;

@@ -5,7 +5,7 @@
 //
 // Features                       window   page   headless
 //   threads                        yes     no      yes    slow work off the main thread
-//   a module after the first frame yes     no      no     the web client's libcurl waits
+//   a module after the first frame yes     no      no     the web client's process waits
 //   a durable copy after commit    no      yes     no     the files copied to the browser's storage
 //   the URL opener                 yes     yes     no     the desktop's opener, a new tab
 //   sound opened later             no      yes     no     on the frame after the first one shown
@@ -26,7 +26,7 @@ struct Host {
     // Slow work (pictures) runs on a thread of its own, else on the main thread in a frame.
     bool threads = false;
     // A module the program loads waits until the first frame is shown (the desktop web
-    // client's libcurl), so launching does not pay for it.
+    // client's process, which loads libcurl), so launching does not pay for it.
     bool moduleAfterFirstFrame = false;
     // Starts making the saved files durable after a commit or another store's write; where
     // empty, a file is durable once written.

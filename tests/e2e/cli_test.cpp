@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"height over 16384", {"--headless", "--frames", "1", "--screen", "16x16385@480"},
             "at most 16384"},
         Bad{"a renderer of no name", {"--renderer", "vulkan"}, "--renderer takes auto"},
-        Bad{"a renderer without its name", {"--renderer"}, "--renderer takes auto"}),
+        Bad{"a renderer without its name", {"--renderer"}, "--renderer takes auto"},
+        Bad{"the web client's own argument after another",
+            {"--headless", "--web-client-process", "3", "1"}, "is reserved"}),
     test::caseName<Bad>);
 
 TEST(CommandLine, TakesScreensUpTo16384ASide) {

@@ -90,12 +90,22 @@ struct ProgramFolder : ::testing::Test {
             return line.get<std::string>().find(text) != std::string::npos;
         });
     }
-    // Plays a spin and asks for the log; quit must then end the process promptly.
-    static json playAndQuit(test::Program& game) {
+    // Plays a spin and asks for the log; quit must then end the process promptly. With
+    // `awaited`, the log is asked again, a game second later each time, until a line holds
+    // it (for at most 10 s of wall time): an answer of the web client's process comes when
+    // it comes, and a headless game's seconds pass faster than a process starts.
+    static json playAndQuit(test::Program& game, const std::string& awaited = {}) {
         EXPECT_TRUE(game.request({{"op", "run"}, {"seconds", 1}})["ok"].get<bool>());
         game.request({{"op", "tap"}, {"sprite", "Images/bt_spin"}});
         EXPECT_TRUE(game.request({{"op", "run"}, {"seconds", 15}})["ok"].get<bool>());
-        const json lines = game.request({{"op", "log"}})["lines"];
+        json lines = game.request({{"op", "log"}})["lines"];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!awaited.empty() && linesWith(lines, awaited) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            game.request({{"op", "run"}, {"seconds", 1}});
+            lines = game.request({{"op", "log"}})["lines"];
+        }
         EXPECT_TRUE(game.request({{"op", "quit"}})["ok"].get<bool>());
         const auto code = game.exitWithin(kQuitWithin);
         EXPECT_TRUE(code.has_value()) << "the process lived on after quit";
@@ -177,7 +187,7 @@ TEST_F(ProgramFolder, ABrokenWebClientModuleTurnsTheBannerOffWithOneLine) {
         for (int launch = 1; launch <= 2; ++launch) {
             SCOPED_TRACE("launch " + std::to_string(launch));
             test::Program game(args(), {}, program);
-            const json lines = playAndQuit(game);
+            const json lines = playAndQuit(game, launch == 1 ? "" : "promotion:");
             EXPECT_EQ(linesWith(lines, "promotion:"), launch == 1 ? 0 : 1) << lines.dump();
             if (launch == 2) {
                 EXPECT_EQ(linesWith(lines, c.cut ? "is cut short" : "is not a regular file"), 1)

@@ -27,7 +27,7 @@ public:
         std::uint32_t seed = 99;
         std::string clock = "2026-06-01T12:00:00Z";  // empty: the system's clock
         std::string settings = kTestSettings;  // the settings file's text
-        std::vector<std::string> more;         // after the session's own arguments
+        std::vector<std::string> more = {};    // after the session's own arguments
     };
 
     explicit HeadlessSession(Arguments arguments) : arguments_(std::move(arguments)) {

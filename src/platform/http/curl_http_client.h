@@ -1,12 +1,15 @@
 #pragma once
-// Web requests through libcurl's multi interface, driven from the stage's service pump once
-// per frame: a frame never waits on the network. Every transfer is verified TLS (the
-// system's authorities plus an optional PEM file of extra ones), follows at most 5
-// redirects and stays on HTTPS, and fails when its body passes the limit of its kind.
-// libcurl, its TLS library and the authorities come in a module (curl_transfers.h) that
-// the first request loads on a thread of its own (once the options' mayLoad allows it: in
-// a window, not before the first frame is shown), so launches that ask the web nothing never load or read them; requests made
-// meanwhile wait for it, and fail with the reason when it cannot be loaded.
+// Web requests through libcurl's multi interface, run in the web client's own process
+// (web_client_process.h) so libcurl, its TLS library and their memory never enter the
+// game's, and completed from the stage's service pump once per frame: a frame never waits
+// on the network or on that process. Every transfer is verified TLS (the system's
+// authorities plus an optional PEM file of extra ones), follows at most 5 redirects and
+// stays on HTTPS, and fails when its body passes the limit of its kind; the game checks
+// the limit again on what the process sends. The first request starts the process (once
+// the options' mayLoad allows it: in a window, not before the first frame is shown), so
+// launches that ask the web nothing never start it; requests made meanwhile wait for it,
+// and fail with the reason when it cannot load the web client. A process that breaks fails
+// the requests it held, and the next request starts another.
 // Records "get" {"url", "kind"} and "done" {"url", "status"[, "error"]} for automation.
 #include <memory>
 #include <string>
@@ -23,7 +26,7 @@ public:
     // Registers its poller on `pump`, which must outlive the client's use but not the
     // client itself: a pump that is gone simply stops calling it.
     CurlHttpClient(ServicePump& pump, CurlHttpOptions options);
-    ~CurlHttpClient() override;  // drops transfers in flight at once, without waiting
+    ~CurlHttpClient() override;  // ends the process and its transfers at once, without waiting
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
@@ -34,7 +37,7 @@ public:
     // Transfers still held by the client (finished or released ones are gone).
     std::size_t transfers() const;
     // Whether the extra authorities file was read (false without one or when unreadable).
-    // Loads the web client first when no request has yet, and waits for it.
+    // Starts the web client's process first when no request has yet, and waits for it.
     bool extraAuthoritiesLoaded();
 
     CallLog& calls() override { return calls_; }

@@ -192,6 +192,12 @@ public:
         return finished;
     }
 
+    void wait(int fd, int timeoutMs) override {
+        curl_waitfd extra{fd, CURL_WAIT_POLLIN, 0};
+        int ready = 0;
+        curl_multi_poll(multi, &extra, 1, timeoutMs, &ready);
+    }
+
     std::size_t transfers() const override { return transfers_.size(); }
     bool extraAuthoritiesLoaded() const override { return !authorities.empty(); }
 

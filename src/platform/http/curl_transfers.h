@@ -1,7 +1,7 @@
 #pragma once
 // The transfers of the web client, in a module of their own (libcurl and its TLS library
-// come with it) that CurlHttpClient loads at the first request, so a launch that asks the
-// web nothing never maps them. This header is all the program and the module share: the
+// come with it) that the web client's process loads (web_client_process.h), so the game's
+// process never maps them. This header is all the program and the module share: the
 // options and one abstract class, made by the module's single C entry point.
 #include <memory>
 #include <vector>
@@ -27,6 +27,8 @@ public:
     };
     // Advances the transfers and releases the abandoned ones; never waits.
     virtual std::vector<Finished> poll() = 0;
+    // Waits until a transfer has work, `fd` can be read, or `timeoutMs` passes.
+    virtual void wait(int fd, int timeoutMs) = 0;
     virtual std::size_t transfers() const = 0;
     virtual bool extraAuthoritiesLoaded() const = 0;
 };

@@ -29,6 +29,9 @@ struct HttpOptions {
     // it says yes. A window says no until its first frame is shown: a request made during
     // start-up would otherwise load it beside the start. Empty: at once.
     std::function<bool()> mayLoad;
+    // How long the desktop client's process lives with no request to serve: it ends then,
+    // and what it held goes back to the machine; a later request starts another.
+    std::chrono::milliseconds idleProcessEnd{5'000};
 };
 
 enum class HttpKind { Text, Picture };  // picks the body size limit
