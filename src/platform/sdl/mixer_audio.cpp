@@ -71,7 +71,6 @@ void lowerForHeadroom(Mix_Chunk& chunk) {
 // while the main thread prepares the first frame, or on the main thread where threads
 // cannot be made; nothing else uses the mixer until then.
 std::string openDevice() {
-    chooseAudioDrivers();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::string error = Mix_GetError();
@@ -97,6 +96,8 @@ MixerAudio::MixerAudio(Opening opening) {
 void MixerAudio::open() {
     if (openingStarted_) return;
     openingStarted_ = true;
+    // Here, before the opening's thread: SDL's hints are not to be set beside other threads.
+    chooseAudioDrivers();
     opening_ = SDL_CreateThread(
         [](void* self) {
             auto* audio = static_cast<MixerAudio*>(self);
