@@ -4,14 +4,28 @@
 // first visit takes over the wire (compressed as the server sends them) and what a still
 // screen costs (frames drawn and WebGL draw calls a second, main-thread busy time), each
 // beside the bare page's. Prints median / minimum of ROUNDS rounds.
-//   node bench/web/run.mjs [ROUNDS, default 5]
+//   node bench/web/run.mjs [ROUNDS, default 5] [--first-frame] [--baseline DIR]
+// --first-frame: only page load to the first shown frame, at 540x960 and on the phone.
+// --baseline DIR: another build's page (its bin folder, such as a copy of main's) loaded in
+// turn with this one and the bare page at each size, its first frame and ratio beside (the
+// first-frame figures only, as with --first-frame).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { serve } from '../../tools/web_server/serve.mjs';
 import { pageDir, startBrowser, startServer } from '../../tests/web/support.mjs';
 
-const ROUNDS = Number(process.argv[2] || 5);
+const argv = process.argv.slice(2);
+// Takes `name` (and, with `valued`, the argument after it) out of argv.
+const option = (name, valued) => {
+  const i = argv.indexOf(name);
+  return i < 0 ? null : argv.splice(i, valued ? 2 : 1)[valued ? 1 : 0];
+};
+const firstFrameOnly = option('--first-frame', false) !== null;
+const baselineDir = option('--baseline', true);
+if (baselineDir === undefined) throw new Error('--baseline needs a folder');
+const ROUNDS = Number(argv[0] || 5);
 const SPIN_SECONDS = 10;
 const VIEWPORT = { width: 540, height: 960 };
 
@@ -128,6 +142,55 @@ async function spinFrames(page) {
     for (let i = 1; i < times.length; i++) intervals.push(times[i] - times[i - 1]);
     return intervals;
   }, SPIN_SECONDS);
+}
+
+// Page load to the first shown frame of each page in `pages` at `viewport`, one fresh
+// load each in turn, in a context of its own.
+async function firstFrames(browser, pages, viewport) {
+  const at = [];
+  for (const { url, ready } of pages) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    await page.goto(url);
+    await page.waitForFunction(ready, { timeout: 60_000 });
+    at.push(await page.evaluate(ready));
+    await context.close();
+  }
+  return at;
+}
+
+if (firstFrameOnly || baselineDir) {
+  const server = await startServer(30);
+  let baseline = null;
+  if (baselineDir) {
+    baseline = await serve(baselineDir, 0);
+    baseline.url = `http://127.0.0.1:${baseline.address().port}/`;
+  }
+  const browser = await startBrowser();
+  const gameReady = () => window.plumPage.firstFrameAt;
+  const pages = [{ name: 'this page', url: server.url, ready: gameReady }];
+  if (baseline) pages.push({ name: 'baseline page', url: baseline.url, ready: gameReady });
+  pages.push({ name: 'bare page', url: server.url + 'bare/', ready: () => window.plumBare.firstFrameAt });
+  const sizes = [['540x960', VIEWPORT], ['390x844 phone at 3x', PHONE]];
+  const at = sizes.map(() => pages.map(() => []));
+  for (let round = 0; round < ROUNDS; round++)
+    for (let s = 0; s < sizes.length; s++) {
+      const times = await firstFrames(browser, pages, sizes[s][1]);
+      times.forEach((t, p) => at[s][p].push(t));
+    }
+  await browser.close();
+  server.close();
+  baseline?.close();
+  console.log(`page load to the first shown frame, ${ROUNDS} rounds, each page in turn, median / minimum; ` +
+    'ratio: median of the rounds\' ratios to the bare page');
+  const bare = pages.length - 1;
+  for (let s = 0; s < sizes.length; s++)
+    for (let p = 0; p < pages.length; p++) {
+      const ratio = p === bare ? '' : `, ratio ${median(at[s][p].map((t, i) => t / at[s][bare][i])).toFixed(2)}`;
+      console.log(`${sizes[s][0]}, ${pages[p].name}: ${median(at[s][p]).toFixed(0)} / ${Math.min(...at[s][p]).toFixed(0)} ms${ratio}`);
+    }
+  process.exit(0);
 }
 
 const wasm = fs.readFileSync(path.join(pageDir, 'plumparade.wasm'));
