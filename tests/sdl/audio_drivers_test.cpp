@@ -94,9 +94,9 @@ TEST(AudioDrivers, ASoundServerIsFoundWhereTheClientLibraryWouldFindOne) {
          true},
         {"an older per-machine runtime folder linked from the home",
          [](Machine& m) {
-             m.socket("/tmp/pulse-abc/native");
+             m.socket("/scratch/pulse-abc/native");
              fs::create_directories(m.at("/home/player/.config/pulse"));
-             fs::create_directory_symlink(m.at("/tmp/pulse-abc"),
+             fs::create_directory_symlink(m.at("/scratch/pulse-abc"),
                                           m.at("/home/player/.config/pulse/f00d-runtime"));
          },
          true},
