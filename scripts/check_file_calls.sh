@@ -36,7 +36,7 @@ cxx_calls=(
   'std::(__cxx11::)?basic_(i|o)?fstream<'
   'std::basic_filebuf<'
   'std::__basic_file<'
-  'plum::(readRegularFile|readRegularFileStart|writeRegularFile)[(]'
+  'plum::(readRegularFile|readRegularFileStart|writeRegularFile|openRegularFile)[(]'
   'plum::RegularFileWriter::'
   'plum::openOwnDatabase[(]'
 )

@@ -23,6 +23,7 @@
 #include "platform/http/web_client_process.h"
 #endif
 #include "platform/headless/recording_audio.h"
+#include "runtime/sqlite_memory.h"
 #ifdef PLUM_WITH_SDL
 #include "platform/sdl/offscreen.h"
 #ifdef __EMSCRIPTEN__
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     // A write past the file size limit then fails with an error the store handles (the
     // writes stay pending) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    plum::useSmallSqliteCaches();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = plum::parseOptions(args, dataRoot(executableDir(argv[0])), readEnv);
     if (!parsed.options) {

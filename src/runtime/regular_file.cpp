@@ -18,51 +18,68 @@ std::string describe(int code) {
 
 // Reads up to `most` bytes; with `whole`, a file of more is an error.
 ReadFile readRegular(const std::filesystem::path& file, std::size_t most, bool whole) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return {std::nullopt, "cannot be opened (" + describe(errno) + ")"};
+    OpenFile open = openRegularFile(file, whole ? most : SIZE_MAX);
     ReadFile result;
-    struct stat info {};
+    result.error = std::move(open.error);
+    result.notRegular = open.notRegular;
+    if (open.fd < 0) return result;
+    const int fd = open.fd;
     const auto tooLarge = "is larger than " + std::to_string(most) + " bytes";
-    if (::fstat(fd, &info) != 0) {
-        result.error = "cannot be examined (" + describe(errno) + ")";
-    } else if (!S_ISREG(info.st_mode)) {
-        result.error = "is not a regular file";
-        result.notRegular = true;
-    } else if (whole && static_cast<std::uintmax_t>(info.st_size) > most) {
-        result.error = tooLarge;
-    } else {
-        std::string bytes;
-        char buffer[16384];
-        while (true) {
-            // One byte past `most` tells a whole read that the file grew past its limit.
-            const std::size_t room = most + (whole ? 1 : 0) - bytes.size();
-            if (room == 0) {
-                result.bytes = std::move(bytes);
-                break;
-            }
-            const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.error = "cannot be read (" + describe(errno) + ")";
-                break;
-            }
-            if (n == 0) {
-                result.bytes = std::move(bytes);
-                break;
-            }
-            if (whole && bytes.size() + static_cast<std::size_t>(n) > most) {
-                result.error = tooLarge;
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
+    std::string bytes;
+    char buffer[16384];
+    while (true) {
+        // One byte past `most` tells a whole read that the file grew past its limit.
+        const std::size_t room = most + (whole ? 1 : 0) - bytes.size();
+        if (room == 0) {
+            result.bytes = std::move(bytes);
+            break;
         }
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.error = "cannot be read (" + describe(errno) + ")";
+            break;
+        }
+        if (n == 0) {
+            result.bytes = std::move(bytes);
+            break;
+        }
+        if (whole && bytes.size() + static_cast<std::size_t>(n) > most) {
+            result.error = tooLarge;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return result;
 }
 
 }  // namespace
+
+OpenFile openRegularFile(const std::filesystem::path& file, std::size_t limit) {
+    OpenFile result;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = "cannot be opened (" + describe(errno) + ")";
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = "cannot be examined (" + describe(errno) + ")";
+    } else if (!S_ISREG(info.st_mode)) {
+        result.error = "is not a regular file";
+        result.notRegular = true;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        result.error = "is larger than " + std::to_string(limit) + " bytes";
+    } else {
+        result.fd = fd;
+        result.size = static_cast<std::size_t>(info.st_size);
+        return result;
+    }
+    ::close(fd);
+    return result;
+}
 
 ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit) {
     return readRegular(file, limit, true);

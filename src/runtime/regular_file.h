@@ -17,6 +17,16 @@ struct ReadFile {
     bool notRegular = false;           // the path names a FIFO, a device, a folder...
 };
 
+// A regular file of at most `limit` bytes opened for reading (without blocking: reads of a
+// regular file never wait anyway). The caller owns `fd` and closes it.
+struct OpenFile {
+    int fd = -1;            // -1 on failure
+    std::size_t size = 0;   // its size when opened
+    std::string error;      // why not, as ReadFile says it
+    bool notRegular = false;
+};
+OpenFile openRegularFile(const std::filesystem::path& file, std::size_t limit);
+
 // The whole of a regular file of at most `limit` bytes.
 ReadFile readRegularFile(const std::filesystem::path& file, std::size_t limit);
 // The first `count` bytes of a regular file, or all of a shorter one.

@@ -53,7 +53,19 @@ TEST_F(RegularFiles, ReadsAWholeFileWithinItsLimitAndNothingElse) {
         const ReadFile read = readRegularFile(c.file, c.limit);
         EXPECT_FALSE(read.bytes) << c.file;
         EXPECT_NE(read.error.find(c.says), std::string::npos) << c.file << ": " << read.error;
+        // Opened to be read later, the same files are refused the same way.
+        const OpenFile open = openRegularFile(c.file, c.limit);
+        EXPECT_EQ(open.fd, -1) << c.file;
+        EXPECT_EQ(open.error, read.error) << c.file;
+        EXPECT_EQ(open.notRegular, read.notRegular) << c.file;
     }
+    const OpenFile open = openRegularFile(file, 12);
+    ASSERT_GE(open.fd, 0) << open.error;
+    EXPECT_EQ(open.size, 12u);
+    char start[6];
+    EXPECT_EQ(::read(open.fd, start, sizeof start), 6);
+    EXPECT_EQ(std::string(start, sizeof start), "twelve");
+    ::close(open.fd);
 }
 
 TEST_F(RegularFiles, WritesARegularFileWholeAndRefusesAnythingElseUntouched) {

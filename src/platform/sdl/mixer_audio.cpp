@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/audio_drivers.h"
 #include "runtime/assets.h"
 #include "runtime/log.h"
 #include "runtime/regular_file.h"
@@ -95,6 +96,8 @@ MixerAudio::MixerAudio(Opening opening) {
 void MixerAudio::open() {
     if (openingStarted_) return;
     openingStarted_ = true;
+    // Here, before the opening's thread: SDL's hints are not to be set beside other threads.
+    chooseAudioDrivers();
     opening_ = SDL_CreateThread(
         [](void* self) {
             auto* audio = static_cast<MixerAudio*>(self);
