@@ -2,9 +2,9 @@
 // Fonts by resource path through SDL2_ttf: each font file is opened once, read from the file
 // as the text needs it, and set to each pixel size a label asks for in turn. One open font
 // per file: each font SDL2_ttf opens keeps its own copy of the shaping tables and glyphs
-// (about 250 KB for the game's main font), which a font per size multiplied. A font that is missing, unreadable or
-// damaged is logged once, and its text is set in another font of the assets instead, so
-// captions never vanish without a word.
+// (about 250 KB for the game's main font), which a font per size multiplied. A font that is
+// missing, unreadable or damaged is logged once, and its text is set in another font of the
+// assets instead, so captions never vanish without a word.
 #include <SDL_ttf.h>
 
 #include <filesystem>
