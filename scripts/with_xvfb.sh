@@ -3,7 +3,7 @@
 # ends the server after it.
 #   scripts/with_xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND [ARG...]
 # The server picks a free display itself as it takes it (-displayfd), so runs side by side
-# never meet on one. xvfb-run -a guesses the number from the lock files in /tmp first, and a run
+# never meet on one. xvfb-run -a guesses the number from the X lock files first, and a run
 # started beside another, or just after one ended, could get a display its clients then failed
 # to open.
 set -euo pipefail
