@@ -28,18 +28,9 @@ lib_options=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 prefix=$lib_prefix
 mkdir -p "$lib_cache/sources" "$prefix"
 
-# The static configurations define only X::X-static; the game's build names X::X.
+# Library $1's static configuration in the prefix, made to name the plain target too.
 alias_static() {
-    local lib=$1 cfg
-    cfg=$(find "$prefix" -name "${lib}Config.cmake" | head -1)
-    grep -q "plum alias" "$cfg" && return
-    cat >>"$cfg" <<EOF
-# plum alias: the static library under the plain name
-if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
-    add_library($lib::$lib INTERFACE IMPORTED)
-    set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES $lib::$lib-static)
-endif()
-EOF
+    fix_static_config "$(find "$prefix" -name "${1}Config.cmake" | head -1)" "$1"
 }
 
 build_sdl2() {

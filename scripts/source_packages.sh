@@ -7,6 +7,7 @@
 #                           unless the stamp of its version says it is built
 #   cmake_lib NAME SRC ...  configures, builds and installs a CMake project with the extra
 #                           options given
+#   fix_static_config CFG LIB  makes LIB's static configuration file CFG name LIB::LIB too
 # The sourcing script sets, before calling the last two:
 #   lib_label      the build's name in the lines it prints ("lean", "web")
 #   lib_cache      where the sources are kept and the libraries are built
@@ -101,5 +102,17 @@ step() {
     echo "   $name built in $((SECONDS - start)) s"
 }
 
+# The static configurations define only X::X-static; the game's build names X::X.
+fix_static_config() {
+    local cfg=$1 lib=$2
+    grep -q "plum alias" "$cfg" && return
+    cat >>"$cfg" <<EOF
+# plum alias: the static library under the plain name
+if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
+    add_library($lib::$lib INTERFACE IMPORTED)
+    set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES $lib::$lib-static)
+endif()
+EOF
+}
 [ -f "$plum_src_list" ] || add_source_entries
 [ -n "$(source_version libsdl2)" ] || add_source_entries

@@ -62,18 +62,6 @@ build_sdl2_mixer() {
     cfg=$(find "$prefix" -name 'SDL2_mixerConfig.cmake' | head -1)
     fix_static_config "$cfg" SDL2_mixer
 }
-# The static configurations define only X::X-static; the game's build names X::X.
-fix_static_config() {
-    local cfg=$1 lib=$2
-    grep -q "plum alias" "$cfg" && return
-    cat >>"$cfg" <<EOF
-# plum alias: the static library under the plain name
-if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
-    add_library($lib::$lib INTERFACE IMPORTED)
-    set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES $lib::$lib-static)
-endif()
-EOF
-}
 build_sqlite3() {
     # The single-file form is generated natively from the source tree, then compiled for
     # the browser: one thread, no loadable extensions, and the rollback journal (the
